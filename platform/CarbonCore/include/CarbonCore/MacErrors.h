@@ -1,0 +1,71 @@
+// The platform's status codes, as its callers compare them.
+#pragma once
+
+#include "CarbonCore/MacTypes.h"
+
+inline constexpr OSErr paramErr = -50;
+inline constexpr OSErr ioErr = -36;
+inline constexpr OSErr dskFulErr = -34;
+inline constexpr OSErr nsvErr = -35;
+inline constexpr OSErr fnfErr = -43;
+inline constexpr OSErr wPrErr = -44;
+inline constexpr OSErr fLckdErr = -45;
+inline constexpr OSErr vLckdErr = -46;
+inline constexpr OSErr fBsyErr = -47;
+inline constexpr OSErr dupFNErr = -48;
+inline constexpr OSErr opWrErr = -49;
+inline constexpr OSErr permErr = -54;
+inline constexpr OSErr eofErr = -39;
+inline constexpr OSErr tmfoErr = -42;
+inline constexpr OSErr dirNFErr = -120;
+inline constexpr OSErr memFullErr = -108;
+inline constexpr OSErr nilHandleErr = -109;
+inline constexpr OSErr memWZErr = -111;
+inline constexpr OSErr memLockedErr = -117;
+inline constexpr OSErr resNotFound = -192;
+inline constexpr OSErr resFNotFound = -193;
+inline constexpr OSErr addResFailed = -194;
+inline constexpr OSErr rmvResFailed = -196;
+inline constexpr OSErr mapReadErr = -199;
+inline constexpr OSErr procNotFound = -600;
+inline constexpr OSErr errFSRefsDifferent = -1420;
+inline constexpr OSErr errFSBadFSRef = -1401;
+inline constexpr OSErr errFSNotAFolder = -1407;
+inline constexpr OSErr errAECoercionFail = -1700;
+inline constexpr OSErr errAEDescNotFound = -1701;
+inline constexpr OSErr errAECorruptData = -1702;
+inline constexpr OSErr errAEWrongDataType = -1703;
+inline constexpr OSErr errAENotAEDesc = -1704;
+inline constexpr OSErr errAEBadListItem = -1705;
+inline constexpr OSErr errAENewerVersion = -1706;
+inline constexpr OSErr errAENotAppleEvent = -1707;
+inline constexpr OSErr errAEEventNotHandled = -1708;
+inline constexpr OSErr errAEReplyNotValid = -1709;
+inline constexpr OSErr errAEUnknownSendMode = -1710;
+inline constexpr OSErr errAEWaitCanceled = -1711;
+inline constexpr OSErr errAETimeout = -1712;
+inline constexpr OSErr errAENoUserInteraction = -1713;
+inline constexpr OSErr errAENotASpecialFunction = -1714;
+inline constexpr OSErr errAEParamMissed = -1715;
+inline constexpr OSErr errAEUnknownAddressType = -1716;
+inline constexpr OSErr errAEHandlerNotFound = -1717;
+inline constexpr OSErr errAEReplyNotArrived = -1718;
+inline constexpr OSErr errAEIllegalIndex = -1719;
+inline constexpr OSErr errAEBuildSyntaxError = -1740;
+inline constexpr OSErr fileBoundsErr = -1309;
+inline constexpr OSErr kLSApplicationNotFoundErr = -10814;
+inline constexpr OSErr kLSLaunchInProgressErr = -10818;
+inline constexpr OSErr kLSUnknownErr = -10810;
+inline constexpr OSErr kLSNotAnApplicationErr = -10811;
+inline constexpr OSErr kLSDataUnavailableErr = -10813;
+inline constexpr OSErr connectionInvalid = -609;
+inline constexpr OSErr noPortErr = -903;
+inline constexpr OSErr coreFoundationUnknownErr = -4960;
+
+inline constexpr OSStatus badPasteboardSyncErr = -25130;
+inline constexpr OSStatus badPasteboardIndexErr = -25131;
+inline constexpr OSStatus badPasteboardItemErr = -25132;
+inline constexpr OSStatus badPasteboardFlavorErr = -25133;
+inline constexpr OSStatus duplicatePasteboardFlavorErr = -25134;
+inline constexpr OSStatus notPasteboardOwnerErr = -25135;
+inline constexpr OSStatus noPasteboardPromiseKeeperErr = -25136;

@@ -1,0 +1,220 @@
+#include "SidecarFile.h"
+
+#include "CarbonCore/MacErrors.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace AppleDouble {
+
+namespace {
+
+// A resource fork's data offsets are 24-bit and its map is small; nothing valid comes near this.
+constexpr off_t kMaxSidecarSize = 64 * 1024 * 1024;
+
+struct SplitPath {
+    std::string folder;
+    std::string name;
+};
+
+bool Split(std::string_view path, SplitPath& out) {
+    while (path.size() > 1 && path.back() == '/')
+        path.remove_suffix(1);
+    std::size_t slash = path.rfind('/');
+    std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    if (name.empty() || name == "." || name == "..")
+        return false;
+    if (slash == std::string_view::npos)
+        out.folder = ".";
+    else
+        out.folder = slash == 0 ? "/" : std::string(path.substr(0, slash));
+    out.name = name;
+    return true;
+}
+
+std::string Join(const std::string& folder, std::string_view name) {
+    return folder == "/" ? "/" + std::string(name) : folder + "/" + std::string(name);
+}
+
+class FileDescriptor {
+  public:
+    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    ~FileDescriptor() {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    int get() const { return m_fd; }
+    bool valid() const { return m_fd >= 0; }
+
+  private:
+    int m_fd;
+};
+
+// Holds an exclusive lock on a folder for the life of the object. A folder that can't be opened
+// is simply not locked: the update still replaces the sidecar atomically.
+class FolderLock {
+  public:
+    explicit FolderLock(const std::string& folder)
+        : m_folder(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        if (m_folder.valid()) {
+            while (flock(m_folder.get(), LOCK_EX) != 0 && errno == EINTR) {
+            }
+        }
+    }
+
+  private:
+    FileDescriptor m_folder;
+};
+
+OSErr ReadAll(int fd, std::vector<UInt8>& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = read(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return StatusFromErrno(errno);
+        if (n == 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    bytes.resize(done);
+    return noErr;
+}
+
+OSErr WriteAll(int fd, const std::vector<UInt8>& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return StatusFromErrno(errno);
+        done += static_cast<std::size_t>(n);
+    }
+    return noErr;
+}
+
+OSErr ReadSidecarFile(const std::string& sidecarPath, Sidecar& out) {
+    // Non-blocking, so that a FIFO placed where a sidecar belongs can't hang the reader.
+    FileDescriptor file(open(sidecarPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!file.valid()) {
+        if (errno == ENOENT) {
+            out = Sidecar{};
+            return noErr;
+        }
+        return StatusFromErrno(errno);
+    }
+    struct stat info {};
+    if (fstat(file.get(), &info) != 0)
+        return StatusFromErrno(errno);
+    if (!S_ISREG(info.st_mode) || info.st_size > kMaxSidecarSize)
+        return ioErr;
+    std::vector<UInt8> bytes(static_cast<std::size_t>(info.st_size));
+    if (OSErr status = ReadAll(file.get(), bytes); status != noErr)
+        return status;
+    return Parse(bytes, out);
+}
+
+// Makes the rename itself durable; a folder that can't be opened is left to the kernel.
+void SyncFolder(const std::string& folder) {
+    FileDescriptor handle(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (handle.valid())
+        fsync(handle.get());
+}
+
+OSErr ReplaceAtomically(const SplitPath& item, const std::string& sidecarPath,
+                        const std::vector<UInt8>& bytes, mode_t mode) {
+    std::string temporary = Join(item.folder, ".tondra-sidecar-XXXXXX");
+    FileDescriptor file(mkostemp(temporary.data(), O_CLOEXEC));
+    if (!file.valid())
+        return StatusFromErrno(errno);
+    OSErr status = WriteAll(file.get(), bytes);
+    if (status == noErr && fchmod(file.get(), mode) != 0)
+        status = StatusFromErrno(errno);
+    if (status == noErr && fsync(file.get()) != 0)
+        status = StatusFromErrno(errno);
+    if (status == noErr && rename(temporary.c_str(), sidecarPath.c_str()) != 0)
+        status = StatusFromErrno(errno);
+    if (status != noErr) {
+        unlink(temporary.c_str());
+        return status;
+    }
+    SyncFolder(item.folder);
+    return noErr;
+}
+
+OSErr RemoveSidecarFile(const std::string& sidecarPath) {
+    if (unlink(sidecarPath.c_str()) != 0 && errno != ENOENT)
+        return StatusFromErrno(errno);
+    return noErr;
+}
+
+} // namespace
+
+std::string SidecarPathFor(std::string_view itemPath) {
+    SplitPath parts;
+    if (!Split(itemPath, parts))
+        return {};
+    return Join(parts.folder, "._" + parts.name);
+}
+
+OSErr ReadSidecar(const std::string& itemPath, Sidecar& out) {
+    std::string sidecarPath = SidecarPathFor(itemPath);
+    if (sidecarPath.empty()) {
+        out = Sidecar{};
+        return noErr;
+    }
+    return ReadSidecarFile(sidecarPath, out);
+}
+
+OSErr UpdateSidecar(const std::string& itemPath, const std::function<void(Sidecar&)>& change) {
+    SplitPath parts;
+    if (!Split(itemPath, parts))
+        return paramErr;
+    struct stat item {};
+    if (lstat(itemPath.c_str(), &item) != 0)
+        return StatusFromErrno(errno);
+    std::string sidecarPath = Join(parts.folder, "._" + parts.name);
+
+    FolderLock lock(parts.folder);
+    Sidecar sidecar;
+    if (OSErr status = ReadSidecarFile(sidecarPath, sidecar); status != noErr)
+        return status;
+    change(sidecar);
+    if (sidecar.isEmpty())
+        return RemoveSidecarFile(sidecarPath);
+    // The sidecar is as readable and writable as the item it describes, and never executable.
+    mode_t mode = item.st_mode & 0666;
+    return ReplaceAtomically(parts, sidecarPath, Serialize(sidecar), mode);
+}
+
+OSErr StatusFromErrno(int error) {
+    switch (error) {
+    case ENOENT:
+        return fnfErr;
+    case ENOTDIR:
+        return dirNFErr;
+    case EACCES:
+    case EPERM:
+        return permErr;
+    case EROFS:
+        return wPrErr;
+    case ENOSPC:
+    case EDQUOT:
+        return dskFulErr;
+    case ENAMETOOLONG:
+        return bdNamErr;
+    case ENOMEM:
+        return memFullErr;
+    default:
+        return ioErr;
+    }
+}
+
+} // namespace AppleDouble

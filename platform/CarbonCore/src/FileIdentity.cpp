@@ -1,0 +1,71 @@
+#include "FileIdentity.h"
+#include "ErrnoStatus.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+namespace {
+
+struct StoredHandle {
+    struct file_handle header;
+    unsigned char bytes[MAX_HANDLE_SZ];
+};
+
+void CaptureHandle(int fd, FSRefData& identity) {
+    StoredHandle stored{};
+    stored.header.handle_bytes = MAX_HANDLE_SZ;
+    int mountID = 0;
+    if (name_to_handle_at(fd, "", &stored.header, &mountID, AT_EMPTY_PATH) != 0)
+        return;
+    identity.mountID = mountID;
+    if (stored.header.handle_bytes > sizeof identity.handle)
+        return;
+    identity.flags |= kFSRefHasHandle;
+    identity.handleType = stored.header.handle_type;
+    identity.handleSize = static_cast<UInt8>(stored.header.handle_bytes);
+    std::memcpy(identity.handle, stored.header.f_handle, stored.header.handle_bytes);
+}
+
+} // namespace
+
+OSErr IdentityOfDescriptor(int fd, FSRefData& identity) {
+    struct statx info {};
+    if (statx(fd, "", AT_EMPTY_PATH, STATX_TYPE | STATX_INO | STATX_MNT_ID, &info) != 0)
+        return StatusFromErrno(errno);
+    identity = FSRefData{};
+    identity.signature = kFSRefDataSignature;
+    identity.device = makedev(info.stx_dev_major, info.stx_dev_minor);
+    identity.inode = info.stx_ino;
+    if (info.stx_mask & STATX_MNT_ID)
+        identity.mountID = static_cast<SInt32>(info.stx_mnt_id);
+    if (S_ISDIR(info.stx_mode))
+        identity.flags |= kFSRefIsDirectory;
+    CaptureHandle(fd, identity);
+    return noErr;
+}
+
+OSErr IdentityOfPath(const std::string& path, FSRefData& identity) {
+    int fd = open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return StatusFromErrno(errno);
+    OSErr status = IdentityOfDescriptor(fd, identity);
+    close(fd);
+    return status;
+}
+
+bool SameObject(const FSRefData& a, const FSRefData& b) {
+    if (a.device != b.device || a.inode != b.inode)
+        return false;
+    bool bothHaveHandles = (a.flags & kFSRefHasHandle) && (b.flags & kFSRefHasHandle);
+    if (!bothHaveHandles || a.handleType != b.handleType)
+        return true;
+    return a.handleSize == b.handleSize && std::memcmp(a.handle, b.handle, a.handleSize) == 0;
+}
+
+bool PathHoldsObject(const std::string& path, const FSRefData& identity) {
+    FSRefData found;
+    return IdentityOfPath(path, found) == noErr && SameObject(found, identity);
+}

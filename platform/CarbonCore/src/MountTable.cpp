@@ -1,0 +1,81 @@
+#include "MountTable.h"
+
+#include <cstdio>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+namespace {
+
+// Mount points escape space, tab, newline and backslash as three octal digits.
+std::string UnescapeMountField(const std::string& field) {
+    std::string result;
+    for (size_t i = 0; i < field.size(); ++i) {
+        bool isEscape = field[i] == '\\' && i + 3 < field.size();
+        if (isEscape && field[i + 1] >= '0' && field[i + 1] <= '3' && field[i + 2] >= '0' &&
+            field[i + 2] <= '7' && field[i + 3] >= '0' && field[i + 3] <= '7') {
+            result.push_back(static_cast<char>((field[i + 1] - '0') * 64 +
+                                               (field[i + 2] - '0') * 8 + (field[i + 3] - '0')));
+            i += 3;
+            continue;
+        }
+        result.push_back(field[i]);
+    }
+    return result;
+}
+
+// One line: ID parentID major:minor root mountPoint options [optional fields] - type source ...
+bool ParseMountLine(const std::string& line, MountEntry& entry) {
+    std::istringstream fields(line);
+    std::string deviceField, root, mountPoint, options, field;
+    if (!(fields >> entry.mountID >> entry.parentID >> deviceField >> root >> mountPoint >>
+          options))
+        return false;
+    while (fields >> field && field != "-") {
+    }
+    if (field != "-" || !(fields >> entry.fileSystemType))
+        return false;
+    unsigned major = 0, minor = 0;
+    if (std::sscanf(deviceField.c_str(), "%u:%u", &major, &minor) != 2)
+        return false;
+    entry.device = makedev(major, minor);
+    entry.mountPoint = UnescapeMountField(mountPoint);
+    return !entry.mountPoint.empty() && entry.mountPoint[0] == '/';
+}
+
+bool MountIsReachableFolder(const MountEntry& entry) {
+    struct statx info {};
+    int flags = AT_NO_AUTOMOUNT | AT_SYMLINK_NOFOLLOW;
+    if (statx(AT_FDCWD, entry.mountPoint.c_str(), flags, STATX_TYPE | STATX_MNT_ID, &info) != 0)
+        return false;
+    if (!S_ISDIR(info.stx_mode))
+        return false;
+    if (info.stx_mask & STATX_MNT_ID)
+        return static_cast<int>(info.stx_mnt_id) == entry.mountID;
+    return makedev(info.stx_dev_major, info.stx_dev_minor) == entry.device;
+}
+
+} // namespace
+
+std::vector<MountEntry> ReadMountTable() {
+    std::vector<MountEntry> entries;
+    std::ifstream table("/proc/self/mountinfo");
+    std::string line;
+    while (std::getline(table, line)) {
+        MountEntry entry;
+        if (ParseMountLine(line, entry))
+            entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+std::vector<MountEntry> ReachableMounts() {
+    std::vector<MountEntry> reachable;
+    for (MountEntry& entry : ReadMountTable()) {
+        if (MountIsReachableFolder(entry))
+            reachable.push_back(std::move(entry));
+    }
+    return reachable;
+}

@@ -1,0 +1,127 @@
+#include "ObjectLocator.h"
+#include "CarbonCore/MacErrors.h"
+#include "ErrnoStatus.h"
+#include "FileIdentity.h"
+#include "MountTable.h"
+#include "ObjectSearch.h"
+#include "PathCache.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+std::string ParentPath(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+std::optional<std::string> PathOfDescriptor(int fd) {
+    std::string link = "/proc/self/fd/" + std::to_string(fd);
+    char target[PATH_MAX];
+    ssize_t length = readlink(link.c_str(), target, sizeof target);
+    if (length <= 0 || length >= static_cast<ssize_t>(sizeof target) || target[0] != '/')
+        return std::nullopt;
+    return std::string(target, static_cast<size_t>(length));
+}
+
+// The mount points through which the object's volume can be reached: the mount the reference
+// was made on first, then any other mount of the same device.
+std::vector<std::string> MountPointsOfDevice(const FSRefData& identity) {
+    std::vector<std::string> mountPoints;
+    std::vector<MountEntry> mounts = ReachableMounts();
+    for (const MountEntry& mount : mounts) {
+        if (mount.mountID == identity.mountID && mount.device == identity.device)
+            mountPoints.push_back(mount.mountPoint);
+    }
+    for (const MountEntry& mount : mounts) {
+        if (mount.mountID != identity.mountID && mount.device == identity.device)
+            mountPoints.push_back(mount.mountPoint);
+    }
+    return mountPoints;
+}
+
+struct HandleBuffer {
+    struct file_handle header;
+    unsigned char bytes[sizeof(FSRefData::handle)];
+};
+
+std::optional<std::string> OpenThroughMount(const std::string& mountPoint,
+                                            const FSRefData& identity) {
+    int mountFD = open(mountPoint.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (mountFD < 0)
+        return std::nullopt;
+    HandleBuffer buffer{};
+    buffer.header.handle_bytes = identity.handleSize;
+    buffer.header.handle_type = identity.handleType;
+    std::memcpy(buffer.header.f_handle, identity.handle, identity.handleSize);
+    int fd = open_by_handle_at(mountFD, &buffer.header, O_PATH | O_CLOEXEC);
+    close(mountFD);
+    if (fd < 0)
+        return std::nullopt;
+    std::optional<std::string> path = PathOfDescriptor(fd);
+    close(fd);
+    return path;
+}
+
+std::optional<std::string> SearchVolume(const FSRefData& identity, const std::string& lastPath) {
+    std::vector<std::string> mountPoints = MountPointsOfDevice(identity);
+    if (mountPoints.empty())
+        return std::nullopt;
+    return SearchForObject(identity, SearchStartFolders(lastPath, mountPoints.front()),
+                           kVolumeSearchEntryBudget);
+}
+
+std::optional<std::string> FindObject(const FSRefData& identity) {
+    std::optional<std::string> lastPath = RememberedPath(identity);
+    if (lastPath && PathHoldsObject(*lastPath, identity))
+        return lastPath;
+    if (lastPath) {
+        if (auto renamed = FindObjectInFolder(ParentPath(*lastPath), identity))
+            return renamed;
+    }
+    if (auto opened = PathFromFileHandle(identity))
+        return opened;
+    return SearchVolume(identity, lastPath.value_or(""));
+}
+
+} // namespace
+
+std::optional<std::string> PathFromFileHandle(const FSRefData& identity) {
+    if (!(identity.flags & kFSRefHasHandle))
+        return std::nullopt;
+    for (const std::string& mountPoint : MountPointsOfDevice(identity)) {
+        std::optional<std::string> path = OpenThroughMount(mountPoint, identity);
+        if (path && PathHoldsObject(*path, identity))
+            return path;
+    }
+    return std::nullopt;
+}
+
+OSErr LocateObject(const FSRefData& identity, std::string& path) {
+    std::optional<std::string> found = FindObject(identity);
+    if (!found)
+        return fnfErr;
+    RememberPath(identity, *found);
+    path = std::move(*found);
+    return noErr;
+}
+
+OSErr IdentifyPath(const std::string& path, FSRefData& identity, std::string& canonicalPath) {
+    if (path.empty())
+        return fnfErr;
+    char* resolved = realpath(path.c_str(), nullptr);
+    if (!resolved)
+        return StatusFromErrno(errno);
+    canonicalPath = resolved;
+    std::free(resolved);
+    OSErr status = IdentityOfPath(canonicalPath, identity);
+    if (status != noErr)
+        return status;
+    RememberPath(identity, canonicalPath);
+    return noErr;
+}

@@ -1,0 +1,118 @@
+#include "Volumes.h"
+#include "CarbonCore/HFSPaths.h"
+#include "MountTable.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <set>
+
+namespace {
+
+constexpr int kLargestPlainMountID = 32000;
+constexpr const char* kDefaultRootVolumeName = "Macintosh HD";
+
+std::string RootVolumeName() {
+    const char* configured = std::getenv("TONDRA_ROOT_VOLUME_NAME");
+    if (configured && *configured)
+        return HFSNameFromPOSIXName(configured);
+    return kDefaultRootVolumeName;
+}
+
+std::string PlainVolumeName(const MountEntry& entry) {
+    if (entry.mountPoint == "/")
+        return RootVolumeName();
+    std::string_view mountPoint = entry.mountPoint;
+    return HFSNameFromPOSIXName(mountPoint.substr(mountPoint.rfind('/') + 1));
+}
+
+std::string UniqueName(const std::string& plain, const std::set<std::string>& taken) {
+    if (!taken.contains(plain))
+        return plain;
+    for (int suffix = 1;; ++suffix) {
+        std::string candidate = plain + " " + std::to_string(suffix);
+        if (!taken.contains(candidate))
+            return candidate;
+    }
+}
+
+bool IsWithin(std::string_view path, std::string_view folder) {
+    if (folder == "/")
+        return true;
+    if (!path.starts_with(folder))
+        return false;
+    return path.size() == folder.size() || path[folder.size()] == '/';
+}
+
+} // namespace
+
+FSVolumeRefNum VolumeRefNumForMountID(int mountID) {
+    if (mountID < 1)
+        return kFSInvalidVolumeRefNum;
+    return static_cast<FSVolumeRefNum>(-((mountID - 1) % kLargestPlainMountID + 1));
+}
+
+std::vector<Volume> ListVolumes() {
+    std::vector<MountEntry> mounts = ReachableMounts();
+    std::stable_sort(mounts.begin(), mounts.end(), [](const MountEntry& a, const MountEntry& b) {
+        bool aIsRoot = a.mountPoint == "/";
+        bool bIsRoot = b.mountPoint == "/";
+        if (aIsRoot != bIsRoot)
+            return aIsRoot;
+        return a.mountID < b.mountID;
+    });
+    std::vector<Volume> volumes;
+    std::set<std::string> takenNames;
+    for (MountEntry& mount : mounts) {
+        Volume volume;
+        volume.refNum = VolumeRefNumForMountID(mount.mountID);
+        volume.mountID = mount.mountID;
+        volume.device = mount.device;
+        volume.name = UniqueName(PlainVolumeName(mount), takenNames);
+        volume.mountPoint = std::move(mount.mountPoint);
+        volume.fileSystemType = std::move(mount.fileSystemType);
+        takenNames.insert(volume.name);
+        volumes.push_back(std::move(volume));
+    }
+    return volumes;
+}
+
+std::optional<Volume> VolumeWithRefNum(FSVolumeRefNum refNum) {
+    for (Volume& volume : ListVolumes()) {
+        if (volume.refNum == refNum)
+            return std::move(volume);
+    }
+    return std::nullopt;
+}
+
+std::optional<Volume> VolumeWithMountID(int mountID) {
+    for (Volume& volume : ListVolumes()) {
+        if (volume.mountID == mountID)
+            return std::move(volume);
+    }
+    return std::nullopt;
+}
+
+std::optional<Volume> VolumeWithName(std::string_view name) {
+    for (Volume& volume : ListVolumes()) {
+        if (volume.name == name)
+            return std::move(volume);
+    }
+    return std::nullopt;
+}
+
+std::optional<Volume> VolumeContainingPath(std::string_view absolutePath) {
+    std::optional<Volume> best;
+    for (Volume& volume : ListVolumes()) {
+        if (!IsWithin(absolutePath, volume.mountPoint))
+            continue;
+        if (!best || volume.mountPoint.size() > best->mountPoint.size())
+            best = std::move(volume);
+    }
+    return best;
+}
+
+std::optional<Volume> VolumeOfObject(int mountID, std::string_view path) {
+    if (std::optional<Volume> volume = VolumeWithMountID(mountID))
+        return volume;
+    return VolumeContainingPath(path);
+}

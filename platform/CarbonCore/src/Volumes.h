@@ -1,0 +1,45 @@
+// Volumes: the reachable folder mounts, with their reference numbers and names.
+//
+// A volume's reference number is derived from its mount ID, which the kernel gives every mount
+// for as long as it stays mounted and which every process of the mount namespace sees alike:
+// -mountID, folded into -1...-32000 for the rare larger IDs.
+//
+// A volume's name is its mount point's last component in HFS form (':' shown as '/'); the root
+// volume's is TONDRA_ROOT_VOLUME_NAME, "Macintosh HD" by default. Names are unique: when two
+// volumes would share one, the one mounted later (higher mount ID) gets " 1", " 2", ... added,
+// as Mac OS X does for its mount points, so that an HFS path names exactly one volume.
+#pragma once
+
+#include "CarbonCore/Files.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+#include <vector>
+
+struct Volume {
+    FSVolumeRefNum refNum = 0;
+    int mountID = 0;
+    dev_t device = 0;
+    std::string mountPoint;
+    std::string name;
+    std::string fileSystemType;
+};
+
+FSVolumeRefNum VolumeRefNumForMountID(int mountID);
+
+// The root volume first, the others by mount ID.
+std::vector<Volume> ListVolumes();
+
+std::optional<Volume> VolumeWithRefNum(FSVolumeRefNum refNum);
+std::optional<Volume> VolumeWithMountID(int mountID);
+std::optional<Volume> VolumeWithName(std::string_view name);
+
+// The volume whose mount point is the longest leading run of whole components of an absolute
+// path; the path itself needs not exist.
+std::optional<Volume> VolumeContainingPath(std::string_view absolutePath);
+
+// The volume an existing object was reached on: the mount it was found on when that is a
+// volume, otherwise the volume its path lies in.
+std::optional<Volume> VolumeOfObject(int mountID, std::string_view path);

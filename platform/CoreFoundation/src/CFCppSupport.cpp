@@ -1,0 +1,11 @@
+#include "CoreFoundation/CFCppSupport.h"
+#include "CFURLObject.h"
+
+std::string CFStringCopyStdString(CFStringRef string) {
+    return CF::stringToUTF8(string);
+}
+
+CFStringRef CFStringCreateWithStdString(std::string_view utf8) {
+    return CFStringCreateWithBytes(nullptr, reinterpret_cast<const UInt8*>(utf8.data()),
+                                   static_cast<CFIndex>(utf8.size()), kCFStringEncodingUTF8, false);
+}

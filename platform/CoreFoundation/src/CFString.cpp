@@ -1,0 +1,375 @@
+#include "CFStringObject.h"
+#include "StringFormat.h"
+#include "Unicode.h"
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <unordered_map>
+
+namespace CF {
+
+std::string String::description() const {
+    return encodeUTF8(m_chars);
+}
+
+const String* string(CFStringRef ref) {
+    return as<String>(ref, TypeID::String);
+}
+
+CFStringRef makeString(std::u16string chars) {
+    return toRef<CFStringRef>(new String(std::move(chars)));
+}
+
+namespace {
+
+String* mutableString(CFMutableStringRef ref) {
+    const String* s = string(ref);
+    if (!s || !s->isMutable())
+        return nullptr;
+    return const_cast<String*>(s);
+}
+
+char16_t foldCase(char16_t c) {
+    if (c >= 'A' && c <= 'Z')
+        return static_cast<char16_t>(c + 32);
+    if ((c >= 0xC0 && c <= 0xDE && c != 0xD7))
+        return static_cast<char16_t>(c + 32);
+    return c;
+}
+
+bool isDigit(char16_t c) {
+    return c >= '0' && c <= '9';
+}
+
+CFComparisonResult compareNumerically(std::u16string_view a, std::u16string_view b, bool fold) {
+    size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (isDigit(a[i]) && isDigit(b[j])) {
+            size_t iEnd = i, jEnd = j;
+            while (iEnd < a.size() && isDigit(a[iEnd]))
+                ++iEnd;
+            while (jEnd < b.size() && isDigit(b[jEnd]))
+                ++jEnd;
+            std::u16string_view x = a.substr(i, iEnd - i), y = b.substr(j, jEnd - j);
+            while (x.size() > 1 && x[0] == '0')
+                x.remove_prefix(1);
+            while (y.size() > 1 && y[0] == '0')
+                y.remove_prefix(1);
+            if (x.size() != y.size())
+                return x.size() < y.size() ? kCFCompareLessThan : kCFCompareGreaterThan;
+            if (x != y)
+                return x < y ? kCFCompareLessThan : kCFCompareGreaterThan;
+            i = iEnd, j = jEnd;
+            continue;
+        }
+        char16_t x = fold ? foldCase(a[i]) : a[i];
+        char16_t y = fold ? foldCase(b[j]) : b[j];
+        if (x != y)
+            return x < y ? kCFCompareLessThan : kCFCompareGreaterThan;
+        ++i, ++j;
+    }
+    if (i == a.size() && j == b.size())
+        return kCFCompareEqualTo;
+    return i == a.size() ? kCFCompareLessThan : kCFCompareGreaterThan;
+}
+
+std::u16string folded(std::u16string_view text) {
+    std::u16string out(text);
+    std::transform(out.begin(), out.end(), out.begin(), foldCase);
+    return out;
+}
+
+} // namespace
+
+} // namespace CF
+
+using CF::String;
+
+CFTypeID CFStringGetTypeID() {
+    return static_cast<CFTypeID>(CF::TypeID::String);
+}
+
+CFStringRef __CFStringMakeConstantString(const char* utf8) {
+    static std::mutex mutex;
+    // Never destroyed, like the constant strings it holds.
+    static auto& table = *new std::unordered_map<std::string, CFStringRef>;
+    std::lock_guard lock(mutex);
+    auto found = table.find(utf8);
+    if (found != table.end())
+        return found->second;
+    auto* s = new String(CF::decodeUTF8(utf8).value_or(std::u16string()));
+    s->makeImmortal();
+    s->setConstantText(utf8);
+    CFStringRef ref = CF::toRef<CFStringRef>(s);
+    table.emplace(utf8, ref);
+    return ref;
+}
+
+CFStringRef CFStringCreateWithCString(CFAllocatorRef, const char* cString,
+                                      CFStringEncoding encoding) {
+    if (!cString)
+        return nullptr;
+    auto chars = CF::decode(reinterpret_cast<const UInt8*>(cString),
+                            static_cast<CFIndex>(std::strlen(cString)), encoding, false);
+    return chars ? CF::makeString(std::move(*chars)) : nullptr;
+}
+
+CFStringRef CFStringCreateWithBytes(CFAllocatorRef, const UInt8* bytes, CFIndex numBytes,
+                                    CFStringEncoding encoding, Boolean isExternalRepresentation) {
+    auto chars = CF::decode(bytes, numBytes, encoding, isExternalRepresentation);
+    return chars ? CF::makeString(std::move(*chars)) : nullptr;
+}
+
+CFStringRef CFStringCreateWithCharacters(CFAllocatorRef, const UniChar* chars, CFIndex numChars) {
+    if (numChars < 0 || (numChars > 0 && !chars))
+        return nullptr;
+    return CF::makeString(
+        std::u16string(reinterpret_cast<const char16_t*>(chars), static_cast<size_t>(numChars)));
+}
+
+CFStringRef CFStringCreateWithPascalString(CFAllocatorRef allocator, ConstStr255Param pascalString,
+                                           CFStringEncoding encoding) {
+    if (!pascalString)
+        return nullptr;
+    return CFStringCreateWithBytes(allocator, pascalString + 1, pascalString[0], encoding, false);
+}
+
+CFStringRef CFStringCreateCopy(CFAllocatorRef, CFStringRef string) {
+    const String* s = CF::string(string);
+    if (!s)
+        return nullptr;
+    if (!s->isMutable())
+        return static_cast<CFStringRef>(CFRetain(string));
+    return CF::makeString(s->chars());
+}
+
+CFStringRef CFStringCreateWithSubstring(CFAllocatorRef, CFStringRef string, CFRange range) {
+    const String* s = CF::string(string);
+    if (!s || range.location < 0 || range.length < 0 ||
+        static_cast<size_t>(range.location + range.length) > s->chars().size())
+        return nullptr;
+    return CF::makeString(
+        s->chars().substr(static_cast<size_t>(range.location), static_cast<size_t>(range.length)));
+}
+
+CFStringRef CFStringCreateWithFormatAndArguments(CFAllocatorRef, CFDictionaryRef,
+                                                 CFStringRef format, va_list arguments) {
+    const String* f = CF::string(format);
+    if (!f)
+        return nullptr;
+    std::string text = CF::formatUTF8(CF::encodeUTF8(f->chars()), arguments);
+    return CF::makeString(CF::decodeUTF8(text).value_or(std::u16string()));
+}
+
+CFStringRef CFStringCreateWithFormat(CFAllocatorRef allocator, CFDictionaryRef formatOptions,
+                                     CFStringRef format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    CFStringRef result =
+        CFStringCreateWithFormatAndArguments(allocator, formatOptions, format, arguments);
+    va_end(arguments);
+    return result;
+}
+
+CFStringRef CFStringCreateWithFileSystemRepresentation(CFAllocatorRef allocator,
+                                                       const char* buffer) {
+    return CFStringCreateWithCString(allocator, buffer, kCFStringEncodingUTF8);
+}
+
+CFMutableStringRef CFStringCreateMutable(CFAllocatorRef, CFIndex) {
+    return const_cast<CFMutableStringRef>(CF::toRef<CFStringRef>(new String({}, true)));
+}
+
+CFMutableStringRef CFStringCreateMutableCopy(CFAllocatorRef, CFIndex, CFStringRef string) {
+    const String* s = CF::string(string);
+    return const_cast<CFMutableStringRef>(
+        CF::toRef<CFStringRef>(new String(s ? s->chars() : std::u16string(), true)));
+}
+
+void CFStringAppend(CFMutableStringRef string, CFStringRef appended) {
+    String* s = CF::mutableString(string);
+    const String* a = CF::string(appended);
+    if (s && a)
+        s->mutableChars() += a->chars();
+}
+
+void CFStringAppendCString(CFMutableStringRef string, const char* cString,
+                           CFStringEncoding encoding) {
+    String* s = CF::mutableString(string);
+    if (!s || !cString)
+        return;
+    auto chars = CF::decode(reinterpret_cast<const UInt8*>(cString),
+                            static_cast<CFIndex>(std::strlen(cString)), encoding, false);
+    if (chars)
+        s->mutableChars() += *chars;
+}
+
+void CFStringAppendCharacters(CFMutableStringRef string, const UniChar* chars, CFIndex numChars) {
+    String* s = CF::mutableString(string);
+    if (!s || !chars || numChars <= 0)
+        return;
+    s->mutableChars().append(reinterpret_cast<const char16_t*>(chars),
+                             static_cast<size_t>(numChars));
+}
+
+void CFStringAppendFormat(CFMutableStringRef string, CFDictionaryRef formatOptions,
+                          CFStringRef format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    CFStringRef formatted =
+        CFStringCreateWithFormatAndArguments(nullptr, formatOptions, format, arguments);
+    va_end(arguments);
+    CFStringAppend(string, formatted);
+    if (formatted)
+        CFRelease(formatted);
+}
+
+CFIndex CFStringGetLength(CFStringRef string) {
+    const String* s = CF::string(string);
+    return s ? static_cast<CFIndex>(s->chars().size()) : 0;
+}
+
+UniChar CFStringGetCharacterAtIndex(CFStringRef string, CFIndex index) {
+    const String* s = CF::string(string);
+    if (!s || index < 0 || static_cast<size_t>(index) >= s->chars().size())
+        return 0;
+    return s->chars()[static_cast<size_t>(index)];
+}
+
+void CFStringGetCharacters(CFStringRef string, CFRange range, UniChar* buffer) {
+    const String* s = CF::string(string);
+    if (!s || !buffer || range.location < 0 || range.length < 0 ||
+        static_cast<size_t>(range.location + range.length) > s->chars().size())
+        return;
+    std::memcpy(buffer, s->chars().data() + range.location,
+                static_cast<size_t>(range.length) * sizeof(UniChar));
+}
+
+const char* CFStringGetCStringPtr(CFStringRef string, CFStringEncoding encoding) {
+    const String* s = CF::string(string);
+    if (!s || s->constantText().empty() || encoding != kCFStringEncodingUTF8)
+        return nullptr;
+    return s->constantText().c_str();
+}
+
+Boolean CFStringGetCString(CFStringRef string, char* buffer, CFIndex bufferSize,
+                           CFStringEncoding encoding) {
+    const String* s = CF::string(string);
+    if (!s || !buffer || bufferSize <= 0)
+        return false;
+    auto bytes = CF::encode(s->chars(), encoding);
+    if (!bytes || static_cast<CFIndex>(bytes->size()) >= bufferSize)
+        return false;
+    std::memcpy(buffer, bytes->data(), bytes->size());
+    buffer[bytes->size()] = '\0';
+    return true;
+}
+
+Boolean CFStringGetPascalString(CFStringRef string, StringPtr buffer, CFIndex bufferSize,
+                                CFStringEncoding encoding) {
+    const String* s = CF::string(string);
+    if (!s || !buffer || bufferSize <= 0)
+        return false;
+    auto bytes = CF::encode(s->chars(), encoding);
+    // The length byte counts too, and a Pascal string holds at most 255 bytes.
+    if (!bytes || bytes->size() > 255 || static_cast<CFIndex>(bytes->size()) + 1 > bufferSize)
+        return false;
+    buffer[0] = static_cast<unsigned char>(bytes->size());
+    std::memcpy(buffer + 1, bytes->data(), bytes->size());
+    return true;
+}
+
+CFIndex CFStringGetBytes(CFStringRef string, CFRange range, CFStringEncoding encoding,
+                         UInt8 lossByte, Boolean, UInt8* buffer, CFIndex maxBufferLength,
+                         CFIndex* usedBufferLength) {
+    const String* s = CF::string(string);
+    if (usedBufferLength)
+        *usedBufferLength = 0;
+    if (!s || range.location < 0 || range.length < 0 ||
+        static_cast<size_t>(range.location + range.length) > s->chars().size())
+        return 0;
+    CFIndex converted = 0;
+    CFIndex used = 0;
+    for (CFIndex i = range.location; i < range.location + range.length; ++i) {
+        std::u16string_view unit(s->chars().data() + i, 1);
+        auto bytes = CF::encode(unit, encoding);
+        if (!bytes) {
+            if (!lossByte)
+                break;
+            bytes = std::string(1, static_cast<char>(lossByte));
+        }
+        if (buffer && used + static_cast<CFIndex>(bytes->size()) > maxBufferLength)
+            break;
+        if (buffer)
+            std::memcpy(buffer + used, bytes->data(), bytes->size());
+        used += static_cast<CFIndex>(bytes->size());
+        ++converted;
+    }
+    if (usedBufferLength)
+        *usedBufferLength = used;
+    return converted;
+}
+
+CFIndex CFStringGetMaximumSizeForEncoding(CFIndex length, CFStringEncoding encoding) {
+    if (encoding == kCFStringEncodingUTF8)
+        return length * 3;
+    if (encoding == kCFStringEncodingUnicode || encoding == kCFStringEncodingUTF16BE ||
+        encoding == kCFStringEncodingUTF16LE)
+        return length * 2;
+    return length;
+}
+
+CFIndex CFStringGetMaximumSizeOfFileSystemRepresentation(CFStringRef string) {
+    return CFStringGetMaximumSizeForEncoding(CFStringGetLength(string), kCFStringEncodingUTF8) + 1;
+}
+
+Boolean CFStringGetFileSystemRepresentation(CFStringRef string, char* buffer, CFIndex maxBufLen) {
+    return CFStringGetCString(string, buffer, maxBufLen, kCFStringEncodingUTF8);
+}
+
+CFComparisonResult CFStringCompare(CFStringRef a, CFStringRef b,
+                                   CFStringCompareFlags compareOptions) {
+    const String* left = CF::string(a);
+    const String* right = CF::string(b);
+    if (!left || !right)
+        return left == right ? kCFCompareEqualTo
+                             : (left ? kCFCompareGreaterThan : kCFCompareLessThan);
+    bool fold = compareOptions & kCFCompareCaseInsensitive;
+    if (compareOptions & kCFCompareNumerically)
+        return CF::compareNumerically(left->chars(), right->chars(), fold);
+    std::u16string x = fold ? CF::folded(left->chars()) : left->chars();
+    std::u16string y = fold ? CF::folded(right->chars()) : right->chars();
+    int order = x.compare(y);
+    return order < 0 ? kCFCompareLessThan : order > 0 ? kCFCompareGreaterThan : kCFCompareEqualTo;
+}
+
+Boolean CFStringHasPrefix(CFStringRef string, CFStringRef prefix) {
+    const String* s = CF::string(string);
+    const String* p = CF::string(prefix);
+    return s && p && s->chars().starts_with(p->chars());
+}
+
+Boolean CFStringHasSuffix(CFStringRef string, CFStringRef suffix) {
+    const String* s = CF::string(string);
+    const String* p = CF::string(suffix);
+    return s && p && s->chars().ends_with(p->chars());
+}
+
+CFRange CFStringFind(CFStringRef string, CFStringRef toFind, CFStringCompareFlags compareOptions) {
+    const String* s = CF::string(string);
+    const String* f = CF::string(toFind);
+    if (!s || !f || f->chars().empty())
+        return CFRange{kCFNotFound, 0};
+    bool fold = compareOptions & kCFCompareCaseInsensitive;
+    std::u16string haystack = fold ? CF::folded(s->chars()) : s->chars();
+    std::u16string needle = fold ? CF::folded(f->chars()) : f->chars();
+    size_t at =
+        (compareOptions & kCFCompareBackwards) ? haystack.rfind(needle) : haystack.find(needle);
+    if (at == std::u16string::npos)
+        return CFRange{kCFNotFound, 0};
+    if ((compareOptions & kCFCompareAnchored) &&
+        at != ((compareOptions & kCFCompareBackwards) ? haystack.size() - needle.size() : 0))
+        return CFRange{kCFNotFound, 0};
+    return CFRange{static_cast<CFIndex>(at), static_cast<CFIndex>(needle.size())};
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "CFRuntime.h"
+#include "CoreFoundation/CFURL.h"
+
+#include <optional>
+#include <string>
+
+namespace CF {
+
+// A file URL: an absolute POSIX path and whether it names a directory. URLs of other schemes
+// keep their text and have no path.
+class URL final : public Object {
+  public:
+    URL(std::string text, std::optional<std::string> path, bool isDirectory);
+    ~URL() override;
+
+    TypeID typeID() const override { return TypeID::URL; }
+    bool equals(const Object& other) const override {
+        return m_text == static_cast<const URL&>(other).m_text;
+    }
+    CFHashCode hash() const override { return std::hash<std::string>{}(m_text); }
+    std::string description() const override { return m_text; }
+
+    const std::string& text() const { return m_text; }
+    const std::optional<std::string>& path() const { return m_path; }
+    bool isDirectory() const { return m_isDirectory; }
+    CFStringRef string() const;
+
+  private:
+    std::string m_text;
+    std::optional<std::string> m_path;
+    bool m_isDirectory;
+    mutable CFStringRef m_string{nullptr};
+};
+
+const URL* url(CFURLRef ref);
+CFURLRef makeFileURL(const std::string& absolutePath, bool isDirectory);
+std::string stringToUTF8(CFStringRef string);
+
+} // namespace CF

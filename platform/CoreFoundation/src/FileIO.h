@@ -1,0 +1,18 @@
+// Whole-file reads and atomic writes.
+#pragma once
+
+#include "CoreFoundation/CFPropertyList.h"
+
+#include <optional>
+#include <string>
+
+namespace CF {
+
+std::optional<std::string> readFile(const std::string& path);
+// Writes to a temporary file in the same folder, flushes it and renames it over path.
+bool writeFileAtomically(const std::string& path, const std::string& bytes);
+
+// Nothing when the file is missing or is not a property list.
+CFPropertyListRef readPropertyListFile(const std::string& path, CFOptionFlags mutability);
+
+} // namespace CF

@@ -1,0 +1,93 @@
+#include "CoreFoundation/CFString.h"
+#include "CoreFoundation/CFCppSupport.h"
+#include "CoreFoundation/CFNumber.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+TEST(CFString, ConstantStringsAreSharedAndImmortal) {
+    CFStringRef a = CFSTR("com.zindor.TondraCM");
+    EXPECT_EQ(a, CFSTR("com.zindor.TondraCM"));
+    CFRelease(a);
+    EXPECT_EQ(CFStringGetLength(a), 19);
+    EXPECT_STREQ(CFStringGetCStringPtr(a, kCFStringEncodingUTF8), "com.zindor.TondraCM");
+}
+
+TEST(CFString, EncodingsRoundTrip) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        CFStringEncoding encoding;
+        const char* utf8;
+    };
+    const Case cases[] = {
+        {"utf8", "Caf\xC3\xA9", kCFStringEncodingUTF8, "Caf\xC3\xA9"},
+        {"mac roman", "Caf\x8E", kCFStringEncodingMacRoman, "Caf\xC3\xA9"},
+        {"mac roman latin1", "\xA5 \xD0", kCFStringEncodingMacRomanLatin1,
+         "\xE2\x80\xA2 \xE2\x80\x93"},
+        {"latin1", "Caf\xE9", kCFStringEncodingISOLatin1, "Caf\xC3\xA9"},
+        {"utf16be", std::string("\0C\0a\0f\0\xE9", 8), kCFStringEncodingUTF16BE, "Caf\xC3\xA9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CFRef<CFStringRef> s(
+            CFStringCreateWithBytes(nullptr, reinterpret_cast<const UInt8*>(c.bytes.data()),
+                                    static_cast<CFIndex>(c.bytes.size()), c.encoding, false));
+        ASSERT_TRUE(s);
+        EXPECT_EQ(CFStringCopyStdString(s.get()), c.utf8);
+        char back[64] = {};
+        ASSERT_TRUE(CFStringGetCString(s.get(), back, sizeof back, c.encoding));
+        EXPECT_EQ(std::memcmp(back, c.bytes.data(), c.bytes.size()), 0);
+    }
+}
+
+TEST(CFString, InvalidInputIsRefused) {
+    const UInt8 badUTF8[] = {'a', 0xC3};
+    EXPECT_EQ(CFStringCreateWithBytes(nullptr, badUTF8, 2, kCFStringEncodingUTF8, false), nullptr);
+    const UInt8 surrogate[] = {0xED, 0xA0, 0x80};
+    EXPECT_EQ(CFStringCreateWithBytes(nullptr, surrogate, 3, kCFStringEncodingUTF8, false),
+              nullptr);
+    const UInt8 highASCII[] = {0x80};
+    EXPECT_EQ(CFStringCreateWithBytes(nullptr, highASCII, 1, kCFStringEncodingASCII, false),
+              nullptr);
+}
+
+TEST(CFString, PascalStringsMustFit) {
+    Str255 buffer;
+    ASSERT_TRUE(CFStringGetPascalString(CFSTR("Caf\u00e9"), buffer, sizeof buffer,
+                                        kCFStringEncodingMacRomanLatin1));
+    EXPECT_EQ(buffer[0], 4);
+    EXPECT_EQ(buffer[4], 0x8E);
+    unsigned char small[4];
+    EXPECT_FALSE(CFStringGetPascalString(CFSTR("Caf\u00e9"), small, sizeof small,
+                                         kCFStringEncodingMacRoman));
+    EXPECT_FALSE(
+        CFStringGetPascalString(CFSTR("\u4e2d"), buffer, sizeof buffer, kCFStringEncodingMacRoman));
+    CFRef<CFStringRef> long300(CFStringCreateWithStdString(std::string(300, 'x')));
+    EXPECT_FALSE(
+        CFStringGetPascalString(long300.get(), buffer, sizeof buffer, kCFStringEncodingMacRoman));
+}
+
+TEST(CFString, FormatHandlesObjectsAndPrintfConversions) {
+    int answer = 42;
+    CFRef<CFNumberRef> number(CFNumberCreate(nullptr, kCFNumberIntType, &answer));
+    CFRef<CFStringRef> s(CFStringCreateWithFormat(
+        nullptr, nullptr, CFSTR("%@ %@|%d|%5.2f|%-4s|%ld|%x|%%|%@"), CFSTR("Tondra"), CFSTR("Cut"),
+        -7, 3.14159, "ab", 1234567890123L, 255u, number.get()));
+    EXPECT_EQ(CFStringCopyStdString(s.get()), "Tondra Cut|-7| 3.14|ab  |1234567890123|ff|%|42");
+    CFRef<CFStringRef> null(CFStringCreateWithFormat(nullptr, nullptr, CFSTR("[%@]"), nullptr));
+    EXPECT_EQ(CFStringCopyStdString(null.get()), "[(null)]");
+}
+
+TEST(CFString, CompareHonoursItsFlags) {
+    EXPECT_EQ(CFStringCompare(CFSTR("com.zindor.TondraAgent"), CFSTR("com.zindor.tondraagent"), 0),
+              kCFCompareLessThan);
+    EXPECT_EQ(CFStringCompare(CFSTR("com.zindor.TondraAgent"), CFSTR("com.zindor.tondraagent"),
+                              kCFCompareCaseInsensitive),
+              kCFCompareEqualTo);
+    EXPECT_EQ(CFStringCompare(CFSTR("file10"), CFSTR("file9"), 0), kCFCompareLessThan);
+    EXPECT_EQ(CFStringCompare(CFSTR("file10"), CFSTR("file9"), kCFCompareNumerically),
+              kCFCompareGreaterThan);
+    EXPECT_TRUE(CFEqual(CFSTR("a"), CFRef<CFStringRef>(CFStringCreateWithStdString("a")).get()));
+}

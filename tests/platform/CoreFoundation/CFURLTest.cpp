@@ -1,0 +1,54 @@
+#include "CoreFoundation/CFURL.h"
+#include "CoreFoundation/CFCppSupport.h"
+
+#include <gtest/gtest.h>
+
+TEST(CFURL, PathsAndURLTextRoundTrip) {
+    struct Case {
+        const char* path;
+        bool isDirectory;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"/", true, "file:///"},
+        {"/Users/me/Report.txt", false, "file:///Users/me/Report.txt"},
+        {"/tmp/a folder/", true, "file:///tmp/a%20folder/"},
+        {"/tmp/100%/x#y?z", false, "file:///tmp/100%25/x%23y%3Fz"},
+        {"/tmp//double/./dot", false, "file:///tmp/double/dot"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        CFRef<CFStringRef> path(CFStringCreateWithStdString(c.path));
+        CFRef<CFURLRef> url(CFURLCreateWithFileSystemPath(nullptr, path.get(), kCFURLPOSIXPathStyle,
+                                                          c.isDirectory));
+        ASSERT_TRUE(url);
+        EXPECT_EQ(CFStringCopyStdString(CFURLGetString(url.get())), c.text);
+        EXPECT_EQ(CFURLHasDirectoryPath(url.get()), c.isDirectory);
+        CFRef<CFURLRef> parsed(CFURLCreateWithString(nullptr, CFURLGetString(url.get()), nullptr));
+        ASSERT_TRUE(parsed);
+        EXPECT_TRUE(CFEqual(parsed.get(), url.get()));
+        CFRef<CFStringRef> back(CFURLCopyFileSystemPath(parsed.get(), kCFURLPOSIXPathStyle));
+        CFRef<CFStringRef> expected(CFURLCopyFileSystemPath(url.get(), kCFURLPOSIXPathStyle));
+        EXPECT_TRUE(CFEqual(back.get(), expected.get()));
+    }
+}
+
+TEST(CFURL, ComponentsAndMalformedText) {
+    CFRef<CFURLRef> folder(
+        CFURLCreateWithFileSystemPath(nullptr, CFSTR("/tmp/dest"), kCFURLPOSIXPathStyle, true));
+    CFRef<CFURLRef> file(
+        CFURLCreateCopyAppendingPathComponent(nullptr, folder.get(), CFSTR("a.tar.gz"), false));
+    CFRef<CFStringRef> path(CFURLCopyFileSystemPath(file.get(), kCFURLPOSIXPathStyle));
+    EXPECT_EQ(CFStringCopyStdString(path.get()), "/tmp/dest/a.tar.gz");
+    CFRef<CFStringRef> extension(CFURLCopyPathExtension(file.get()));
+    EXPECT_EQ(CFStringCopyStdString(extension.get()), "gz");
+    CFRef<CFStringRef> last(CFURLCopyLastPathComponent(file.get()));
+    EXPECT_EQ(CFStringCopyStdString(last.get()), "a.tar.gz");
+    CFRef<CFURLRef> parent(CFURLCreateCopyDeletingLastPathComponent(nullptr, file.get()));
+    EXPECT_TRUE(CFEqual(parent.get(), folder.get()));
+
+    for (const char* bad : {"file://relative", "file:///bad%2", "file:///nul%00byte"}) {
+        CFRef<CFStringRef> text(CFStringCreateWithStdString(bad));
+        EXPECT_EQ(CFURLCreateWithString(nullptr, text.get(), nullptr), nullptr) << bad;
+    }
+}

@@ -128,7 +128,15 @@ CFURLRef CFURLCreateWithFileSystemPath(CFAllocatorRef, CFStringRef filePath,
     if (!CF::string(filePath))
         return nullptr;
     std::string path = CF::stringToUTF8(filePath);
-    if (pathStyle != kCFURLPOSIXPathStyle || path.empty())
+    if (pathStyle == kCFURLHFSPathStyle) {
+        std::optional<std::string> posix = CF::posixPathFromHFS(path);
+        if (!posix)
+            return nullptr;
+        path = *posix;
+    } else if (pathStyle != kCFURLPOSIXPathStyle) {
+        return nullptr;
+    }
+    if (path.empty())
         return nullptr;
     return CF::makeFileURL(path, isDirectory);
 }
@@ -196,8 +204,14 @@ CFStringRef CFURLCopyFileSystemPath(CFURLRef url, CFURLPathStyle pathStyle) {
     if (!u || !u->path())
         return nullptr;
     std::string path = *u->path();
-    if (pathStyle != kCFURLPOSIXPathStyle)
+    if (pathStyle == kCFURLHFSPathStyle) {
+        std::optional<std::string> hfs = CF::hfsPathFromPOSIX(path);
+        if (!hfs)
+            return nullptr;
+        path = *hfs;
+    } else if (pathStyle != kCFURLPOSIXPathStyle) {
         return nullptr;
+    }
     return CF::makeString(CF::decodeUTF8(path).value_or(std::u16string()));
 }
 

@@ -38,4 +38,8 @@ const URL* url(CFURLRef ref);
 CFURLRef makeFileURL(const std::string& absolutePath, bool isDirectory);
 std::string stringToUTF8(CFStringRef string);
 
+// Between POSIX paths and the HFS paths of the File Manager's volumes.
+std::optional<std::string> posixPathFromHFS(const std::string& hfsPath);
+std::optional<std::string> hfsPathFromPOSIX(const std::string& posixPath);
+
 } // namespace CF

@@ -1,4 +1,7 @@
 #include "CoreFoundation/CFURL.h"
+#include "ScratchFolder.h"
+
+#include "CarbonCore/Files.h"
 #include "CoreFoundation/CFCppSupport.h"
 
 #include <gtest/gtest.h>
@@ -51,4 +54,35 @@ TEST(CFURL, ComponentsAndMalformedText) {
         CFRef<CFStringRef> text(CFStringCreateWithStdString(bad));
         EXPECT_EQ(CFURLCreateWithString(nullptr, text.get(), nullptr), nullptr) << bad;
     }
+}
+
+TEST(CFURL, FileReferencesAndHFSPathsNameTheSameObjects) {
+    ScratchFolder scratch;
+    std::string file = scratch.write("a:b/Report.txt", "x");
+    CFRef<CFStringRef> path(CFStringCreateWithStdString(file));
+    CFRef<CFURLRef> url(
+        CFURLCreateWithFileSystemPath(nullptr, path.get(), kCFURLPOSIXPathStyle, false));
+
+    FSRef ref;
+    ASSERT_TRUE(CFURLGetFSRef(url.get(), &ref));
+    CFRef<CFURLRef> back(CFURLCreateFromFSRef(nullptr, &ref));
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(CFEqual(back.get(), url.get()));
+    CFRef<CFURLRef> folder(CFURLCreateCopyDeletingLastPathComponent(nullptr, url.get()));
+    FSRef folderRef;
+    ASSERT_TRUE(CFURLGetFSRef(folder.get(), &folderRef));
+    CFRef<CFURLRef> folderBack(CFURLCreateFromFSRef(nullptr, &folderRef));
+    EXPECT_TRUE(CFURLHasDirectoryPath(folderBack.get()));
+
+    CFRef<CFStringRef> hfs(CFURLCopyFileSystemPath(url.get(), kCFURLHFSPathStyle));
+    ASSERT_TRUE(hfs);
+    std::string hfsText = CFStringCopyStdString(hfs.get());
+    EXPECT_TRUE(hfsText.ends_with(":a/b:Report.txt")) << hfsText;
+    CFRef<CFURLRef> fromHFS(
+        CFURLCreateWithFileSystemPath(nullptr, hfs.get(), kCFURLHFSPathStyle, false));
+    EXPECT_TRUE(CFEqual(fromHFS.get(), url.get()));
+
+    CFRef<CFURLRef> gone(CFURLCreateWithFileSystemPath(nullptr, CFSTR("/no/such/item"),
+                                                       kCFURLPOSIXPathStyle, false));
+    EXPECT_FALSE(CFURLGetFSRef(gone.get(), &ref));
 }

@@ -1,0 +1,42 @@
+// File URLs for file references and HFS paths: the places where Core Foundation asks the File
+// Manager about the objects that URLs name.
+#include "CFURLObject.h"
+
+#include "CarbonCore/Files.h"
+#include "CarbonCore/HFSPaths.h"
+
+#include <climits>
+#include <vector>
+
+CFURLRef CFURLCreateFromFSRef(CFAllocatorRef, const FSRef* fsRef) {
+    if (!fsRef)
+        return nullptr;
+    std::vector<UInt8> path(PATH_MAX * 4);
+    if (FSRefMakePath(fsRef, path.data(), static_cast<UInt32>(path.size())) != noErr)
+        return nullptr;
+    FSCatalogInfo info{};
+    if (FSGetCatalogInfo(fsRef, kFSCatInfoNodeFlags, &info, nullptr, nullptr, nullptr) != noErr)
+        return nullptr;
+    return CF::makeFileURL(reinterpret_cast<const char*>(path.data()),
+                           info.nodeFlags & kFSNodeIsDirectoryMask);
+}
+
+Boolean CFURLGetFSRef(CFURLRef url, FSRef* fsRef) {
+    const CF::URL* u = CF::url(url);
+    if (!u || !u->path() || !fsRef)
+        return false;
+    return FSPathMakeRef(reinterpret_cast<const UInt8*>(u->path()->c_str()), fsRef, nullptr) ==
+           noErr;
+}
+
+namespace CF {
+
+std::optional<std::string> posixPathFromHFS(const std::string& hfsPath) {
+    return POSIXPathFromHFSPath(hfsPath);
+}
+
+std::optional<std::string> hfsPathFromPOSIX(const std::string& posixPath) {
+    return HFSPathFromPOSIXPath(posixPath);
+}
+
+} // namespace CF

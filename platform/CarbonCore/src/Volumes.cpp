@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <set>
+#include <sys/statfs.h>
 
 namespace {
 
@@ -115,4 +116,11 @@ std::optional<Volume> VolumeOfObject(int mountID, std::string_view path) {
     if (std::optional<Volume> volume = VolumeWithMountID(mountID))
         return volume;
     return VolumeContainingPath(path);
+}
+
+UInt64 FileSystemIDOf(const std::string& mountPoint) {
+    struct statfs info {};
+    if (statfs(mountPoint.c_str(), &info) != 0)
+        return 0;
+    return (UInt64(UInt32(info.f_fsid.__val[0])) << 32) | UInt32(info.f_fsid.__val[1]);
 }

@@ -40,6 +40,10 @@ std::optional<Volume> VolumeWithName(std::string_view name);
 // path; the path itself needs not exist.
 std::optional<Volume> VolumeContainingPath(std::string_view absolutePath);
 
+// The file system's ID (statfs f_fsid), which for most disk file systems comes from the
+// file system's UUID and so survives remounting; 0 when there is none.
+UInt64 FileSystemIDOf(const std::string& mountPoint);
+
 // The volume an existing object was reached on: the mount it was found on when that is a
 // volume, otherwise the volume its path lies in.
 std::optional<Volume> VolumeOfObject(int mountID, std::string_view path);

@@ -1,0 +1,249 @@
+#include "AliasRecordWriter.h"
+#include "AliasRecordFormat.h"
+#include "BigEndian.h"
+#include "CarbonCore/HFSPaths.h"
+#include "CarbonCore/MacErrors.h"
+#include "CatalogFacts.h"
+#include "FileIdentity.h"
+#include "FinderInfoStore.h"
+#include "MacDates.h"
+#include "UnicodeNames.h"
+
+#include <cstring>
+#include <fcntl.h>
+#include <set>
+
+using namespace AliasRecordFormat;
+
+namespace {
+
+void Append64(std::vector<UInt8>& out, UInt64 value) {
+    BigEndian::Append32(out, static_cast<UInt32>(value >> 32));
+    BigEndian::Append32(out, static_cast<UInt32>(value));
+}
+
+void AppendTag(std::vector<UInt8>& record, SInt16 tag, const std::vector<UInt8>& value) {
+    BigEndian::Append16(record, static_cast<UInt16>(tag));
+    BigEndian::Append16(record, static_cast<UInt16>(value.size()));
+    record.insert(record.end(), value.begin(), value.end());
+    if (value.size() & 1)
+        record.push_back(0);
+}
+
+void AppendTag(std::vector<UInt8>& record, SInt16 tag, std::string_view text) {
+    AppendTag(record, tag, std::vector<UInt8>(text.begin(), text.end()));
+}
+
+std::vector<UInt8> UnicodeTagValue(std::string_view utf8) {
+    std::u16string utf16 = UTF16FromUTF8(utf8);
+    std::vector<UInt8> value;
+    BigEndian::Append16(value, static_cast<UInt16>(utf16.size()));
+    for (char16_t unit : utf16)
+        BigEndian::Append16(value, unit);
+    return value;
+}
+
+// The fixed part's names are for readers that know no Unicode: ASCII stays, every other
+// character becomes '?'.
+void WritePascalString(UInt8* field, size_t capacity, std::string_view utf8) {
+    std::string ascii;
+    for (char c : utf8) {
+        auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80)
+            ascii.push_back(c);
+        else if (byte >= 0xC0)
+            ascii.push_back('?');
+    }
+    size_t length = std::min(ascii.size(), capacity);
+    field[0] = static_cast<UInt8>(length);
+    std::memcpy(field + 1, ascii.data(), length);
+}
+
+bool IsNetworkFileSystem(const std::string& type) {
+    static const std::set<std::string> kNetworkTypes = {
+        "nfs", "nfs4", "cifs", "smb3", "smbfs", "9p", "afs", "ceph", "glusterfs", "fuse.sshfs"};
+    return kNetworkTypes.contains(type);
+}
+
+std::string PathBelowMountPoint(const std::string& path, const std::string& mountPoint) {
+    if (mountPoint == "/")
+        return path;
+    std::string below = path.substr(mountPoint.size());
+    return below.empty() ? "/" : below;
+}
+
+// The directory IDs of the target's folders, its own folder first, up to (not including) the
+// volume's root folder.
+std::vector<UInt8> DirectoryIDs(const CatalogFacts& target) {
+    std::vector<UInt8> ids;
+    const std::string& mountPoint = target.volume->mountPoint;
+    for (std::string folder = ParentPathOf(target.path); folder != mountPoint && folder != "/";
+         folder = ParentPathOf(folder)) {
+        std::optional<UInt32> id = DirectoryIDOfFolder(folder, mountPoint);
+        BigEndian::Append32(ids, id.value_or(0));
+    }
+    return ids;
+}
+
+std::string HFSPathOf(const Volume& volume, const std::string& pathBelowMountPoint) {
+    std::string hfsPath = volume.name + ":";
+    if (pathBelowMountPoint == "/")
+        return hfsPath;
+    for (size_t start = 1; start <= pathBelowMountPoint.size();) {
+        size_t end = std::min(pathBelowMountPoint.find('/', start), pathBelowMountPoint.size());
+        if (start > 1)
+            hfsPath.push_back(':');
+        hfsPath += HFSNameFromPOSIXName(pathBelowMountPoint.substr(start, end - start));
+        start = end + 1;
+    }
+    return hfsPath;
+}
+
+std::vector<std::string> Components(const std::string& path) {
+    std::vector<std::string> components;
+    for (size_t start = 1; start < path.size();) {
+        size_t end = std::min(path.find('/', start), path.size());
+        components.push_back(path.substr(start, end - start));
+        start = end + 1;
+    }
+    return components;
+}
+
+struct RelativeWay {
+    std::string path;
+    SInt16 levelsFromAlias = -1;
+    SInt16 levelsToTarget = -1;
+};
+
+// The way from the folder holding fromPath down to the target, through their nearest common
+// folder; nothing when the target is that folder or above it.
+std::optional<RelativeWay> WayFromAliasFolder(const std::string& fromPath,
+                                              const std::string& targetPath) {
+    std::vector<std::string> from = Components(ParentPathOf(fromPath));
+    std::vector<std::string> to = Components(targetPath);
+    size_t common = 0;
+    while (common < from.size() && common < to.size() && from[common] == to[common])
+        ++common;
+    if (common == to.size())
+        return std::nullopt;
+    RelativeWay way;
+    for (size_t i = common; i < from.size(); ++i)
+        way.path += "../";
+    for (size_t i = common; i < to.size(); ++i)
+        way.path += to[i] + (i + 1 < to.size() ? "/" : "");
+    // Counted as Mac OS X counts them: from the alias file up to the common folder, and from
+    // there down to the target itself.
+    way.levelsFromAlias = static_cast<SInt16>(from.size() - common + 1);
+    way.levelsToTarget = static_cast<SInt16>(to.size() - common);
+    return way;
+}
+
+UInt32 CreationDateOf(const struct statx& status) {
+    const statx_timestamp& time =
+        (status.stx_mask & STATX_BTIME) ? status.stx_btime : status.stx_mtime;
+    return MacSecondsFromUnix(time.tv_sec);
+}
+
+UInt32 VolumeCreationDate(const std::string& mountPoint) {
+    struct statx status {};
+    if (statx(AT_FDCWD, mountPoint.c_str(), 0, STATX_BTIME | STATX_MTIME, &status) != 0)
+        return 0;
+    return CreationDateOf(status);
+}
+
+void WriteFixedPart(const CatalogFacts& target, OSType userType,
+                    const std::optional<RelativeWay>& way, UInt8* record) {
+    const Volume& volume = *target.volume;
+    BigEndian::Write32(record + kUserTypeOffset, userType);
+    BigEndian::Write16(record + kVersionOffset, kVersion);
+    BigEndian::Write16(record + kKindOffset, target.IsDirectory() ? kKindFolder : kKindFile);
+    WritePascalString(record + kVolumeNameOffset, kVolumeNameCapacity, volume.name);
+    BigEndian::Write32(record + kVolumeDateOffset, VolumeCreationDate(volume.mountPoint));
+    BigEndian::Write16(record + kFileSystemTypeOffset, kHFSPlusFileSystem);
+    BigEndian::Write16(record + kDiskTypeOffset,
+                       IsNetworkFileSystem(volume.fileSystemType) ? kNetworkDisk : kFixedDisk);
+    BigEndian::Write32(record + kParentDirIDOffset, target.parentDirID);
+    WritePascalString(record + kTargetNameOffset, kTargetNameCapacity, target.Name());
+    BigEndian::Write32(record + kTargetIDOffset, target.nodeID);
+    BigEndian::Write32(record + kTargetDateOffset, CreationDateOf(target.status));
+    if (!target.IsDirectory()) {
+        FileInfo finderInfo{};
+        if (ReadFinderInfo(target.path.c_str(), reinterpret_cast<UInt8*>(&finderInfo), nullptr) ==
+            noErr) {
+            BigEndian::Write32(record + kCreatorOffset, finderInfo.fileCreator);
+            BigEndian::Write32(record + kTypeOffset, finderInfo.fileType);
+        }
+    }
+    BigEndian::Write16(record + kLevelsFromAliasOffset,
+                       static_cast<UInt16>(way ? way->levelsFromAlias : -1));
+    BigEndian::Write16(record + kLevelsToTargetOffset,
+                       static_cast<UInt16>(way ? way->levelsToTarget : -1));
+}
+
+void AppendIdentityTags(const CatalogFacts& target, const FSRefData& identity,
+                        std::vector<UInt8>& record) {
+    std::vector<UInt8> volumeIdentity;
+    Append64(volumeIdentity, identity.device);
+    Append64(volumeIdentity, FileSystemIDOf(target.volume->mountPoint));
+    BigEndian::Append32(volumeIdentity, static_cast<UInt32>(target.volume->mountID));
+    AppendTag(record, kTagVolumeIdentity, volumeIdentity);
+    std::vector<UInt8> fileIdentity;
+    Append64(fileIdentity, identity.inode);
+    AppendTag(record, kTagFileIdentity, fileIdentity);
+    if (identity.flags & kFSRefHasHandle) {
+        std::vector<UInt8> handle;
+        BigEndian::Append32(handle, static_cast<UInt32>(identity.handleType));
+        handle.insert(handle.end(), identity.handle, identity.handle + identity.handleSize);
+        AppendTag(record, kTagFileHandle, handle);
+    }
+}
+
+} // namespace
+
+OSErr WriteAliasRecord(const std::string& targetPath, const std::optional<std::string>& fromPath,
+                       OSType userType, std::vector<UInt8>& record) {
+    CatalogFacts target;
+    OSErr status = GatherCatalogFacts(targetPath, target);
+    if (status != noErr)
+        return status;
+    if (!target.volume)
+        return nsvErr;
+    FSRefData identity;
+    status = IdentityOfPath(targetPath, identity);
+    if (status != noErr)
+        return status;
+    const std::string& mountPoint = target.volume->mountPoint;
+    std::optional<RelativeWay> way;
+    if (fromPath) {
+        std::optional<Volume> fromVolume = VolumeContainingPath(*fromPath);
+        if (fromVolume && fromVolume->mountPoint == mountPoint)
+            way = WayFromAliasFolder(*fromPath, targetPath);
+    }
+
+    record.assign(kFixedPartSize, 0);
+    WriteFixedPart(target, userType, way, record.data());
+    std::string pathOnVolume = PathBelowMountPoint(targetPath, mountPoint);
+    if (!target.isVolumeRoot) {
+        std::string parent = ParentPathOf(targetPath);
+        AppendTag(record, kTagParentName,
+                  parent == mountPoint ? target.volume->name
+                                       : HFSNameFromPOSIXName(LastComponentOf(parent)));
+        std::vector<UInt8> ids = DirectoryIDs(target);
+        if (!ids.empty())
+            AppendTag(record, kTagDirectoryIDs, ids);
+    }
+    AppendTag(record, kTagHFSPath, HFSPathOf(*target.volume, pathOnVolume));
+    AppendTag(record, kTagUnicodeName, UnicodeTagValue(target.Name()));
+    AppendTag(record, kTagUnicodeVolumeName, UnicodeTagValue(target.volume->name));
+    AppendTag(record, kTagPOSIXPath, pathOnVolume);
+    AppendTag(record, kTagMountPoint, mountPoint);
+    AppendIdentityTags(target, identity, record);
+    if (way)
+        AppendTag(record, kTagPathFromAliasFolder, way->path);
+    BigEndian::Append16(record, static_cast<UInt16>(kTagEnd));
+    BigEndian::Append16(record, 0);
+    if (record.size() > kLargestRecord)
+        return paramErr;
+    BigEndian::Write16(record.data() + kRecordSizeOffset, static_cast<UInt16>(record.size()));
+    return noErr;
+}

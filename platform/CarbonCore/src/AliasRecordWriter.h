@@ -1,0 +1,14 @@
+// Making the alias record of an existing object.
+#pragma once
+
+#include "CarbonCore/MacTypes.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// targetPath and fromPath are the current, link-free paths of existing objects (as
+// LocateObject gives them). With fromPath, the way from its folder to the target is recorded
+// too, when both lie on one volume.
+OSErr WriteAliasRecord(const std::string& targetPath, const std::optional<std::string>& fromPath,
+                       OSType userType, std::vector<UInt8>& record);

@@ -1,0 +1,145 @@
+#include "AliasResolver.h"
+#include "CarbonCore/Aliases.h"
+#include "CarbonCore/HFSPaths.h"
+#include "CarbonCore/MacErrors.h"
+#include "CatalogFacts.h"
+#include "FileIdentity.h"
+#include "ObjectLocator.h"
+#include "ObjectSearch.h"
+#include "Volumes.h"
+
+#include <sys/stat.h>
+
+namespace {
+
+bool HasRecordedFileSystem(const Volume& volume, const AliasContents& contents) {
+    return contents.fileSystemID != 0 && FileSystemIDOf(volume.mountPoint) == contents.fileSystemID;
+}
+
+std::optional<Volume> FindVolume(const AliasContents& contents) {
+    std::vector<Volume> volumes = ListVolumes();
+    if (contents.volumeDevice) {
+        for (const Volume& volume : volumes) {
+            if (volume.device == *contents.volumeDevice && contents.mountPoint == volume.mountPoint)
+                return volume;
+        }
+        for (const Volume& volume : volumes) {
+            if (volume.device == *contents.volumeDevice)
+                return volume;
+        }
+        for (const Volume& volume : volumes) {
+            if (HasRecordedFileSystem(volume, contents))
+                return volume;
+        }
+        return std::nullopt;
+    }
+    for (const Volume& volume : volumes) {
+        if (contents.mountPoint == volume.mountPoint)
+            return volume;
+    }
+    for (const Volume& volume : volumes) {
+        if (volume.name == contents.volumeName)
+            return volume;
+    }
+    return std::nullopt;
+}
+
+std::string Join(const std::string& folder, const std::string& below) {
+    if (below == "/")
+        return folder;
+    return folder == "/" ? below : folder + below;
+}
+
+// The recorded path on the found volume: the POSIX path below the mount point, else the HFS
+// path's components below the volume's name.
+std::optional<std::string> RecordedPath(const AliasContents& contents, const Volume& volume) {
+    if (contents.pathOnVolume)
+        return Join(volume.mountPoint, *contents.pathOnVolume);
+    if (!contents.hfsPath)
+        return std::nullopt;
+    size_t colon = contents.hfsPath->find(':');
+    if (colon == std::string::npos)
+        return std::nullopt;
+    std::optional<std::string> onVolume =
+        POSIXPathFromHFSPath(volume.name + contents.hfsPath->substr(colon));
+    return onVolume;
+}
+
+std::optional<std::string> PathFromAliasFolder(const AliasContents& contents,
+                                               const std::optional<std::string>& aliasFilePath) {
+    if (!aliasFilePath || !contents.pathFromAliasFolder)
+        return std::nullopt;
+    return Join(ParentPathOf(*aliasFilePath), "/" + *contents.pathFromAliasFolder);
+}
+
+class Resolution {
+  public:
+    Resolution(const AliasContents& contents, const Volume& volume,
+               const std::optional<std::string>& aliasFilePath)
+        : m_contents(contents), m_volume(volume), m_recordedPath(RecordedPath(contents, volume)),
+          m_pathFromAliasFolder(PathFromAliasFolder(contents, aliasFilePath)) {
+        if (contents.identity) {
+            m_identity = *contents.identity;
+            // A volume mounted again may carry another device number; its inodes are the same.
+            m_identity->device = volume.device;
+        }
+    }
+
+    std::optional<std::string> ByPath() const {
+        for (const std::optional<std::string>& candidate :
+             {m_pathFromAliasFolder, m_recordedPath}) {
+            if (candidate && HoldsItemOfRecordedKind(*candidate))
+                return candidate;
+        }
+        return std::nullopt;
+    }
+
+    std::optional<std::string> ByIdentity() const {
+        if (!m_identity)
+            return std::nullopt;
+        for (const std::optional<std::string>& candidate :
+             {m_recordedPath, m_pathFromAliasFolder}) {
+            if (candidate && PathHoldsObject(*candidate, *m_identity))
+                return candidate;
+        }
+        if (auto opened = PathFromFileHandle(*m_identity))
+            return opened;
+        std::string lastPath = m_recordedPath.value_or(m_volume.mountPoint);
+        if (auto renamed = FindObjectInFolder(ParentPathOf(lastPath), *m_identity))
+            return renamed;
+        return SearchForObject(*m_identity, SearchStartFolders(lastPath, m_volume.mountPoint),
+                               kVolumeSearchEntryBudget);
+    }
+
+  private:
+    bool HoldsItemOfRecordedKind(const std::string& path) const {
+        struct stat info {};
+        return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) == m_contents.isFolder;
+    }
+
+    const AliasContents& m_contents;
+    const Volume& m_volume;
+    std::optional<FSRefData> m_identity;
+    std::optional<std::string> m_recordedPath;
+    std::optional<std::string> m_pathFromAliasFolder;
+};
+
+} // namespace
+
+OSErr ResolveAliasContents(const AliasContents& contents,
+                           const std::optional<std::string>& aliasFilePath,
+                           unsigned long mountFlags, std::string& foundPath) {
+    std::optional<Volume> volume = FindVolume(contents);
+    if (!volume)
+        return nsvErr;
+    Resolution resolution(contents, *volume, aliasFilePath);
+    bool identityFirst = mountFlags & kResolveAliasTryFileIDFirst;
+    std::optional<std::string> found =
+        identityFirst ? resolution.ByIdentity() : resolution.ByPath();
+    if (!found)
+        found = identityFirst ? resolution.ByPath() : resolution.ByIdentity();
+    if (!found)
+        return fnfErr;
+    foundPath = std::move(*found);
+    return noErr;
+}

@@ -1,0 +1,131 @@
+// FSNewAlias, FSResolveAlias and GetAliasSize: alias records in Memory Manager handles.
+#include "CarbonCore/Aliases.h"
+#include "AliasRecordFormat.h"
+#include "AliasRecordReader.h"
+#include "AliasRecordWriter.h"
+#include "AliasResolver.h"
+#include "BigEndian.h"
+#include "CarbonCore/MacErrors.h"
+#include "CarbonCore/MacMemory.h"
+#include "ObjectLocator.h"
+
+#include <cstring>
+
+namespace {
+
+Handle AsHandle(AliasHandle alias) {
+    return reinterpret_cast<Handle>(alias);
+}
+
+OSErr PathOfRef(const FSRef* ref, std::string& path) {
+    std::optional<FSRefData> identity = ReadFSRef(ref);
+    if (!identity)
+        return errFSBadFSRef;
+    return LocateObject(*identity, path);
+}
+
+OSErr PathOfOptionalRef(const FSRef* ref, std::optional<std::string>& path) {
+    if (!ref)
+        return noErr;
+    std::string found;
+    OSErr status = PathOfRef(ref, found);
+    if (status == noErr)
+        path = std::move(found);
+    return status;
+}
+
+// Brings the record up to date with where its item was found. A record that cannot be
+// rewritten (a locked handle that would have to grow, no memory) stays as it was.
+bool UpdateRecord(AliasHandle alias, const AliasContents& contents, const std::string& foundPath,
+                  const std::optional<std::string>& aliasFilePath) {
+    std::vector<UInt8> fresh;
+    std::optional<std::string> relativeTo =
+        contents.pathFromAliasFolder ? aliasFilePath : std::nullopt;
+    if (WriteAliasRecord(foundPath, relativeTo, contents.userType, fresh) != noErr)
+        return false;
+    Handle handle = AsHandle(alias);
+    auto size = static_cast<size_t>(GetHandleSize(handle));
+    if (size == fresh.size() && std::memcmp(*handle, fresh.data(), size) == 0)
+        return false;
+    SetHandleSize(handle, static_cast<Size>(fresh.size()));
+    if (MemError() != noErr)
+        return false;
+    std::memcpy(*handle, fresh.data(), fresh.size());
+    return true;
+}
+
+} // namespace
+
+OSErr FSNewAlias(const FSRef* fromFile, const FSRef* target, AliasHandle* inAlias) {
+    if (!target || !inAlias)
+        return paramErr;
+    std::string targetPath;
+    OSErr status = PathOfRef(target, targetPath);
+    if (status != noErr)
+        return status;
+    std::optional<std::string> fromPath;
+    status = PathOfOptionalRef(fromFile, fromPath);
+    if (status != noErr)
+        return status;
+    std::vector<UInt8> record;
+    status = WriteAliasRecord(targetPath, fromPath, 0, record);
+    if (status != noErr)
+        return status;
+    Handle handle = nullptr;
+    status = PtrToHand(record.data(), &handle, static_cast<long>(record.size()));
+    if (status != noErr)
+        return status;
+    *inAlias = reinterpret_cast<AliasHandle>(handle);
+    return noErr;
+}
+
+OSErr FSResolveAlias(const FSRef* fromFile, AliasHandle alias, FSRef* target, Boolean* wasChanged) {
+    return FSResolveAliasWithMountFlags(fromFile, alias, target, wasChanged, 0);
+}
+
+OSErr FSResolveAliasWithMountFlags(const FSRef* fromFile, AliasHandle inAlias, FSRef* target,
+                                   Boolean* wasChanged, unsigned long mountFlags) {
+    if (!inAlias || !*inAlias || !target)
+        return paramErr;
+    if (wasChanged)
+        *wasChanged = false;
+    Handle handle = AsHandle(inAlias);
+    Size size = GetHandleSize(handle);
+    AliasContents contents;
+    OSErr status = ReadAliasRecord(reinterpret_cast<const UInt8*>(*handle),
+                                   static_cast<size_t>(size), contents);
+    if (status != noErr)
+        return status;
+    std::optional<std::string> aliasFilePath;
+    status = PathOfOptionalRef(fromFile, aliasFilePath);
+    if (status != noErr)
+        return status;
+    std::string foundPath;
+    status = ResolveAliasContents(contents, aliasFilePath, mountFlags, foundPath);
+    if (status != noErr)
+        return status;
+    FSRefData found;
+    std::string canonicalPath;
+    status = IdentifyPath(foundPath, found, canonicalPath);
+    if (status != noErr)
+        return status;
+    *target = MakeFSRef(found);
+    bool changed = UpdateRecord(inAlias, contents, canonicalPath, aliasFilePath);
+    if (wasChanged)
+        *wasChanged = changed;
+    return noErr;
+}
+
+Size GetAliasSize(AliasHandle alias) {
+    if (!alias || !*alias)
+        return 0;
+    Size handleSize = GetHandleSize(AsHandle(alias));
+    if (handleSize < static_cast<Size>(AliasRecordFormat::kFixedPartSize))
+        return 0;
+    Size recordSize = BigEndian::Read16(reinterpret_cast<const UInt8*>(*alias) +
+                                        AliasRecordFormat::kRecordSizeOffset);
+    if (recordSize < static_cast<Size>(AliasRecordFormat::kFixedPartSize) ||
+        recordSize > handleSize)
+        return 0;
+    return recordSize;
+}

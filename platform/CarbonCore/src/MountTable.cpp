@@ -3,9 +3,12 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <fstream>
+#include <mutex>
+#include <poll.h>
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace {
 
@@ -47,7 +50,7 @@ bool ParseMountLine(const std::string& line, MountEntry& entry) {
 
 bool MountIsReachableFolder(const MountEntry& entry) {
     struct statx info {};
-    int flags = AT_NO_AUTOMOUNT | AT_SYMLINK_NOFOLLOW;
+    int flags = AT_NO_AUTOMOUNT | AT_SYMLINK_NOFOLLOW | AT_STATX_DONT_SYNC;
     if (statx(AT_FDCWD, entry.mountPoint.c_str(), flags, STATX_TYPE | STATX_MNT_ID, &info) != 0)
         return false;
     if (!S_ISDIR(info.stx_mode))
@@ -71,11 +74,55 @@ std::vector<MountEntry> ReadMountTable() {
     return entries;
 }
 
-std::vector<MountEntry> ReachableMounts() {
+namespace {
+
+std::vector<MountEntry> ReadReachableMounts() {
     std::vector<MountEntry> reachable;
     for (MountEntry& entry : ReadMountTable()) {
         if (MountIsReachableFolder(entry))
             reachable.push_back(std::move(entry));
     }
     return reachable;
+}
+
+// The reachable mounts, read again only when the mount table changed: poll() on an open
+// /proc/self/mountinfo reports POLLPRI after every mount or unmount in the namespace (and
+// clears the report). A forked child shares the parent's open file and with it the report, so
+// it opens its own.
+class ReachableMountsCache {
+  public:
+    std::vector<MountEntry> Current() {
+        std::lock_guard lock(m_lock);
+        if (!IsFresh()) {
+            m_mounts = ReadReachableMounts();
+            m_valid = m_watchFD >= 0;
+        }
+        return m_mounts;
+    }
+
+  private:
+    bool IsFresh() {
+        if (m_watchFD < 0 || m_owner != getpid()) {
+            m_watchFD = open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
+            m_owner = getpid();
+            m_valid = false;
+        }
+        pollfd watch{m_watchFD, POLLPRI, 0};
+        if (m_watchFD < 0 || poll(&watch, 1, 0) != 0)
+            m_valid = false;
+        return m_valid;
+    }
+
+    std::mutex m_lock;
+    int m_watchFD = -1;
+    pid_t m_owner = 0;
+    bool m_valid = false;
+    std::vector<MountEntry> m_mounts;
+};
+
+} // namespace
+
+std::vector<MountEntry> ReachableMounts() {
+    static ReachableMountsCache cache;
+    return cache.Current();
 }

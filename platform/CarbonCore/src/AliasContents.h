@@ -20,7 +20,7 @@ struct AliasContents {
     std::optional<std::string> pathOnVolume;
     std::optional<std::string> mountPoint;
     std::optional<std::string> pathFromAliasFolder;
-    // Device, file-system ID and mount ID of the volume.
+    // Device (of the mount), file-system ID and mount ID of the volume.
     std::optional<UInt64> volumeDevice;
     UInt64 fileSystemID = 0;
     SInt32 volumeMountID = 0;

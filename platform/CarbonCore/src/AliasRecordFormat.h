@@ -50,12 +50,13 @@ inline constexpr SInt16 kTagMountPoint = 19;
 inline constexpr SInt16 kTagEnd = -1;
 
 // Tags of this platform, far from the published ones; readers elsewhere skip them.
-// Volume identity: device u64, file-system ID u64 (statfs f_fsid), mount ID u32.
+// Volume identity: the mount's device u64, file-system ID u64 (statfs f_fsid), mount ID u32.
 inline constexpr SInt16 kTagVolumeIdentity = 0x7400;
 inline constexpr size_t kVolumeIdentitySize = 20;
-// File identity: inode u64.
+// File identity: the item's device u64 (which differs from the mount's on file systems with
+// subvolumes) and inode u64.
 inline constexpr SInt16 kTagFileIdentity = 0x7401;
-inline constexpr size_t kFileIdentitySize = 8;
+inline constexpr size_t kFileIdentitySize = 16;
 // Kernel file handle: handle type s32, then the handle's bytes (which carry the generation).
 inline constexpr SInt16 kTagFileHandle = 0x7402;
 // The way from the folder of the file the record is relative to, as "../x/y".

@@ -124,7 +124,8 @@ bool ReadTag(SInt16 tag, std::string_view value, AliasContents& contents) {
     case kTagFileIdentity:
         if (value.size() != kFileIdentitySize)
             return false;
-        Identity(contents).inode = Read64(bytes);
+        Identity(contents).device = Read64(bytes);
+        Identity(contents).inode = Read64(bytes + 8);
         return true;
     case kTagFileHandle: {
         size_t handleSize = value.size() < 4 ? 0 : value.size() - 4;
@@ -159,14 +160,13 @@ bool ReadFixedPart(const UInt8* record, AliasContents& contents) {
     return true;
 }
 
-// An item's identity needs both halves, the volume's device and the item's inode; a record
-// with only one of them is damaged.
+// An item's identity belongs to a volume and needs its inode: a file handle without them, or
+// an identity without its volume, is damage.
 bool CompleteIdentity(AliasContents& contents) {
     if (!contents.identity)
         return true;
     if (!contents.volumeDevice || contents.identity->inode == 0)
         return false;
-    contents.identity->device = *contents.volumeDevice;
     contents.identity->mountID = contents.volumeMountID;
     return true;
 }

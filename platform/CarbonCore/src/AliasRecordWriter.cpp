@@ -183,11 +183,12 @@ void WriteFixedPart(const CatalogFacts& target, OSType userType,
 void AppendIdentityTags(const CatalogFacts& target, const FSRefData& identity,
                         std::vector<UInt8>& record) {
     std::vector<UInt8> volumeIdentity;
-    Append64(volumeIdentity, identity.device);
+    Append64(volumeIdentity, target.volume->device);
     Append64(volumeIdentity, FileSystemIDOf(target.volume->mountPoint));
     BigEndian::Append32(volumeIdentity, static_cast<UInt32>(target.volume->mountID));
     AppendTag(record, kTagVolumeIdentity, volumeIdentity);
     std::vector<UInt8> fileIdentity;
+    Append64(fileIdentity, identity.device);
     Append64(fileIdentity, identity.inode);
     AppendTag(record, kTagFileIdentity, fileIdentity);
     if (identity.flags & kFSRefHasHandle) {

@@ -81,7 +81,9 @@ class Resolution {
         if (contents.identity) {
             m_identity = *contents.identity;
             // A volume mounted again may carry another device number; its inodes are the same.
-            m_identity->device = volume.device;
+            if (contents.volumeDevice != volume.device)
+                m_identity->device = volume.device;
+            m_identity->mountID = volume.mountID;
         }
     }
 

@@ -30,12 +30,13 @@ std::optional<std::string> PathOfDescriptor(int fd) {
 }
 
 // The mount points through which the object's volume can be reached: the mount the reference
-// was made on first, then any other mount of the same device.
+// was made on first (its device may differ from the object's on file systems with
+// subvolumes), then any other mount of the object's device.
 std::vector<std::string> MountPointsOfDevice(const FSRefData& identity) {
     std::vector<std::string> mountPoints;
     std::vector<MountEntry> mounts = ReachableMounts();
     for (const MountEntry& mount : mounts) {
-        if (mount.mountID == identity.mountID && mount.device == identity.device)
+        if (mount.mountID == identity.mountID)
             mountPoints.push_back(mount.mountPoint);
     }
     for (const MountEntry& mount : mounts) {

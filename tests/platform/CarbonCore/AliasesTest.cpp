@@ -263,7 +263,7 @@ TEST(Aliases, DamagedRecordsGiveParamErr) {
         bytes[5] = static_cast<UInt8>(size);
         return bytes;
     };
-    const Bytes identityHalf = Bytes(8, 1);
+    const Bytes fileIdentity = Bytes(16, 1);
     struct Case {
         const char* description;
         Bytes bytes;
@@ -292,7 +292,9 @@ TEST(Aliases, DamagedRecordsGiveParamErr) {
         {"way from alias folder climbing late", RecordBuilder().tag(0x7403, "a/../b").finish()},
         {"volume identity of wrong size", RecordBuilder().tag(0x7400, "short").finish()},
         {"file identity without its volume",
-         RecordBuilder().tag16(0x7401, 8, identityHalf).finish()},
+         RecordBuilder().tag16(0x7401, 16, fileIdentity).finish()},
+        {"file identity of wrong size",
+         RecordBuilder().tag(0x7400, std::string(20, 'v')).tag(0x7401, "inode").finish()},
         {"file handle too long", RecordBuilder().tag(0x7402, std::string(60, 'h')).finish()},
         {"file handle without bytes", RecordBuilder().tag(0x7402, "type").finish()},
     };

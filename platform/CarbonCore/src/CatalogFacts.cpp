@@ -3,6 +3,7 @@
 #include "CarbonCore/MacErrors.h"
 #include "CatalogNodeIDs.h"
 #include "ErrnoStatus.h"
+#include "PathText.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -12,18 +13,6 @@ namespace {
 constexpr unsigned kCatalogStatusMask = STATX_BASIC_STATS | STATX_BTIME | STATX_MNT_ID;
 
 } // namespace
-
-std::string ParentPathOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos || slash == 0)
-        return "/";
-    return path.substr(0, slash);
-}
-
-std::string LastComponentOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 std::string CatalogFacts::Name() const {
     if (isVolumeRoot && volume)

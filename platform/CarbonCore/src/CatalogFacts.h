@@ -2,6 +2,7 @@
 // status of the object, its volume, and its catalog node IDs.
 #pragma once
 
+#include "PathText.h"
 #include "Volumes.h"
 
 #include <optional>
@@ -26,6 +27,3 @@ OSErr GatherCatalogFacts(const std::string& path, CatalogFacts& facts);
 
 // The directory ID of an existing folder: 2 for the mount point of its volume.
 std::optional<UInt32> DirectoryIDOfFolder(const std::string& folder, const std::string& mountPoint);
-
-std::string ParentPathOf(const std::string& path);
-std::string LastComponentOf(const std::string& path);

@@ -5,6 +5,7 @@
 #include "MountTable.h"
 #include "ObjectSearch.h"
 #include "PathCache.h"
+#include "PathText.h"
 
 #include <cerrno>
 #include <climits>
@@ -14,11 +15,6 @@
 #include <unistd.h>
 
 namespace {
-
-std::string ParentPath(const std::string& path) {
-    size_t slash = path.rfind('/');
-    return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
 
 std::optional<std::string> PathOfDescriptor(int fd) {
     std::string link = "/proc/self/fd/" + std::to_string(fd);
@@ -82,7 +78,7 @@ std::optional<std::string> FindObject(const FSRefData& identity) {
     if (lastPath && PathHoldsObject(*lastPath, identity))
         return lastPath;
     if (lastPath) {
-        if (auto renamed = FindObjectInFolder(ParentPath(*lastPath), identity))
+        if (auto renamed = FindObjectInFolder(ParentPathOf(*lastPath), identity))
             return renamed;
     }
     if (auto opened = PathFromFileHandle(identity))

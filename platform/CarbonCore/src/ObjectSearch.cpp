@@ -1,5 +1,6 @@
 #include "ObjectSearch.h"
 #include "FileIdentity.h"
+#include "PathText.h"
 
 #include <deque>
 #include <dirent.h>
@@ -12,23 +13,6 @@
 namespace {
 
 using FolderKey = std::pair<dev_t, ino_t>;
-
-std::string ChildPath(const std::string& folder, const char* name) {
-    return folder == "/" ? "/" + std::string(name) : folder + "/" + name;
-}
-
-std::string ParentPath(const std::string& path) {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos || slash == 0)
-        return "/";
-    return path.substr(0, slash);
-}
-
-bool IsWithin(const std::string& path, const std::string& folder) {
-    if (folder == "/")
-        return true;
-    return path.starts_with(folder) && (path.size() == folder.size() || path[folder.size()] == '/');
-}
 
 struct Search {
     const FSRefData& wanted;
@@ -51,7 +35,7 @@ struct Search {
             if (name == "." || name == "..")
                 continue;
             if (entry->d_ino == wanted.inode) {
-                std::string path = ChildPath(folder, entry->d_name);
+                std::string path = ChildPathOf(folder, entry->d_name);
                 if (PathHoldsObject(path, wanted)) {
                     found = std::move(path);
                     break;
@@ -72,7 +56,7 @@ struct Search {
         if (info.st_dev != static_cast<dev_t>(wanted.device))
             return;
         if (searchedFolders.insert({info.st_dev, info.st_ino}).second)
-            queue.push_back(ChildPath(parent, name));
+            queue.push_back(ChildPathOf(parent, name));
     }
 
     std::optional<std::string> Below(const std::string& start) {
@@ -102,7 +86,7 @@ std::optional<std::string> FindObjectInFolder(const std::string& folder, const F
     while (dirent* entry = readdir(directory)) {
         if (entry->d_ino != wanted.inode)
             continue;
-        std::string path = ChildPath(folder, entry->d_name);
+        std::string path = ChildPathOf(folder, entry->d_name);
         if (PathHoldsObject(path, wanted)) {
             found = std::move(path);
             break;
@@ -129,13 +113,13 @@ std::optional<std::string> SearchForObject(const FSRefData& wanted,
 std::vector<std::string> SearchStartFolders(const std::string& lastPath,
                                             const std::string& mountPoint) {
     std::vector<std::string> folders;
-    if (!lastPath.empty() && lastPath[0] == '/' && IsWithin(lastPath, mountPoint)) {
-        std::string folder = ParentPath(lastPath);
-        while (IsWithin(folder, mountPoint) && folder != mountPoint) {
+    if (!lastPath.empty() && lastPath[0] == '/' && IsWithinFolder(lastPath, mountPoint)) {
+        std::string folder = ParentPathOf(lastPath);
+        while (IsWithinFolder(folder, mountPoint) && folder != mountPoint) {
             struct stat info {};
             if (lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
                 folders.push_back(folder);
-            folder = ParentPath(folder);
+            folder = ParentPathOf(folder);
         }
     }
     folders.push_back(mountPoint);

@@ -1,6 +1,7 @@
 #include "Volumes.h"
 #include "CarbonCore/HFSPaths.h"
 #include "MountTable.h"
+#include "PathText.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -34,14 +35,6 @@ std::string UniqueName(const std::string& plain, const std::set<std::string>& ta
         if (!taken.contains(candidate))
             return candidate;
     }
-}
-
-bool IsWithin(std::string_view path, std::string_view folder) {
-    if (folder == "/")
-        return true;
-    if (!path.starts_with(folder))
-        return false;
-    return path.size() == folder.size() || path[folder.size()] == '/';
 }
 
 } // namespace
@@ -104,7 +97,7 @@ std::optional<Volume> VolumeWithName(std::string_view name) {
 std::optional<Volume> VolumeContainingPath(std::string_view absolutePath) {
     std::optional<Volume> best;
     for (Volume& volume : ListVolumes()) {
-        if (!IsWithin(absolutePath, volume.mountPoint))
+        if (!IsWithinFolder(absolutePath, volume.mountPoint))
             continue;
         if (!best || volume.mountPoint.size() > best->mountPoint.size())
             best = std::move(volume);

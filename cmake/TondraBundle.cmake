@@ -7,10 +7,11 @@ set(TONDRA_PLUGIN_BUNDLE ${TONDRA_PLUGINS_DIR}/TondraCM.plugin)
 set(TONDRA_AGENT_BUNDLE ${TONDRA_PLUGIN_BUNDLE}/Contents/Resources/TondraAgent.app)
 set(TONDRA_FINDER_BUNDLE ${CMAKE_BINARY_DIR}/Finder.app)
 
-# tondra_bundle(TARGET target BUNDLE dir INFO_PLIST template [RESOURCES dir...])
+# tondra_bundle(TARGET target BUNDLE dir INFO_PLIST template [RESOURCES item...])
 # Puts the target's binary in dir/Contents/MacOS, configures the Info.plist template with the
-# target's output name as ${BUNDLE_EXECUTABLE}, and copies each resource folder's contents into
-# dir/Contents/Resources after every build.
+# target's output name as @BUNDLE_EXECUTABLE@ (and the project's @PROJECT_VERSION@), and keeps a
+# copy of each resource item (a file or a folder such as English.lproj) under its own name in
+# dir/Contents/Resources, brought up to date whenever the target is built.
 function(tondra_bundle)
     cmake_parse_arguments(ARG "" "TARGET;BUNDLE;INFO_PLIST" "RESOURCES" ${ARGN})
     get_target_property(output_name ${ARG_TARGET} OUTPUT_NAME)
@@ -25,13 +26,30 @@ function(tondra_bundle)
         LIBRARY_OUTPUT_DIRECTORY ${ARG_BUNDLE}/Contents/MacOS)
     set(BUNDLE_EXECUTABLE ${output_name})
     configure_file(${ARG_INFO_PLIST} ${ARG_BUNDLE}/Contents/Info.plist @ONLY)
-    foreach(resource_dir IN LISTS ARG_RESOURCES)
-        add_custom_command(TARGET ${ARG_TARGET} POST_BUILD
-            COMMAND ${CMAKE_COMMAND} -E make_directory ${ARG_BUNDLE}/Contents/Resources
-            COMMAND ${CMAKE_COMMAND} -E copy_directory ${resource_dir}
-                    ${ARG_BUNDLE}/Contents/Resources
-            VERBATIM)
+
+    set(copies)
+    foreach(item IN LISTS ARG_RESOURCES)
+        get_filename_component(item_name ${item} NAME)
+        get_filename_component(item_parent ${item} DIRECTORY)
+        if(IS_DIRECTORY ${item})
+            file(GLOB_RECURSE files CONFIGURE_DEPENDS LIST_DIRECTORIES false ${item}/*)
+        else()
+            set(files ${item})
+        endif()
+        foreach(file IN LISTS files)
+            file(RELATIVE_PATH relative ${item_parent} ${file})
+            set(copy ${ARG_BUNDLE}/Contents/Resources/${relative})
+            add_custom_command(OUTPUT ${copy}
+                COMMAND ${CMAKE_COMMAND} -E copy_if_different ${file} ${copy}
+                DEPENDS ${file}
+                VERBATIM)
+            list(APPEND copies ${copy})
+        endforeach()
     endforeach()
+    if(copies)
+        add_custom_target(${ARG_TARGET}Resources DEPENDS ${copies})
+        add_dependencies(${ARG_TARGET} ${ARG_TARGET}Resources)
+    endif()
 endfunction()
 
 # tondra_add_gtest(name sources... LIBS libs...)

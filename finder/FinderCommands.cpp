@@ -1,0 +1,20 @@
+#include "FinderCommands.h"
+
+namespace {
+
+const FinderCommand kCommands[] = {
+    {"plugins", "", "list the loaded plug-in bundles and their identifiers", runPlugInsCommand},
+};
+
+} // namespace
+
+std::span<const FinderCommand> finderCommands() {
+    return kCommands;
+}
+
+const FinderCommand* findFinderCommand(std::string_view name) {
+    for (const FinderCommand& command : kCommands)
+        if (name == command.name)
+            return &command;
+    return nullptr;
+}

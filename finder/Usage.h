@@ -1,0 +1,7 @@
+// The texts of --help and --version.
+#pragma once
+
+#include <cstdio>
+
+void printUsage(std::FILE* stream);
+void printVersion();

@@ -1,0 +1,33 @@
+// The Finder stand-in's entry: reads the command line and runs the command it names.
+#include "CommandLine.h"
+#include "FinderCommands.h"
+#include "Usage.h"
+
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    CommandLine line = parseCommandLine(argc, argv);
+    if (!line.error.empty()) {
+        std::fprintf(stderr, "finder: %s\n", line.error.c_str());
+        printUsage(stderr);
+        return kExitUsage;
+    }
+    switch (line.request) {
+    case CommandLine::Request::Help:
+        printUsage(stdout);
+        return kExitSuccess;
+    case CommandLine::Request::Version:
+        printVersion();
+        return kExitSuccess;
+    case CommandLine::Request::Command:
+        break;
+    }
+
+    const FinderCommand* command = findFinderCommand(line.command);
+    if (!command) {
+        std::fprintf(stderr, "finder: unknown command %s\n", line.command.c_str());
+        printUsage(stderr);
+        return kExitUsage;
+    }
+    return command->run(line);
+}

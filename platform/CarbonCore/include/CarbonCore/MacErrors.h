@@ -61,6 +61,7 @@ inline constexpr OSErr kLSLaunchInProgressErr = -10818;
 inline constexpr OSErr kLSUnknownErr = -10810;
 inline constexpr OSErr kLSNotAnApplicationErr = -10811;
 inline constexpr OSErr kLSDataUnavailableErr = -10813;
+inline constexpr OSErr kLSNoExecutableErr = -10827;
 inline constexpr OSErr connectionInvalid = -609;
 inline constexpr OSErr noPortErr = -903;
 inline constexpr OSErr coreFoundationUnknownErr = -4960;

@@ -21,6 +21,7 @@ using OSStatus = SInt32;
 using FourCharCode = UInt32;
 using OSType = FourCharCode;
 using ResType = FourCharCode;
+using OptionBits = UInt32;
 using UniChar = UInt16;
 using UniCharCount = unsigned long;
 using ItemCount = unsigned long;

@@ -1,0 +1,39 @@
+#include "ApplicationProgram.h"
+
+#include "BundleInfo.h"
+
+#include "CarbonCore/MacErrors.h"
+#include "CoreFoundation/CFBundle.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The executable's name is taken from a file anyone may have written: it must stay a plain
+// name inside Contents/MacOS.
+bool IsPlainFileName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+}
+
+bool IsRunnableFile(const std::string& path) {
+    struct stat status {};
+    return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+           access(path.c_str(), X_OK) == 0;
+}
+
+} // namespace
+
+OSStatus FindApplicationProgram(const ItemFacts& application, LSItemInfoFlags flags,
+                                std::string& program) {
+    if (flags & kLSItemInfoIsPackage) {
+        CFRef<CFDictionaryRef> info = CopyBundleInfoDictionary(application.path);
+        std::optional<std::string> name = InfoString(info.get(), kCFBundleExecutableKey);
+        if (!name || !IsPlainFileName(*name))
+            return kLSNoExecutableErr;
+        program = application.path + "/Contents/MacOS/" + *name;
+    } else {
+        program = application.path;
+    }
+    return IsRunnableFile(program) ? noErr : kLSNoExecutableErr;
+}

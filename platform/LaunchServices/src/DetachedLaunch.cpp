@@ -1,0 +1,143 @@
+#include "DetachedLaunch.h"
+
+#include "CarbonCore/MacErrors.h"
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+// Everything the forked processes use, made before forking: between fork and exec only
+// async-signal-safe calls are allowed.
+struct LaunchPlan {
+    const char* program;
+    char* const* arguments;
+    int standardInput;
+    int reportPipe;
+    int highestDescriptor;
+};
+
+[[noreturn]] void ReportAndExit(int reportPipe, int error) {
+    ssize_t ignored = write(reportPipe, &error, sizeof error);
+    (void)ignored;
+    _exit(127);
+}
+
+void ResetSignals() {
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    struct sigaction defaults {};
+    defaults.sa_handler = SIG_DFL;
+    for (int signal = 1; signal < NSIG; ++signal)
+        sigaction(signal, &defaults, nullptr);
+}
+
+// Every descriptor above standard error closes at exec; the report pipe, already close-on-exec,
+// stays open until then so that a failing exec can still be reported.
+void CloseInheritedDescriptorsAtExec(const LaunchPlan& plan) {
+    if (close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) == 0)
+        return;
+    for (int fd = 3; fd <= plan.highestDescriptor; ++fd) {
+        if (fd != plan.reportPipe)
+            close(fd);
+    }
+}
+
+[[noreturn]] void RunProgram(const LaunchPlan& plan) {
+    ResetSignals();
+    if (dup2(plan.standardInput, STDIN_FILENO) < 0 || chdir("/") != 0)
+        ReportAndExit(plan.reportPipe, errno);
+    CloseInheritedDescriptorsAtExec(plan);
+    execve(plan.program, plan.arguments, environ);
+    ReportAndExit(plan.reportPipe, errno);
+}
+
+// The intermediate process leads a new session and exits at once, leaving the program to the
+// system's reaper.
+[[noreturn]] void RunIntermediate(const LaunchPlan& plan) {
+    if (setsid() < 0)
+        ReportAndExit(plan.reportPipe, errno);
+    pid_t program = fork();
+    if (program < 0)
+        ReportAndExit(plan.reportPipe, errno);
+    if (program == 0)
+        RunProgram(plan);
+    _exit(0);
+}
+
+OSStatus StatusOfLaunchError(int error) {
+    switch (error) {
+    case ENOENT:
+    case ENOEXEC:
+    case EACCES:
+    case EISDIR:
+    case ENOTDIR:
+    case ELIBBAD:
+        return kLSNoExecutableErr;
+    case ENOMEM:
+    case EAGAIN:
+        return memFullErr;
+    default:
+        return kLSUnknownErr;
+    }
+}
+
+int HighestDescriptor() {
+    struct rlimit limit {};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return 65535;
+    return static_cast<int>(limit.rlim_cur) - 1;
+}
+
+// What the program's processes reported: nothing (end of file) once the exec succeeded.
+int ReadLaunchError(int reportPipe) {
+    int error = 0;
+    ssize_t got;
+    do {
+        got = read(reportPipe, &error, sizeof error);
+    } while (got < 0 && errno == EINTR);
+    return got == sizeof error ? error : 0;
+}
+
+void Reap(pid_t child) {
+    while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+    }
+}
+
+} // namespace
+
+OSStatus StartDetached(const std::string& program) {
+    int standardInput = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (standardInput < 0)
+        return StatusOfLaunchError(errno);
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0) {
+        int error = errno;
+        close(standardInput);
+        return StatusOfLaunchError(error);
+    }
+    char* const arguments[] = {const_cast<char*>(program.c_str()), nullptr};
+    LaunchPlan plan{program.c_str(), arguments, standardInput, report[1], HighestDescriptor()};
+
+    pid_t intermediate = fork();
+    int forkError = errno;
+    if (intermediate == 0)
+        RunIntermediate(plan);
+    close(report[1]);
+    close(standardInput);
+    if (intermediate < 0) {
+        close(report[0]);
+        return StatusOfLaunchError(forkError);
+    }
+    int launchError = ReadLaunchError(report[0]);
+    close(report[0]);
+    Reap(intermediate);
+    return launchError == 0 ? noErr : StatusOfLaunchError(launchError);
+}

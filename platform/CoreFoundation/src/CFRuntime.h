@@ -20,6 +20,7 @@ enum class TypeID : CFTypeID {
     UUID,
     Date,
     Bundle,
+    NotificationCenter,
 };
 
 class Object {

@@ -1,0 +1,176 @@
+#include "DistributedNotificationBus.h"
+
+#include <cstdio>
+#include <cstring>
+#include <systemd/sd-bus.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr const char* kObjectPath = "/org/tondra/DistributedNotification";
+constexpr const char* kInterface = "org.tondra.DistributedNotification";
+constexpr const char* kMember = "Post";
+// Unique bus names are never reused while a bus runs, so a sender's verdict stays true; the
+// table is only emptied when it grows large.
+constexpr size_t kMaximumRememberedSenders = 4096;
+
+int IgnoreMessage(sd_bus_message*, void*, sd_bus_error*) {
+    return 0;
+}
+
+// A name that would need quoting inside a match rule is asked for through the rule for every
+// name instead: the center filters by name anyway.
+bool NeedsQuoting(const std::string& name) {
+    return name.find_first_of("'\\") != std::string::npos;
+}
+
+std::string MatchRule(const std::optional<std::string>& name) {
+    std::string rule = std::string("type='signal',path='") + kObjectPath + "',interface='" +
+                       kInterface + "',member='" + kMember + "'";
+    if (name)
+        rule += ",arg0='" + *name + "'";
+    return rule;
+}
+
+// The bus has already read the arguments while matching the message against the rules, so
+// reading starts again from the first.
+std::optional<WireNotification> ReadNotification(sd_bus_message* message) {
+    if (sd_bus_message_rewind(message, true) < 0)
+        return std::nullopt;
+    const char* name = nullptr;
+    int hasObject = 0;
+    const char* object = nullptr;
+    if (sd_bus_message_read(message, "sbs", &name, &hasObject, &object) < 0)
+        return std::nullopt;
+    WireNotification notification{name, std::nullopt};
+    if (hasObject)
+        notification.object = object;
+    return notification;
+}
+
+} // namespace
+
+std::unique_ptr<NotificationBus> NotificationBus::Connect() {
+    sd_bus* bus = nullptr;
+    if (sd_bus_open_user(&bus) < 0)
+        return nullptr;
+    // Asking for the unique name waits until the bus has accepted the connection.
+    const char* uniqueName = nullptr;
+    if (sd_bus_get_unique_name(bus, &uniqueName) < 0) {
+        sd_bus_flush_close_unref(bus);
+        return nullptr;
+    }
+    std::unique_ptr<NotificationBus> connection(new NotificationBus(bus));
+    auto filter = [](sd_bus_message* message, void* userData, sd_bus_error* error) {
+        return CollectMessage(message, userData, error);
+    };
+    if (sd_bus_add_filter(bus, nullptr, filter, connection.get()) < 0)
+        return nullptr;
+    return connection;
+}
+
+NotificationBus::NotificationBus(sd_bus* bus) : m_bus(bus), m_user(geteuid()) {}
+
+NotificationBus::~NotificationBus() {
+    for (sd_bus_message* message : m_collected)
+        sd_bus_message_unref(message);
+    for (auto& [name, match] : m_matches)
+        sd_bus_slot_unref(match.slot);
+    sd_bus_flush_close_unref(m_bus);
+}
+
+bool NotificationBus::Post(const WireNotification& notification) {
+    const char* object = notification.object ? notification.object->c_str() : "";
+    int status = sd_bus_emit_signal(m_bus, kObjectPath, kInterface, kMember, "sbs",
+                                    notification.name.c_str(), notification.object ? 1 : 0, object);
+    if (status >= 0)
+        status = sd_bus_flush(m_bus);
+    if (status < 0) {
+        std::fprintf(stderr, "Distributed notification %s not posted: %s\n",
+                     notification.name.c_str(), std::strerror(-status));
+        return false;
+    }
+    return true;
+}
+
+bool NotificationBus::Observe(const std::optional<std::string>& name) {
+    std::optional<std::string> key = name && NeedsQuoting(*name) ? std::nullopt : name;
+    Match& match = m_matches[key];
+    if (match.observers++ > 0)
+        return true;
+    int status =
+        sd_bus_add_match(m_bus, &match.slot, MatchRule(key).c_str(), IgnoreMessage, nullptr);
+    if (status >= 0)
+        return true;
+    std::fprintf(stderr, "Distributed notifications %s cannot be observed: %s\n",
+                 key ? key->c_str() : "(any)", std::strerror(-status));
+    m_matches.erase(key);
+    return false;
+}
+
+void NotificationBus::Unobserve(const std::optional<std::string>& name) {
+    std::optional<std::string> key = name && NeedsQuoting(*name) ? std::nullopt : name;
+    auto found = m_matches.find(key);
+    if (found == m_matches.end() || --found->second.observers > 0)
+        return;
+    sd_bus_slot_unref(found->second.slot);
+    m_matches.erase(found);
+}
+
+int NotificationBus::CollectMessage(sd_bus_message* message, void* userData, void*) {
+    if (sd_bus_message_is_signal(message, kInterface, kMember) &&
+        sd_bus_message_has_signature(message, "sbs")) {
+        auto* bus = static_cast<NotificationBus*>(userData);
+        bus->m_collected.push_back(sd_bus_message_ref(message));
+    }
+    return 0;
+}
+
+// The bus daemon's account of the sender (GetConnectionCredentials), asked after the message
+// was read rather than inside the bus's dispatch, which must not be re-entered.
+bool NotificationBus::SenderIsThisUser(sd_bus_message* message) {
+    const char* sender = sd_bus_message_get_sender(message);
+    if (!sender)
+        return false;
+    auto known = m_senderIsThisUser.find(sender);
+    if (known != m_senderIsThisUser.end())
+        return known->second;
+    sd_bus_creds* credentials = nullptr;
+    uid_t user = 0;
+    bool sameUser = sd_bus_query_sender_creds(message, SD_BUS_CREDS_EUID | SD_BUS_CREDS_AUGMENT,
+                                              &credentials) >= 0 &&
+                    sd_bus_creds_get_euid(credentials, &user) >= 0 && user == m_user;
+    sd_bus_creds_unref(credentials);
+    if (m_senderIsThisUser.size() >= kMaximumRememberedSenders)
+        m_senderIsThisUser.clear();
+    m_senderIsThisUser.emplace(sender, sameUser);
+    return sameUser;
+}
+
+void NotificationBus::Receive(std::vector<WireNotification>& received) {
+    // Checking a sender talks to the bus, which may read further messages: go on until a round
+    // reads nothing new.
+    for (;;) {
+        while (sd_bus_process(m_bus, nullptr) > 0) {
+        }
+        if (m_collected.empty())
+            return;
+        std::vector<sd_bus_message*> collected;
+        collected.swap(m_collected);
+        for (sd_bus_message* message : collected) {
+            if (SenderIsThisUser(message)) {
+                if (std::optional<WireNotification> notification = ReadNotification(message))
+                    received.push_back(std::move(*notification));
+            }
+            sd_bus_message_unref(message);
+        }
+    }
+}
+
+void NotificationBus::Wait(uint64_t microseconds) {
+    sd_bus_wait(m_bus, microseconds);
+}
+
+int NotificationBus::FileDescriptor() const {
+    return sd_bus_get_fd(m_bus);
+}

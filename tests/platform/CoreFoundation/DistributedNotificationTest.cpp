@@ -1,0 +1,314 @@
+#include "CoreFoundation/CFNotificationCenter.h"
+
+#include "CoreFoundation/CFCppSupport.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <optional>
+#include <poll.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+struct Received {
+    std::string name;
+    std::optional<std::string> object;
+
+    bool operator==(const Received&) const = default;
+
+    friend void PrintTo(const Received& r, std::ostream* out) {
+        *out << "{" << r.name << ", " << (r.object ? "\"" + *r.object + "\"" : "none") << "}";
+    }
+};
+
+std::string Hex(const std::string& text) {
+    static const char digits[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned char c : text) {
+        hex += digits[c >> 4];
+        hex += digits[c & 15];
+    }
+    return hex;
+}
+
+std::string Unhex(const std::string& hex) {
+    std::string text;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2)
+        text += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+    return text;
+}
+
+std::string Words(const std::string& command, const std::string& name,
+                  const std::optional<std::string>& object = std::nullopt) {
+    return command + " " + Hex(name) + " " + (object ? "x" + Hex(*object) : "-");
+}
+
+// Another process with a center of its own, driven through its standard input and output.
+class Peer {
+  public:
+    explicit Peer(const std::vector<std::string>& arguments = {},
+                  const std::vector<std::string>& environment = {}) {
+        int toPeer[2], fromPeer[2];
+        EXPECT_EQ(pipe2(toPeer, O_CLOEXEC), 0);
+        EXPECT_EQ(pipe2(fromPeer, O_CLOEXEC), 0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, toPeer[0], STDIN_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, fromPeer[1], STDOUT_FILENO);
+        std::vector<std::string> argvStrings{TONDRA_NOTIFICATION_PEER};
+        argvStrings.insert(argvStrings.end(), arguments.begin(), arguments.end());
+        std::vector<std::string> envStrings(environment);
+        for (char** variable = environ; *variable; ++variable) {
+            std::string_view text(*variable);
+            bool overridden = std::ranges::any_of(environment, [&](const std::string& given) {
+                return text.substr(0, text.find('=') + 1) == given.substr(0, given.find('=') + 1);
+            });
+            if (!overridden)
+                envStrings.emplace_back(text);
+        }
+        std::vector<char*> argv = Pointers(argvStrings), envp = Pointers(envStrings);
+        EXPECT_EQ(posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), envp.data()), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        close(toPeer[0]);
+        close(fromPeer[1]);
+        m_input = toPeer[1];
+        m_output = fromPeer[0];
+    }
+
+    ~Peer() {
+        close(m_input);
+        close(m_output);
+        waitpid(m_pid, nullptr, 0);
+    }
+
+    // Runs one command; what the peer received meanwhile is kept. False when it failed.
+    bool run(const std::string& command) {
+        std::string line = command + "\n";
+        if (write(m_input, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
+            return false;
+        for (std::optional<std::string> answer; (answer = readLine());) {
+            if (*answer == "ok")
+                return true;
+            std::string name, object;
+            if (answer->starts_with("got ")) {
+                size_t space = answer->find(' ', 4);
+                name = Unhex(answer->substr(4, space - 4));
+                object = answer->substr(space + 1);
+                m_received.push_back(
+                    {name, object == "-" ? std::nullopt : std::optional(Unhex(object.substr(1)))});
+            }
+        }
+        return false;
+    }
+
+    std::optional<std::string> readLine() {
+        for (;;) {
+            size_t newline = m_buffer.find('\n');
+            if (newline != std::string::npos) {
+                std::string line = m_buffer.substr(0, newline);
+                m_buffer.erase(0, newline + 1);
+                return line;
+            }
+            pollfd readable{m_output, POLLIN, 0};
+            if (poll(&readable, 1, 30000) <= 0)
+                return std::nullopt;
+            char chunk[4096];
+            ssize_t got = read(m_output, chunk, sizeof chunk);
+            if (got <= 0)
+                return std::nullopt;
+            m_buffer.append(chunk, static_cast<size_t>(got));
+        }
+    }
+
+    const std::vector<Received>& received() const { return m_received; }
+
+  private:
+    static std::vector<char*> Pointers(std::vector<std::string>& strings) {
+        std::vector<char*> pointers;
+        for (std::string& s : strings)
+            pointers.push_back(s.data());
+        pointers.push_back(nullptr);
+        return pointers;
+    }
+
+    pid_t m_pid = -1;
+    int m_input = -1;
+    int m_output = -1;
+    std::string m_buffer;
+    std::vector<Received> m_received;
+};
+
+// Observations made in this process.
+struct Inbox {
+    std::vector<Received> received;
+
+    static void Record(CFNotificationCenterRef, void* observer, CFStringRef name,
+                       const void* object, CFDictionaryRef userInfo) {
+        EXPECT_EQ(userInfo, nullptr);
+        auto* inbox = static_cast<Inbox*>(observer);
+        std::optional<std::string> text;
+        if (object)
+            text = CFStringCopyStdString(static_cast<CFStringRef>(object));
+        inbox->received.push_back({CFStringCopyStdString(name), text});
+    }
+
+    void waitFor(CFNotificationCenterRef center, size_t count) {
+        for (int round = 0; round < 100 && received.size() < count; ++round)
+            _CFNotificationCenterWaitAndDispatch(center, 0.1);
+    }
+};
+
+CFRef<CFStringRef> String(const std::string& text) {
+    return CFRef<CFStringRef>(CFStringCreateWithStdString(text));
+}
+
+void Post(CFNotificationCenterRef center, const std::string& name,
+          const std::optional<std::string>& object) {
+    CFRef<CFStringRef> objectString;
+    if (object)
+        objectString = String(*object);
+    CFNotificationCenterPostNotification(center, String(name).get(), objectString.get(), nullptr,
+                                         false);
+}
+
+// Tests run side by side on one bus: each process's names are its own.
+std::string Named(const std::string& verb) {
+    return "com.zindor.Test." + std::to_string(getpid()) + "." + verb;
+}
+
+const std::string kMove = Named("MoveFiles");
+const std::string kCopy = Named("CopyFiles");
+const std::string kDone = Named("Done");
+
+} // namespace
+
+TEST(DistributedNotifications, DeliveredByNameToObserversWithTheObjectUnchanged) {
+    CFNotificationCenterRef center = CFNotificationCenterGetDistributedCenter();
+    ASSERT_NE(center, nullptr);
+    Peer moves, emptyObjectMoves, copies, bystander;
+    ASSERT_TRUE(moves.run(Words("observe", kMove)));
+    ASSERT_TRUE(emptyObjectMoves.run(Words("observe", kMove, "")));
+    ASSERT_TRUE(copies.run(Words("observe", kCopy)));
+    for (Peer* peer : {&moves, &emptyObjectMoves, &copies, &bystander})
+        ASSERT_TRUE(peer->run(Words("observe", kDone)));
+    Inbox own;
+    CFNotificationCenterAddObserver(center, &own, Inbox::Record, String(kMove).get(), nullptr,
+                                    CFNotificationSuspensionBehaviorDeliverImmediately);
+
+    const std::vector<Received> sent = {
+        {kMove, "/Volumes/My Disk/it's \"quoted\""},
+        {kMove, "two\nlines\tand a tab"},
+        {kMove, "Ünïcödé ✓ 日本語 \xF0\x9F\x93\x81"},
+        {kMove, ""},
+        {kMove, std::nullopt},
+        {kMove, "with 'apostrophes', commas\\backslashes"},
+    };
+    for (const Received& notification : sent)
+        Post(center, notification.name, notification.object);
+    Post(center, kCopy, "/tmp");
+    Post(center, kDone, std::nullopt);
+
+    for (Peer* peer : {&moves, &emptyObjectMoves, &copies, &bystander})
+        ASSERT_TRUE(peer->run(Words("wait", kDone)));
+    std::vector<Received> expectedMoves = sent;
+    expectedMoves.push_back({kDone, std::nullopt});
+    EXPECT_EQ(moves.received(), expectedMoves);
+    EXPECT_EQ(emptyObjectMoves.received(),
+              (std::vector<Received>{{kMove, ""}, {kDone, std::nullopt}}));
+    EXPECT_EQ(copies.received(), (std::vector<Received>{{kCopy, "/tmp"}, {kDone, std::nullopt}}));
+    EXPECT_EQ(bystander.received(), (std::vector<Received>{{kDone, std::nullopt}}));
+
+    own.waitFor(center, sent.size());
+    EXPECT_EQ(own.received, sent);
+    CFNotificationCenterRemoveEveryObserver(center, &own);
+}
+
+TEST(DistributedNotifications, NothingIsKeptForLateObservers) {
+    CFNotificationCenterRef center = CFNotificationCenterGetDistributedCenter();
+    ASSERT_NE(center, nullptr);
+    Peer late;
+    ASSERT_TRUE(late.run(Words("observe", Named("marker.1"))));
+    Post(center, kMove, "/early");
+    Post(center, Named("marker.1"), std::nullopt);
+    ASSERT_TRUE(late.run(Words("wait", Named("marker.1"))));
+    ASSERT_TRUE(late.run(Words("observe", kMove)));
+    ASSERT_TRUE(late.run(Words("observe", Named("marker.2"))));
+    Post(center, Named("marker.2"), std::nullopt);
+    ASSERT_TRUE(late.run(Words("wait", Named("marker.2"))));
+    EXPECT_EQ(late.received(), (std::vector<Received>{{Named("marker.1"), std::nullopt},
+                                                      {Named("marker.2"), std::nullopt}}));
+}
+
+TEST(DistributedNotifications, PostsBetweenOtherProcessesWhateverTheName) {
+    const std::string odd = Named("it's a \\ name, with 'quotes'");
+    const std::string oddToo = Named("it's another");
+    Peer sender, receiver, other;
+    ASSERT_TRUE(receiver.run(Words("observe", odd)));
+    ASSERT_TRUE(receiver.run(Words("observe", kCopy)));
+    ASSERT_TRUE(other.run(Words("observe", oddToo)));
+    ASSERT_TRUE(other.run(Words("observe", kCopy)));
+    ASSERT_TRUE(sender.run(Words("post", odd, "/Users/me/Desktop")));
+    ASSERT_TRUE(sender.run(Words("post", kCopy)));
+    ASSERT_TRUE(receiver.run(Words("wait", kCopy)));
+    ASSERT_TRUE(other.run(Words("wait", kCopy)));
+    EXPECT_EQ(receiver.received(),
+              (std::vector<Received>{{odd, "/Users/me/Desktop"}, {kCopy, std::nullopt}}));
+    EXPECT_EQ(other.received(), (std::vector<Received>{{kCopy, std::nullopt}}));
+}
+
+TEST(DistributedNotifications, RemovedObserversAndRefusedPostsDeliverNothing) {
+    CFNotificationCenterRef center = CFNotificationCenterGetDistributedCenter();
+    ASSERT_NE(center, nullptr);
+    Inbox removed, kept, any;
+    auto observe = [&](Inbox& inbox, std::optional<std::string> name) {
+        CFNotificationCenterAddObserver(center, &inbox, Inbox::Record,
+                                        name ? String(*name).get() : nullptr, nullptr,
+                                        CFNotificationSuspensionBehaviorDeliverImmediately);
+    };
+    observe(removed, Named("gone"));
+    observe(removed, Named("gone.too"));
+    observe(kept, Named("kept"));
+    observe(any, std::nullopt);
+    CFNotificationCenterRemoveObserver(center, &removed, String(Named("gone")).get(), nullptr);
+    CFNotificationCenterRemoveEveryObserver(center, &removed);
+
+    CFRef<CFDictionaryRef> info(CFDictionaryCreate(nullptr, nullptr, nullptr, 0,
+                                                   &kCFTypeDictionaryKeyCallBacks,
+                                                   &kCFTypeDictionaryValueCallBacks));
+    CFNotificationCenterPostNotification(center, String(Named("kept")).get(), nullptr, info.get(),
+                                         false);
+    CFNotificationCenterPostNotification(center, String(Named("kept")).get(), info.get(), nullptr,
+                                         false);
+    CFRef<CFStringRef> withNul(CFStringCreateWithBytes(
+        nullptr, reinterpret_cast<const UInt8*>("a\0b"), 3, kCFStringEncodingUTF8, false));
+    CFNotificationCenterPostNotification(center, String(Named("kept")).get(), withNul.get(),
+                                         nullptr, false);
+    Post(center, Named("gone"), "x");
+    Post(center, Named("gone.too"), "x");
+    Post(center, Named("kept"), "last");
+
+    kept.waitFor(center, 1);
+    any.waitFor(center, 3);
+    EXPECT_TRUE(removed.received.empty());
+    EXPECT_EQ(kept.received, (std::vector<Received>{{Named("kept"), "last"}}));
+    // Other tests post on the same bus: only this test's notifications count.
+    std::erase_if(any.received, [](const Received& r) { return !r.name.starts_with(Named("")); });
+    EXPECT_EQ(any.received,
+              (std::vector<Received>{
+                  {Named("gone"), "x"}, {Named("gone.too"), "x"}, {Named("kept"), "last"}}));
+    CFNotificationCenterRemoveEveryObserver(center, &kept);
+    CFNotificationCenterRemoveEveryObserver(center, &any);
+}
+
+TEST(DistributedNotifications, NoCenterWithoutASessionBus) {
+    Peer lost({"center"}, {"DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/bus"});
+    EXPECT_EQ(lost.readLine(), "none");
+}

@@ -55,6 +55,7 @@ inline constexpr OSErr errAEHandlerNotFound = -1717;
 inline constexpr OSErr errAEReplyNotArrived = -1718;
 inline constexpr OSErr errAEIllegalIndex = -1719;
 inline constexpr OSErr errAEBuildSyntaxError = -1740;
+inline constexpr OSErr errAEBufferTooSmall = -1741;
 inline constexpr OSErr fileBoundsErr = -1309;
 inline constexpr OSErr kLSApplicationNotFoundErr = -10814;
 inline constexpr OSErr kLSLaunchInProgressErr = -10818;

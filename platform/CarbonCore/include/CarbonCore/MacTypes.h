@@ -36,6 +36,7 @@ using Str63 = unsigned char[64];
 using Str31 = unsigned char[32];
 using Str27 = unsigned char[28];
 using ConstStr255Param = const unsigned char*;
+using SRefCon = void*;
 
 inline constexpr OSErr noErr = 0;
 

@@ -1,0 +1,237 @@
+#include "BuildLexer.h"
+
+#include <limits>
+
+namespace AE {
+
+namespace {
+
+// The typographic quotes and guillemets, as UTF-8.
+constexpr std::string_view kOpenString = "\xE2\x80\x9C";  // “
+constexpr std::string_view kCloseString = "\xE2\x80\x9D"; // ”
+constexpr std::string_view kOpenHex = "\xC2\xAB";         // «
+constexpr std::string_view kCloseHex = "\xC2\xBB";        // »
+
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+OSType codeOf(std::string_view text) {
+    OSType code = 0;
+    for (size_t i = 0; i < 4; ++i)
+        code = code << 8 | static_cast<std::uint8_t>(i < text.size() ? text[i] : ' ');
+    return code;
+}
+
+} // namespace
+
+bool BuildLexer::startsWith(std::string_view text) const {
+    return m_source.substr(m_position).starts_with(text);
+}
+
+// Whether the character at the current position ends an unquoted identifier.
+bool BuildLexer::atDelimiter() const {
+    char c = m_source[m_position];
+    auto byte = static_cast<std::uint8_t>(c);
+    if (byte <= 0x20 || byte == 0x7F)
+        return true;
+    switch (c) {
+    case ',':
+    case ':':
+    case '@':
+    case '(':
+    case ')':
+    case '[':
+    case ']':
+    case '{':
+    case '}':
+    case '~':
+    case '\'':
+    case '"':
+        return true;
+    default:
+        return startsWith(kOpenString) || startsWith(kCloseString) || startsWith(kOpenHex) ||
+               startsWith(kCloseHex);
+    }
+}
+
+AEBuildErrorCode BuildLexer::next(BuildToken& token, size_t& errorPosition) {
+    while (m_position < m_source.size() && isSpace(m_source[m_position]))
+        ++m_position;
+    token = BuildToken{};
+    token.position = m_position;
+    if (m_position == m_source.size())
+        return aeBuildSyntaxNoErr;
+
+    auto single = [&](BuildTokenKind kind) {
+        token.kind = kind;
+        ++m_position;
+        return aeBuildSyntaxNoErr;
+    };
+    char c = m_source[m_position];
+    switch (c) {
+    case ':':
+        return single(BuildTokenKind::Colon);
+    case ',':
+        return single(BuildTokenKind::Comma);
+    case '(':
+        return single(BuildTokenKind::OpenParen);
+    case ')':
+        return single(BuildTokenKind::CloseParen);
+    case '[':
+        return single(BuildTokenKind::OpenBracket);
+    case ']':
+        return single(BuildTokenKind::CloseBracket);
+    case '{':
+        return single(BuildTokenKind::OpenBrace);
+    case '}':
+        return single(BuildTokenKind::CloseBrace);
+    case '@':
+        if (startsWith("@@")) {
+            token.kind = BuildTokenKind::DoubleAt;
+            m_position += 2;
+            return aeBuildSyntaxNoErr;
+        }
+        return single(BuildTokenKind::At);
+    case '\'':
+        return readQuotedIdentifier(token, errorPosition);
+    case '"':
+        ++m_position;
+        return readString(token, "\"", errorPosition);
+    default:
+        break;
+    }
+    if (c == '-' || isDigit(c))
+        return readInteger(token, errorPosition);
+    if (startsWith(kOpenString)) {
+        m_position += kOpenString.size();
+        return readString(token, kCloseString, errorPosition);
+    }
+    if (startsWith(kOpenHex))
+        return readHex(token, errorPosition);
+    if (atDelimiter()) {
+        errorPosition = m_position;
+        return aeBuildSyntaxBadToken;
+    }
+    readIdentifier(token);
+    return aeBuildSyntaxNoErr;
+}
+
+AEBuildErrorCode BuildLexer::readInteger(BuildToken& token, size_t& errorPosition) {
+    bool negative = m_source[m_position] == '-';
+    if (negative)
+        ++m_position;
+    if (m_position == m_source.size() || !isDigit(m_source[m_position])) {
+        errorPosition = token.position;
+        return aeBuildSyntaxBadNegative;
+    }
+    // Accumulated as a negative number, whose range is the larger one.
+    std::int64_t value = 0;
+    constexpr std::int64_t lowest = std::numeric_limits<std::int64_t>::min();
+    for (; m_position < m_source.size() && isDigit(m_source[m_position]); ++m_position) {
+        int digit = m_source[m_position] - '0';
+        if (value < (lowest + digit) / 10) {
+            errorPosition = token.position;
+            return aeBuildSyntaxBadToken;
+        }
+        value = value * 10 - digit;
+    }
+    if (!negative) {
+        if (value == lowest) {
+            errorPosition = token.position;
+            return aeBuildSyntaxBadToken;
+        }
+        value = -value;
+    }
+    token.kind = BuildTokenKind::Integer;
+    token.integer = value;
+    return aeBuildSyntaxNoErr;
+}
+
+AEBuildErrorCode BuildLexer::readQuotedIdentifier(BuildToken& token, size_t& errorPosition) {
+    size_t start = m_position + 1;
+    size_t end = m_source.find('\'', start);
+    if (end == std::string_view::npos) {
+        m_position = m_source.size();
+        errorPosition = m_position;
+        return aeBuildSyntaxMissingQuote;
+    }
+    token.kind = BuildTokenKind::Identifier;
+    token.code = codeOf(m_source.substr(start, end - start));
+    m_position = end + 1;
+    return aeBuildSyntaxNoErr;
+}
+
+AEBuildErrorCode BuildLexer::readString(BuildToken& token, std::string_view closer,
+                                        size_t& errorPosition) {
+    size_t end = m_source.find(closer, m_position);
+    if (end == std::string_view::npos) {
+        m_position = m_source.size();
+        errorPosition = m_position;
+        return aeBuildSyntaxNoCloseString;
+    }
+    token.kind = BuildTokenKind::String;
+    token.bytes = std::string(m_source.substr(m_position, end - m_position));
+    m_position = end + closer.size();
+    return aeBuildSyntaxNoErr;
+}
+
+AEBuildErrorCode BuildLexer::readHex(BuildToken& token, size_t& errorPosition) {
+    m_position += kOpenHex.size();
+    std::string bytes;
+    int pending = -1; // the high nibble waiting for its low one
+    while (m_position < m_source.size()) {
+        if (startsWith(kCloseHex)) {
+            if (pending >= 0) {
+                errorPosition = m_position;
+                return aeBuildSyntaxOddHex;
+            }
+            m_position += kCloseHex.size();
+            token.kind = BuildTokenKind::Hex;
+            token.bytes = std::move(bytes);
+            return aeBuildSyntaxNoErr;
+        }
+        char c = m_source[m_position];
+        if (isSpace(c)) {
+            ++m_position;
+            continue;
+        }
+        int nibble = hexValue(c);
+        if (nibble < 0) {
+            errorPosition = m_position;
+            return aeBuildSyntaxBadHex;
+        }
+        if (pending < 0) {
+            pending = nibble;
+        } else {
+            bytes.push_back(static_cast<char>(pending << 4 | nibble));
+            pending = -1;
+        }
+        ++m_position;
+    }
+    errorPosition = m_position;
+    return aeBuildSyntaxNoCloseHex;
+}
+
+void BuildLexer::readIdentifier(BuildToken& token) {
+    size_t start = m_position;
+    while (m_position < m_source.size() && !atDelimiter())
+        ++m_position;
+    token.kind = BuildTokenKind::Identifier;
+    token.code = codeOf(m_source.substr(start, m_position - start));
+}
+
+} // namespace AE

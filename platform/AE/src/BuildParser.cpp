@@ -1,0 +1,305 @@
+#include "BuildParser.h"
+
+#include "Coercion.h"
+#include "Container.h"
+#include "ScopedDesc.h"
+
+#include "CarbonCore/MacErrors.h"
+#include "CarbonCore/MacMemory.h"
+
+#include <limits>
+
+namespace AE {
+
+namespace {
+
+Bytes bytesOf(const std::string& text) {
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+Bytes bytesOf(const OSType& code) {
+    return {reinterpret_cast<const std::uint8_t*>(&code), sizeof code};
+}
+
+template <typename T> Bytes bytesOfValue(const T& value) {
+    return {reinterpret_cast<const std::uint8_t*>(&value), sizeof value};
+}
+
+} // namespace
+
+OSErr BuildParser::advance() {
+    size_t position = 0;
+    if (AEBuildErrorCode code = m_lexer.next(m_token, position))
+        return fail(code, position);
+    return noErr;
+}
+
+OSErr BuildParser::fail(AEBuildErrorCode code, size_t position, OSErr status) {
+    m_error = AEBuildError{code, static_cast<UInt32>(position)};
+    return status;
+}
+
+// The end of the format where more was needed, or `unexpected` at the token.
+OSErr BuildParser::failAt(const BuildToken& token, AEBuildErrorCode unexpected) {
+    if (token.kind == BuildTokenKind::End)
+        return fail(aeBuildSyntaxBadEOF, token.position);
+    return fail(unexpected, token.position);
+}
+
+OSErr BuildParser::parseDescriptor(AEDesc& result) {
+    if (OSErr status = advance())
+        return status;
+    ScopedDesc desc;
+    if (OSErr status = parseObject(desc.get()))
+        return status;
+    if (m_token.kind != BuildTokenKind::End)
+        return fail(aeBuildSyntaxNoEOF, m_token.position);
+    result = desc.release();
+    return noErr;
+}
+
+OSErr BuildParser::parseParameters(AERecord& record) {
+    if (OSErr status = advance())
+        return status;
+    return parseKeyedItems(record, BuildTokenKind::End);
+}
+
+OSErr BuildParser::makeInteger(std::int64_t value, AEDesc& result) {
+    if (value >= std::numeric_limits<SInt16>::min() && value <= std::numeric_limits<SInt16>::max())
+        return makeDescriptor(typeSInt16, bytesOfValue(static_cast<SInt16>(value)), result);
+    if (value >= std::numeric_limits<SInt32>::min() && value <= std::numeric_limits<SInt32>::max())
+        return makeDescriptor(typeSInt32, bytesOfValue(static_cast<SInt32>(value)), result);
+    return makeDescriptor(typeSInt64, bytesOfValue(static_cast<SInt64>(value)), result);
+}
+
+// '@' standing for a descriptor: the next argument, a const AEDesc*.
+OSErr BuildParser::descriptorArgument(AEDesc& result) {
+    const AEDesc* argument = va_arg(*m_args, const AEDesc*);
+    if (!argument)
+        return fail(aeBuildSyntaxBadDesc, m_token.position, paramErr);
+    if (OSErr status = AEDuplicateDesc(argument, &result))
+        return fail(aeBuildSyntaxBadDesc, m_token.position, status);
+    return advance();
+}
+
+OSErr BuildParser::parseObject(AEDesc& result) {
+    BuildToken token = m_token;
+    switch (token.kind) {
+    case BuildTokenKind::Integer:
+        if (OSErr status = makeInteger(token.integer, result))
+            return fail(aeBuildSyntaxBadDesc, token.position, status);
+        return advance();
+    case BuildTokenKind::String:
+        if (OSErr status = makeDescriptor(typeChar, bytesOf(token.bytes), result))
+            return fail(aeBuildSyntaxBadDesc, token.position, status);
+        return advance();
+    case BuildTokenKind::Hex:
+        return fail(aeBuildSyntaxUncoercedHex, token.position);
+    case BuildTokenKind::DoubleAt:
+        return fail(aeBuildSyntaxUncoercedDoubleAt, token.position);
+    case BuildTokenKind::At:
+        return descriptorArgument(result);
+    case BuildTokenKind::OpenParen:
+        return parseUntypedData(result);
+    case BuildTokenKind::OpenBracket:
+        return parseList(result);
+    case BuildTokenKind::OpenBrace:
+        return parseRecord(typeAERecord, result);
+    case BuildTokenKind::Identifier:
+        break;
+    default:
+        return failAt(token, aeBuildSyntaxBadDesc);
+    }
+    if (OSErr status = advance())
+        return status;
+    switch (m_token.kind) {
+    case BuildTokenKind::OpenParen:
+        return parseTypedData(token.code, result);
+    case BuildTokenKind::OpenBracket:
+        if (token.code != typeAEList)
+            return fail(aeBuildSyntaxCoercedList, token.position);
+        return parseList(result);
+    case BuildTokenKind::OpenBrace:
+        return parseRecord(token.code, result);
+    default:
+        if (OSErr status = makeDescriptor(typeEnumerated, bytesOf(token.code), result))
+            return fail(aeBuildSyntaxBadDesc, token.position, status);
+        return noErr;
+    }
+}
+
+OSErr BuildParser::expectCloseParen() {
+    if (m_token.kind != BuildTokenKind::CloseParen)
+        return failAt(m_token, aeBuildSyntaxNoCloseParen);
+    return advance();
+}
+
+// T(data): the data made into, or coerced to, type T.
+OSErr BuildParser::parseTypedData(DescType type, AEDesc& result) {
+    if (OSErr status = advance())
+        return status;
+    BuildToken token = m_token;
+    ScopedDesc value;
+    OSErr status = noErr;
+    switch (token.kind) {
+    case BuildTokenKind::CloseParen:
+        status = makeDescriptor(type, {}, value.get());
+        break;
+    case BuildTokenKind::Identifier:
+        status = makeDescriptor(type, bytesOf(token.code), value.get());
+        break;
+    case BuildTokenKind::Hex:
+        status = makeDescriptor(type, bytesOf(token.bytes), value.get());
+        break;
+    case BuildTokenKind::Integer:
+    case BuildTokenKind::String: {
+        ScopedDesc source;
+        status = token.kind == BuildTokenKind::Integer
+                     ? makeInteger(token.integer, source.get())
+                     : makeDescriptor(typeChar, bytesOf(token.bytes), source.get());
+        if (!status)
+            status = coerce(source.get(), type, value.get());
+        break;
+    }
+    case BuildTokenKind::At: {
+        Size length = va_arg(*m_args, Size);
+        const void* data = va_arg(*m_args, const void*);
+        if (length < 0 || (length > 0 && !data))
+            return fail(aeBuildSyntaxBadData, token.position, paramErr);
+        status = makeDescriptor(
+            type, {static_cast<const std::uint8_t*>(data), static_cast<size_t>(length)},
+            value.get());
+        break;
+    }
+    case BuildTokenKind::DoubleAt: {
+        Handle handle = va_arg(*m_args, Handle);
+        if (!handle)
+            return fail(aeBuildSyntaxBadData, token.position, paramErr);
+        AEDesc view{type, handle};
+        status = makeDescriptor(type, dataOf(view), value.get());
+        break;
+    }
+    default:
+        return failAt(token, aeBuildSyntaxBadData);
+    }
+    if (status)
+        return fail(aeBuildSyntaxBadData, token.position, status);
+    if (token.kind != BuildTokenKind::CloseParen) {
+        if (OSErr advanced = advance())
+            return advanced;
+    }
+    if (OSErr closed = expectCloseParen())
+        return closed;
+    result = value.release();
+    return noErr;
+}
+
+// (data) without a type: () is the null descriptor, (@) a descriptor argument.
+OSErr BuildParser::parseUntypedData(AEDesc& result) {
+    if (OSErr status = advance())
+        return status;
+    ScopedDesc value;
+    switch (m_token.kind) {
+    case BuildTokenKind::CloseParen:
+        return advance();
+    case BuildTokenKind::Hex:
+        return fail(aeBuildSyntaxUncoercedHex, m_token.position);
+    case BuildTokenKind::DoubleAt:
+        return fail(aeBuildSyntaxUncoercedDoubleAt, m_token.position);
+    case BuildTokenKind::Integer:
+    case BuildTokenKind::String:
+    case BuildTokenKind::Identifier:
+    case BuildTokenKind::At: {
+        BuildToken token = m_token;
+        if (token.kind == BuildTokenKind::Identifier) {
+            // Inside parentheses an identifier is data, never the type of what follows.
+            if (OSErr status = makeDescriptor(typeEnumerated, bytesOf(token.code), value.get()))
+                return fail(aeBuildSyntaxBadData, token.position, status);
+            if (OSErr status = advance())
+                return status;
+        } else if (OSErr status = parseObject(value.get())) {
+            return status;
+        }
+        break;
+    }
+    default:
+        return failAt(m_token, aeBuildSyntaxBadData);
+    }
+    if (OSErr status = expectCloseParen())
+        return status;
+    result = value.release();
+    return noErr;
+}
+
+OSErr BuildParser::parseList(AEDesc& result) {
+    ScopedDesc list;
+    if (OSErr status = AECreateList(nullptr, 0, false, list.ptr()))
+        return fail(aeBuildSyntaxBadDesc, m_token.position, status);
+    if (OSErr status = advance())
+        return status;
+    if (m_token.kind == BuildTokenKind::CloseBracket) {
+        result = list.release();
+        return advance();
+    }
+    while (true) {
+        size_t position = m_token.position;
+        ScopedDesc item;
+        if (OSErr status = parseObject(item.get()))
+            return status;
+        if (OSErr status = AEPutDesc(list.ptr(), 0, item.ptr()))
+            return fail(aeBuildSyntaxBadDesc, position, status);
+        if (m_token.kind == BuildTokenKind::CloseBracket)
+            break;
+        if (m_token.kind != BuildTokenKind::Comma)
+            return failAt(m_token, aeBuildSyntaxNoCloseBracket);
+        if (OSErr status = advance())
+            return status;
+    }
+    result = list.release();
+    return advance();
+}
+
+OSErr BuildParser::parseRecord(DescType type, AEDesc& result) {
+    ScopedDesc record;
+    if (OSErr status = AECreateList(nullptr, 0, true, record.ptr()))
+        return fail(aeBuildSyntaxBadDesc, m_token.position, status);
+    if (OSErr status = advance())
+        return status;
+    if (OSErr status = parseKeyedItems(record.get(), BuildTokenKind::CloseBrace))
+        return status;
+    record.get().descriptorType = type;
+    result = record.release();
+    return advance();
+}
+
+// key: obj pairs separated by commas, up to `closer`, which is left as the current token.
+OSErr BuildParser::parseKeyedItems(AERecord& record, BuildTokenKind closer) {
+    if (m_token.kind == closer)
+        return noErr;
+    AEBuildErrorCode unclosed =
+        closer == BuildTokenKind::End ? aeBuildSyntaxNoEOF : aeBuildSyntaxNoCloseBrace;
+    while (true) {
+        if (m_token.kind != BuildTokenKind::Identifier)
+            return failAt(m_token, aeBuildSyntaxNoKey);
+        BuildToken key = m_token;
+        if (OSErr status = advance())
+            return status;
+        if (m_token.kind != BuildTokenKind::Colon)
+            return failAt(m_token, aeBuildSyntaxNoColon);
+        if (OSErr status = advance())
+            return status;
+        ScopedDesc value;
+        if (OSErr status = parseObject(value.get()))
+            return status;
+        if (OSErr status = AEPutKeyDesc(&record, key.code, value.ptr()))
+            return fail(aeBuildSyntaxBadDesc, key.position, status);
+        if (m_token.kind == closer)
+            return noErr;
+        if (m_token.kind != BuildTokenKind::Comma)
+            return failAt(m_token, unclosed);
+        if (OSErr status = advance())
+            return status;
+    }
+}
+
+} // namespace AE

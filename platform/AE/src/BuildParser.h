@@ -1,0 +1,46 @@
+// The parser of the Apple Event build syntax (see AE/AEBuild.h).
+#pragma once
+
+#include "BuildLexer.h"
+
+#include "CarbonCore/MacErrors.h"
+
+#include <cstdarg>
+
+namespace AE {
+
+class BuildParser {
+  public:
+    // The arguments are taken from args in order of appearance.
+    BuildParser(std::string_view format, va_list* args) : m_lexer(format), m_args(args) {}
+
+    // The whole format as one descriptor.
+    OSErr parseDescriptor(AEDesc& result);
+    // The whole format as keyword: value pairs, put into a record.
+    OSErr parseParameters(AERecord& record);
+
+    AEBuildError error() const { return m_error; }
+
+  private:
+    OSErr advance();
+    OSErr fail(AEBuildErrorCode code, size_t position, OSErr status = errAEBuildSyntaxError);
+    OSErr failAt(const BuildToken& token, AEBuildErrorCode unexpected);
+
+    OSErr parseObject(AEDesc& result);
+    OSErr parseTypedData(DescType type, AEDesc& result);
+    OSErr parseUntypedData(AEDesc& result);
+    OSErr parseList(AEDesc& result);
+    OSErr parseRecord(DescType type, AEDesc& result);
+    OSErr parseKeyedItems(AERecord& record, BuildTokenKind closer);
+    OSErr expectCloseParen();
+
+    OSErr descriptorArgument(AEDesc& result);
+    OSErr makeInteger(std::int64_t value, AEDesc& result);
+
+    BuildLexer m_lexer;
+    va_list* m_args;
+    BuildToken m_token;
+    AEBuildError m_error{aeBuildSyntaxNoErr, 0};
+};
+
+} // namespace AE

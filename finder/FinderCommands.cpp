@@ -4,6 +4,7 @@ namespace {
 
 const FinderCommand kCommands[] = {
     {"plugins", "", "list the loaded plug-in bundles and their identifiers", runPlugInsCommand},
+    {"menu", "ITEM...", "show the commands the plug-ins offer for these items", runMenuCommand},
 };
 
 } // namespace

@@ -21,3 +21,4 @@ std::span<const FinderCommand> finderCommands();
 const FinderCommand* findFinderCommand(std::string_view name);
 
 int runPlugInsCommand(const CommandLine& line);
+int runMenuCommand(const CommandLine& line);

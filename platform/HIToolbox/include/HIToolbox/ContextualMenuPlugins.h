@@ -2,11 +2,8 @@
 // table it calls through, and the keys of the command records a plug-in returns.
 #pragma once
 
-#include "CarbonCore/MacTypes.h"
+#include "AE/AEDataModel.h"
 #include "CoreFoundation/CFPlugInCOM.h"
-
-struct AEDesc;
-using AEDescList = AEDesc;
 
 // 2F6522E9-3E66-11D5-80A7-003065B300BC
 #define kContextualMenuTypeID                                                                      \
@@ -19,9 +16,11 @@ using AEDescList = AEDesc;
                                    0xAB, 0x00, 0x30, 0x65, 0xB3, 0x00, 0xBC)
 
 // A command record holds its title as 'pnam' and its command ID as 'cmcd'; a submenu record
-// holds its title as 'pnam' and its list of command records as 'cmsb'.
-inline constexpr FourCharCode keyContextualMenuCommandID = 'cmcd';
-inline constexpr FourCharCode keyContextualMenuSubmenu = 'cmsb';
+// holds its title as 'pnam' and its list of command records as 'cmsb'. A title is of type
+// typeCFStringRef: its data is the string reference itself, which the record hands over to the
+// host (the host releases it).
+inline constexpr AEKeyword keyContextualMenuCommandID = 'cmcd';
+inline constexpr AEKeyword keyContextualMenuSubmenu = 'cmsb';
 
 // The interface a host calls through: the component model's three methods, then the menu's.
 struct ContextualMenuInterfaceStruct {

@@ -1,5 +1,6 @@
 #include "DistributedNotificationBus.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <systemd/sd-bus.h>
@@ -69,7 +70,13 @@ std::unique_ptr<NotificationBus> NotificationBus::Connect() {
     return connection;
 }
 
-NotificationBus::NotificationBus(sd_bus* bus) : m_bus(bus), m_user(geteuid()) {}
+NotificationBus::NotificationBus(sd_bus* bus) : m_bus(bus), m_user(geteuid()) {
+    sd_bus_creds* credentials = nullptr;
+    uid_t busUser = 0;
+    m_busRunsAsThisUser = sd_bus_get_owner_creds(bus, SD_BUS_CREDS_EUID, &credentials) >= 0 &&
+                          sd_bus_creds_get_euid(credentials, &busUser) >= 0 && busUser == m_user;
+    sd_bus_creds_unref(credentials);
+}
 
 NotificationBus::~NotificationBus() {
     for (sd_bus_message* message : m_collected)
@@ -127,7 +134,10 @@ int NotificationBus::CollectMessage(sd_bus_message* message, void* userData, voi
 }
 
 // The bus daemon's account of the sender (GetConnectionCredentials), asked after the message
-// was read rather than inside the bus's dispatch, which must not be re-entered.
+// was read rather than inside the bus's dispatch, which must not be re-entered. A sender that
+// left the bus before it could be asked (a program that posts and quits at once) is taken to be
+// this user's only when the bus itself runs as this user: such a bus admits no other user
+// unless its configuration was changed to.
 bool NotificationBus::SenderIsThisUser(sd_bus_message* message) {
     const char* sender = sd_bus_message_get_sender(message);
     if (!sender)
@@ -136,10 +146,12 @@ bool NotificationBus::SenderIsThisUser(sd_bus_message* message) {
     if (known != m_senderIsThisUser.end())
         return known->second;
     sd_bus_creds* credentials = nullptr;
+    int status =
+        sd_bus_query_sender_creds(message, SD_BUS_CREDS_EUID | SD_BUS_CREDS_AUGMENT, &credentials);
+    if (status == -ENXIO)
+        return m_busRunsAsThisUser;
     uid_t user = 0;
-    bool sameUser = sd_bus_query_sender_creds(message, SD_BUS_CREDS_EUID | SD_BUS_CREDS_AUGMENT,
-                                              &credentials) >= 0 &&
-                    sd_bus_creds_get_euid(credentials, &user) >= 0 && user == m_user;
+    bool sameUser = status >= 0 && sd_bus_creds_get_euid(credentials, &user) >= 0 && user == m_user;
     sd_bus_creds_unref(credentials);
     if (m_senderIsThisUser.size() >= kMaximumRememberedSenders)
         m_senderIsThisUser.clear();

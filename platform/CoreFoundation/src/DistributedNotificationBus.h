@@ -62,6 +62,7 @@ class NotificationBus {
 
     sd_bus* m_bus;
     uid_t m_user;
+    bool m_busRunsAsThisUser = false;
     std::map<std::optional<std::string>, Match> m_matches;
     std::vector<sd_bus_message*> m_collected;
     std::unordered_map<std::string, bool> m_senderIsThisUser;

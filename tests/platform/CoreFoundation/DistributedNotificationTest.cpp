@@ -262,6 +262,14 @@ TEST(DistributedNotifications, PostsBetweenOtherProcessesWhateverTheName) {
     EXPECT_EQ(receiver.received(),
               (std::vector<Received>{{odd, "/Users/me/Desktop"}, {kCopy, std::nullopt}}));
     EXPECT_EQ(other.received(), (std::vector<Received>{{kCopy, std::nullopt}}));
+
+    // A program that posts and quits at once is still heard.
+    {
+        Peer quick;
+        ASSERT_TRUE(quick.run(Words("post", kCopy, "/from a short life")));
+    }
+    ASSERT_TRUE(receiver.run(Words("wait", kCopy)));
+    EXPECT_EQ(receiver.received().back(), (Received{kCopy, "/from a short life"}));
 }
 
 TEST(DistributedNotifications, RemovedObserversAndRefusedPostsDeliverNothing) {

@@ -4,6 +4,7 @@
 #include "CarbonCore/MacTypes.h"
 
 inline constexpr OSErr paramErr = -50;
+inline constexpr OSErr writErr = -20;
 inline constexpr OSErr ioErr = -36;
 inline constexpr OSErr dskFulErr = -34;
 inline constexpr OSErr nsvErr = -35;

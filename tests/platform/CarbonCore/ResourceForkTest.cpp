@@ -1,0 +1,201 @@
+#include "ResourceFork.h"
+#include "BigEndian.h"
+
+#include "CarbonCore/MacErrors.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using ResourceFork::Resource;
+
+namespace {
+
+UInt32 At32(const std::vector<UInt8>& bytes, std::size_t offset) {
+    return BigEndian::Read32(&bytes[offset]);
+}
+
+UInt16 At16(const std::vector<UInt8>& bytes, std::size_t offset) {
+    return BigEndian::Read16(&bytes[offset]);
+}
+
+std::vector<UInt8> Write(const std::vector<Resource>& resources) {
+    std::vector<UInt8> fork;
+    EXPECT_EQ(ResourceFork::Serialize(resources, fork), noErr);
+    return fork;
+}
+
+std::vector<Resource> SampleResources() {
+    return {
+        {'icns', -16455, std::nullopt, 0, {'i', 'c', 'n', 's'}},
+        {'alis', 0, std::nullopt, 0, {1, 2, 3}},
+        {'STR ', 128, std::string("Greeting"), 0x20, {'h', 'i'}},
+        {'STR ', -1, std::string(""), 0x02, {}},
+    };
+}
+
+} // namespace
+
+TEST(ResourceFork, EmptyForkIsTheCanonical286Bytes) {
+    std::vector<UInt8> fork = Write({});
+    ASSERT_EQ(fork.size(), 286u);
+    EXPECT_EQ(At32(fork, 0), 256u);
+    EXPECT_EQ(At32(fork, 4), 256u);
+    EXPECT_EQ(At32(fork, 8), 0u);
+    EXPECT_EQ(At32(fork, 12), 30u);
+    EXPECT_EQ(At32(fork, 256), 256u); // header copy
+    EXPECT_EQ(At32(fork, 268), 30u);
+    EXPECT_EQ(At32(fork, 272), 0u); // next map
+    EXPECT_EQ(At16(fork, 276), 0);  // file reference
+    EXPECT_EQ(At16(fork, 278), 0);  // attributes
+    EXPECT_EQ(At16(fork, 280), 28);
+    EXPECT_EQ(At16(fork, 282), 30);
+    EXPECT_EQ(At16(fork, 284), 0xFFFF);
+    std::vector<Resource> read{{}};
+    ASSERT_EQ(ResourceFork::Parse(fork, read), noErr);
+    EXPECT_TRUE(read.empty());
+}
+
+TEST(ResourceFork, LayoutFollowsThePublishedOffsets) {
+    std::vector<UInt8> fork =
+        Write({{'alis', 0, std::nullopt, 0, {1, 2, 3}}, {'icns', -16455, std::nullopt, 0, {9}}});
+    // Data: 'alis' 0 at 0 (4 + 3 bytes), 'icns' at 7 (4 + 1 bytes); the map follows at 256 + 12.
+    EXPECT_EQ(At32(fork, 8), 12u);
+    ASSERT_EQ(At32(fork, 4), 268u);
+    const std::size_t map = 268;
+    EXPECT_EQ(At32(fork, 256), 3u);
+    EXPECT_EQ(At32(fork, 263), 1u);
+    std::size_t nameList = 28 + 2 + 8 * 2 + 12 * 2;
+    EXPECT_EQ(At32(fork, 12), nameList);
+    EXPECT_EQ(At16(fork, map + 26), nameList);
+    EXPECT_EQ(At16(fork, map + 28), 1); // two types
+    EXPECT_EQ(At32(fork, map + 30), 'alis');
+    EXPECT_EQ(At16(fork, map + 34), 0);      // one resource
+    EXPECT_EQ(At16(fork, map + 36), 2 + 16); // its list after both type entries
+    EXPECT_EQ(At32(fork, map + 38), 'icns');
+    EXPECT_EQ(At16(fork, map + 44), 2 + 16 + 12);
+    std::size_t icnsReference = map + 28 + 2 + 16 + 12;
+    EXPECT_EQ(static_cast<SInt16>(At16(fork, icnsReference)), -16455);
+    EXPECT_EQ(At16(fork, icnsReference + 2), 0xFFFF);
+    EXPECT_EQ(fork[icnsReference + 4], 0);
+    EXPECT_EQ(BigEndian::Read24(&fork[icnsReference + 5]), 7u);
+    EXPECT_EQ(fork.size(), map + nameList);
+}
+
+TEST(ResourceFork, RoundTripSortsAndClearsTheChangedBit) {
+    std::vector<UInt8> fork = Write(SampleResources());
+    std::vector<Resource> read;
+    ASSERT_EQ(ResourceFork::Parse(fork, read), noErr);
+    ASSERT_EQ(read.size(), 4u);
+    EXPECT_EQ(read[0].type, static_cast<ResType>('STR '));
+    EXPECT_EQ(read[0].id, -1);
+    EXPECT_EQ(read[0].attributes, 0);
+    EXPECT_EQ(read[0].name, std::string(""));
+    EXPECT_EQ(read[1].id, 128);
+    EXPECT_EQ(read[1].name, std::string("Greeting"));
+    EXPECT_EQ(read[1].attributes, 0x20);
+    EXPECT_EQ(read[2].type, static_cast<ResType>('alis'));
+    EXPECT_EQ(read[3].type, static_cast<ResType>('icns'));
+    EXPECT_EQ(read[3].data, (std::vector<UInt8>{'i', 'c', 'n', 's'}));
+    EXPECT_EQ(Write(read), fork);
+}
+
+TEST(ResourceFork, DataPastTwentyFourBitOffsetsCantBeWritten) {
+    std::vector<Resource> resources{{'big ', 1, std::nullopt, 0, std::vector<UInt8>(0x1000000)},
+                                    {'big ', 2, std::nullopt, 0, {1}}};
+    std::vector<UInt8> fork;
+    EXPECT_EQ(ResourceFork::Serialize(resources, fork), writErr);
+    EXPECT_TRUE(fork.empty());
+}
+
+namespace {
+
+struct CorruptFork {
+    const char* what;
+    std::vector<UInt8> bytes;
+};
+
+// A valid fork with the 32-bit or 16-bit field at `offset` replaced.
+std::vector<UInt8> Patch32(std::size_t offset, UInt32 value) {
+    std::vector<UInt8> fork = Write(SampleResources());
+    BigEndian::Write32(&fork[offset], value);
+    return fork;
+}
+
+std::vector<UInt8> Patch16(std::size_t offset, UInt16 value) {
+    std::vector<UInt8> fork = Write(SampleResources());
+    BigEndian::Write16(&fork[offset], value);
+    return fork;
+}
+
+std::size_t MapOffset() {
+    return At32(Write(SampleResources()), 4);
+}
+
+} // namespace
+
+TEST(ResourceFork, CorruptForksAreRefusedWithMapReadErr) {
+    const std::size_t map = MapOffset();
+    const std::size_t typeList = map + 28;
+    const std::size_t firstReference = typeList + 2 + 8 * 3;
+    std::vector<UInt8> truncated = Write(SampleResources());
+    truncated.resize(truncated.size() - 1);
+    std::vector<UInt8> twoAlis = Write(SampleResources());
+    BigEndian::Write32(&twoAlis[typeList + 2 + 8 * 2], 'alis');
+
+    std::vector<CorruptFork> cases = {
+        {"shorter than the header", std::vector<UInt8>(15, 0)},
+        {"truncated map", truncated},
+        {"data offset inside the header", Patch32(0, 8)},
+        {"data area past the end", Patch32(8, 0x7FFFFFFF)},
+        {"data offset wraps", Patch32(0, 0xFFFFFFF0)},
+        {"map past the end", Patch32(12, 0x10000)},
+        {"map overlaps the data", Patch32(4, 258)},
+        {"map too short", Patch32(12, 20)},
+        {"type list before the map's fields", Patch16(map + 24, 4)},
+        {"type list past the map", Patch16(map + 24, 0xFFF0)},
+        {"name list past the map", Patch16(map + 26, 0xFFF0)},
+        {"type count past the map", Patch16(typeList, 400)},
+        {"resource count past the map", Patch16(typeList + 2 + 4, 900)},
+        {"reference list past the map", Patch16(typeList + 2 + 6, 0xFF00)},
+        {"reference lists overlap", Patch16(typeList + 2 + 8 + 6, 2 + 24 + 12)},
+        {"reference list over the type list", Patch16(typeList + 2 + 6, 0)},
+        {"data offset past the data area", Patch32(firstReference + 4, 0x00FFFFF0)},
+        {"data length past the data area", Patch32(256, 0x1000)},
+        {"name past the map", Patch16(firstReference + 2, 0x4000)},
+        {"duplicate type", twoAlis},
+        {"duplicate ID", Patch16(firstReference + 12, 0xFFFF)},
+        {"overlapping data", Patch32(firstReference + 12 + 4, 0)},
+    };
+    for (const CorruptFork& corrupt : cases) {
+        std::vector<Resource> read{{'keep', 1, std::nullopt, 0, {}}};
+        EXPECT_EQ(ResourceFork::Parse(corrupt.bytes, read), mapReadErr) << corrupt.what;
+        ASSERT_EQ(read.size(), 1u) << corrupt.what;
+    }
+}
+
+TEST(ResourceFork, MutatedForksAreReadOrRefusedNeverOverrun) {
+    const std::vector<UInt8> valid = Write(SampleResources());
+    std::mt19937 random(199);
+    int accepted = 0;
+    for (int round = 0; round < 4000; ++round) {
+        std::vector<UInt8> fork = valid;
+        int flips = 1 + static_cast<int>(random() % 3);
+        for (int i = 0; i < flips; ++i) {
+            // Mostly in the header and the map, where the offsets live.
+            std::size_t at = random() % 2 ? random() % 16 : 256 + random() % (fork.size() - 256);
+            fork[at] = static_cast<UInt8>(random());
+        }
+        if (random() % 10 == 0)
+            fork.resize(random() % fork.size());
+        std::vector<Resource> read;
+        OSErr status = ResourceFork::Parse(fork, read);
+        ASSERT_TRUE(status == noErr || status == mapReadErr) << status;
+        if (status == noErr) {
+            ++accepted;
+            std::vector<UInt8> rewritten;
+            EXPECT_EQ(ResourceFork::Serialize(read, rewritten), noErr);
+        }
+    }
+    EXPECT_GT(accepted, 0);
+}

@@ -155,6 +155,28 @@ OSErr RemoveSidecarFile(const std::string& sidecarPath) {
     return noErr;
 }
 
+// Under the folder's lock, lets `produce` make the item's new sidecar, then writes or removes it.
+OSErr Rewrite(const std::string& itemPath,
+              const std::function<OSErr(const std::string& sidecarPath, Sidecar&)>& produce) {
+    SplitPath parts;
+    if (!Split(itemPath, parts))
+        return paramErr;
+    struct stat item {};
+    if (lstat(itemPath.c_str(), &item) != 0)
+        return StatusFromErrno(errno);
+    std::string sidecarPath = Join(parts.folder, "._" + parts.name);
+
+    FolderLock lock(parts.folder);
+    Sidecar sidecar;
+    if (OSErr status = produce(sidecarPath, sidecar); status != noErr)
+        return status;
+    if (sidecar.isEmpty())
+        return RemoveSidecarFile(sidecarPath);
+    // The sidecar is as readable and writable as the item it describes, and never executable.
+    mode_t mode = item.st_mode & 0666;
+    return ReplaceAtomically(parts, sidecarPath, Serialize(sidecar), mode);
+}
+
 } // namespace
 
 std::string SidecarPathFor(std::string_view itemPath) {
@@ -174,24 +196,19 @@ OSErr ReadSidecar(const std::string& itemPath, Sidecar& out) {
 }
 
 OSErr UpdateSidecar(const std::string& itemPath, const std::function<void(Sidecar&)>& change) {
-    SplitPath parts;
-    if (!Split(itemPath, parts))
-        return paramErr;
-    struct stat item {};
-    if (lstat(itemPath.c_str(), &item) != 0)
-        return StatusFromErrno(errno);
-    std::string sidecarPath = Join(parts.folder, "._" + parts.name);
+    return Rewrite(itemPath, [&](const std::string& sidecarPath, Sidecar& sidecar) {
+        if (OSErr status = ReadSidecarFile(sidecarPath, sidecar); status != noErr)
+            return status;
+        change(sidecar);
+        return noErr;
+    });
+}
 
-    FolderLock lock(parts.folder);
-    Sidecar sidecar;
-    if (OSErr status = ReadSidecarFile(sidecarPath, sidecar); status != noErr)
-        return status;
-    change(sidecar);
-    if (sidecar.isEmpty())
-        return RemoveSidecarFile(sidecarPath);
-    // The sidecar is as readable and writable as the item it describes, and never executable.
-    mode_t mode = item.st_mode & 0666;
-    return ReplaceAtomically(parts, sidecarPath, Serialize(sidecar), mode);
+OSErr ReplaceSidecar(const std::string& itemPath, const Sidecar& replacement) {
+    return Rewrite(itemPath, [&](const std::string&, Sidecar& sidecar) {
+        sidecar = replacement;
+        return noErr;
+    });
 }
 
 OSErr StatusFromErrno(int error) {

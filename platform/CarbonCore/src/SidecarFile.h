@@ -26,6 +26,10 @@ OSErr ReadSidecar(const std::string& itemPath, Sidecar& out);
 // sidecar that can't be read is not touched and its status is returned; the item must exist.
 OSErr UpdateSidecar(const std::string& itemPath, const std::function<void(Sidecar&)>& change);
 
+// Writes a whole new sidecar for an item that was just created, replacing any sidecar an
+// earlier item of that name left behind, readable or not.
+OSErr ReplaceSidecar(const std::string& itemPath, const Sidecar& sidecar);
+
 // The platform status for a failed system call's errno.
 OSErr StatusFromErrno(int error);
 

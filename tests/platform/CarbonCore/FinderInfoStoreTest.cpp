@@ -1,6 +1,8 @@
 #include "FinderInfoStore.h"
 #include "ScratchFolder.h"
+#include "SidecarFile.h"
 
+#include "CarbonCore/Files.h"
 #include "CarbonCore/MacErrors.h"
 
 #include <gtest/gtest.h>
@@ -141,4 +143,33 @@ TEST(FinderInfoStore, MissingItemIsFileNotFound) {
     EXPECT_EQ(ReadFinderInfo(scratch.path("gone").c_str(), info, nullptr), fnfErr);
     EXPECT_EQ(WriteFinderInfo(scratch.path("gone").c_str(), info, nullptr), fnfErr);
     EXPECT_EQ(ReadFinderInfo(nullptr, info, nullptr), paramErr);
+}
+
+TEST(FinderInfoStore, CatalogInfoCarriesFileAndFolderFlags) {
+    ScratchFolder scratch;
+    for (bool folder : {false, true}) {
+        std::string item = folder ? scratch.makeFolder("folder") : scratch.makeFile("file");
+        FSRef ref{};
+        ASSERT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(item.c_str()), &ref, nullptr),
+                  noErr);
+        FSCatalogInfo written{};
+        if (folder) {
+            FolderInfo info{{1, 2, 3, 4}, kHasCustomIcon | kIsInvisible, {5, 6}, 0};
+            std::memcpy(written.finderInfo, &info, sizeof info);
+        } else {
+            FileInfo info{'fapa', 'MACS', kIsAlias | kHasCustomIcon, {5, 6}, 0};
+            std::memcpy(written.finderInfo, &info, sizeof info);
+        }
+        ASSERT_EQ(FSSetCatalogInfo(&ref, kFSCatInfoFinderInfo, &written), noErr);
+
+        FSCatalogInfo read{};
+        ASSERT_EQ(FSGetCatalogInfo(&ref, kFSCatInfoFinderInfo, &read, nullptr, nullptr, nullptr),
+                  noErr);
+        EXPECT_EQ(std::memcmp(read.finderInfo, written.finderInfo, 16), 0) << item;
+        // Flags sit at the same place for both, big-endian on disk.
+        std::vector<unsigned char> sidecar = ReadBytes(AppleDouble::SidecarPathFor(item));
+        ASSERT_EQ(sidecar.size(), 120u) << item;
+        EXPECT_EQ(sidecar[58], folder ? 0x44 : 0x84) << item;
+        EXPECT_EQ(sidecar[59], 0x00) << item;
+    }
 }

@@ -1,0 +1,185 @@
+#include "ResourceFile.h"
+#include "SidecarFile.h"
+
+#include "CarbonCore/MacErrors.h"
+#include "CarbonCore/MacMemory.h"
+#include "CarbonCore/Resources.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+bool Before(const ResourceEntry& entry, std::pair<ResType, SInt16> key) {
+    return std::pair(entry.type, entry.id) < key;
+}
+
+OSErr PathOf(const FSRef& ref, std::string& path) {
+    std::vector<UInt8> buffer(PATH_MAX);
+    OSStatus status = FSRefMakePath(&ref, buffer.data(), static_cast<UInt32>(buffer.size()));
+    if (status != noErr)
+        return static_cast<OSErr>(status);
+    path = reinterpret_cast<const char*>(buffer.data());
+    return noErr;
+}
+
+std::string FolderOf(const std::string& path) {
+    std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Whether the fork may be written: the item and the folder its sidecar is replaced in.
+bool CanWrite(const std::string& path) {
+    return access(path.c_str(), W_OK) == 0 && access(FolderOf(path).c_str(), W_OK) == 0;
+}
+
+OSErr GrantWriting(SInt8 permission, const std::string& path, bool& writable) {
+    switch (permission) {
+    case fsRdPerm:
+        writable = false;
+        return noErr;
+    case fsCurPerm:
+        writable = CanWrite(path);
+        return noErr;
+    case fsWrPerm:
+    case fsRdWrPerm:
+    case fsRdWrShPerm:
+        writable = true;
+        return CanWrite(path) ? noErr : permErr;
+    default:
+        return paramErr;
+    }
+}
+
+} // namespace
+
+OSErr ResourceFile::open(const FSRef& ref, SInt8 permission, std::unique_ptr<ResourceFile>& out) {
+    std::string path;
+    if (OSErr status = PathOf(ref, path); status != noErr)
+        return status;
+    bool writable = false;
+    if (OSErr status = GrantWriting(permission, path, writable); status != noErr)
+        return status;
+    AppleDouble::Sidecar sidecar;
+    if (OSErr status = AppleDouble::ReadSidecar(path, sidecar); status != noErr)
+        return status == ioErr ? mapReadErr : status;
+
+    std::vector<ResourceFork::Resource> resources;
+    if (sidecar.resourceFork.empty()) {
+        if (!writable)
+            return eofErr;
+    } else if (OSErr status = ResourceFork::Parse(sidecar.resourceFork, resources);
+               status != noErr) {
+        return status;
+    }
+    out.reset(new ResourceFile(ref, writable, std::move(resources)));
+    return noErr;
+}
+
+ResourceFile::ResourceFile(const FSRef& ref, bool writable,
+                           std::vector<ResourceFork::Resource> resources)
+    : m_ref(ref), m_writable(writable) {
+    for (ResourceFork::Resource& resource : resources)
+        m_entries.push_back({std::move(resource)});
+}
+
+ResourceFile::~ResourceFile() {
+    for (ResourceEntry& entry : m_entries)
+        DisposeHandle(entry.handle);
+}
+
+ResourceEntry* ResourceFile::find(ResType type, SInt16 id) {
+    auto it = std::lower_bound(m_entries.begin(), m_entries.end(), std::pair(type, id), Before);
+    if (it == m_entries.end() || it->type != type || it->id != id)
+        return nullptr;
+    return &*it;
+}
+
+ResourceEntry* ResourceFile::findHandle(Handle handle) {
+    auto it = std::find_if(m_entries.begin(), m_entries.end(),
+                           [&](const ResourceEntry& entry) { return entry.handle == handle; });
+    return it == m_entries.end() ? nullptr : &*it;
+}
+
+std::vector<ResType> ResourceFile::types() const {
+    std::vector<ResType> types;
+    for (const ResourceEntry& entry : m_entries) {
+        if (types.empty() || types.back() != entry.type)
+            types.push_back(entry.type);
+    }
+    return types;
+}
+
+std::vector<ResourceEntry*> ResourceFile::resourcesOfType(ResType type) {
+    std::vector<ResourceEntry*> resources;
+    for (ResourceEntry& entry : m_entries) {
+        if (entry.type == type)
+            resources.push_back(&entry);
+    }
+    return resources;
+}
+
+Handle ResourceFile::load(ResourceEntry& entry) {
+    if (entry.handle)
+        return entry.handle;
+    Handle handle = nullptr;
+    if (PtrToHand(entry.data.data(), &handle, static_cast<long>(entry.data.size())) != noErr)
+        return nullptr;
+    entry.handle = handle;
+    return handle;
+}
+
+OSErr ResourceFile::add(Handle handle, ResType type, SInt16 id, std::optional<std::string> name) {
+    if (!m_writable || find(type, id))
+        return addResFailed;
+    auto it = std::lower_bound(m_entries.begin(), m_entries.end(), std::pair(type, id), Before);
+    ResourceEntry entry;
+    entry.type = type;
+    entry.id = id;
+    entry.name = std::move(name);
+    entry.handle = handle;
+    entry.changed = true;
+    m_entries.insert(it, std::move(entry));
+    m_dirty = true;
+    return noErr;
+}
+
+void ResourceFile::remove(ResourceEntry& entry) {
+    m_entries.erase(m_entries.begin() + (&entry - m_entries.data()));
+    m_dirty = true;
+}
+
+void ResourceFile::write(ResourceEntry& entry) {
+    if (!entry.changed || !entry.handle)
+        return;
+    Size size = GetHandleSize(entry.handle);
+    const UInt8* bytes = reinterpret_cast<const UInt8*>(*entry.handle);
+    entry.data.assign(bytes, bytes + size);
+    entry.changed = false;
+    m_dirty = true;
+}
+
+OSErr ResourceFile::update() {
+    for (ResourceEntry& entry : m_entries)
+        write(entry);
+    if (!m_dirty)
+        return noErr;
+    if (!m_writable)
+        return wPrErr;
+    std::vector<UInt8> fork;
+    std::vector<ResourceFork::Resource> resources(m_entries.begin(), m_entries.end());
+    if (OSErr status = ResourceFork::Serialize(std::move(resources), fork); status != noErr)
+        return status;
+    std::string path;
+    if (OSErr status = PathOf(m_ref, path); status != noErr)
+        return status;
+    OSErr status = AppleDouble::UpdateSidecar(
+        path, [&](AppleDouble::Sidecar& sidecar) { sidecar.resourceFork = std::move(fork); });
+    if (status == noErr)
+        m_dirty = false;
+    return status;
+}

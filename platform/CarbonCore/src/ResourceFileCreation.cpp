@@ -1,0 +1,94 @@
+#include "ResourceFileCreation.h"
+#include "ResourceFork.h"
+#include "SidecarFile.h"
+#include "UnicodeNames.h"
+
+#include "CarbonCore/HFSPaths.h"
+#include "CarbonCore/MacErrors.h"
+
+#include <cerrno>
+#include <climits>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t kMaxNameLength = 255; // UTF-16 units, as on HFS+
+
+OSErr PosixNameOf(std::u16string_view hfsName, std::string& out) {
+    if (hfsName.empty() || hfsName.size() > kMaxNameLength)
+        return bdNamErr;
+    std::string name = POSIXNameFromHFSName(UTF8FromUTF16(hfsName));
+    // A '/' here was a ':' in the HFS name, which can't be part of one.
+    if (name == "." || name == ".." || name.find('/') != std::string::npos ||
+        name.find('\0') != std::string::npos)
+        return bdNamErr;
+    out = std::move(name);
+    return noErr;
+}
+
+OSErr PathOf(const FSRef& ref, std::string& path) {
+    std::vector<UInt8> buffer(PATH_MAX);
+    OSStatus status = FSRefMakePath(&ref, buffer.data(), static_cast<UInt32>(buffer.size()));
+    if (status != noErr)
+        return static_cast<OSErr>(status);
+    path = reinterpret_cast<const char*>(buffer.data());
+    return noErr;
+}
+
+OSErr CreateEmptyFile(const std::string& path) {
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return errno == EEXIST ? dupFNErr : AppleDouble::StatusFromErrno(errno);
+    close(fd);
+    return noErr;
+}
+
+OSErr GiveEmptyResourceFork(const std::string& path) {
+    AppleDouble::Sidecar sidecar;
+    if (OSErr status = ResourceFork::Serialize({}, sidecar.resourceFork); status != noErr)
+        return status;
+    return AppleDouble::ReplaceSidecar(path, sidecar);
+}
+
+OSErr ApplyCatalogInfo(const std::string& path, FSCatalogInfoBitmap whichInfo,
+                       const FSCatalogInfo* catalogInfo, FSRef& ref) {
+    OSStatus status = FSPathMakeRef(reinterpret_cast<const UInt8*>(path.c_str()), &ref, nullptr);
+    if (status != noErr)
+        return static_cast<OSErr>(status);
+    whichInfo &= kFSCatInfoSettableInfo;
+    if (!catalogInfo || whichInfo == kFSCatInfoNone)
+        return noErr;
+    return FSSetCatalogInfo(&ref, whichInfo, catalogInfo);
+}
+
+} // namespace
+
+OSErr CreateResourceFile(const FSRef& parentRef, std::u16string_view hfsName,
+                         FSCatalogInfoBitmap whichInfo, const FSCatalogInfo* catalogInfo,
+                         FSRef* newRef) {
+    std::string name;
+    if (OSErr status = PosixNameOf(hfsName, name); status != noErr)
+        return status;
+    std::string folder;
+    if (OSErr status = PathOf(parentRef, folder); status != noErr)
+        return status;
+    std::string path = folder == "/" ? "/" + name : folder + "/" + name;
+    if (OSErr status = CreateEmptyFile(path); status != noErr)
+        return status;
+
+    FSRef ref{};
+    OSErr status = GiveEmptyResourceFork(path);
+    if (status == noErr)
+        status = ApplyCatalogInfo(path, whichInfo, catalogInfo, ref);
+    if (status != noErr) {
+        unlink(AppleDouble::SidecarPathFor(path).c_str());
+        unlink(path.c_str());
+        return status;
+    }
+    if (newRef)
+        *newRef = ref;
+    return noErr;
+}

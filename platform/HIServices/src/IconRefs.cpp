@@ -1,0 +1,100 @@
+#include "IconFamily.h"
+#include "IconFamilyBuilder.h"
+#include "IconRefData.h"
+
+#include "CarbonCore/MacErrors.h"
+#include "CarbonCore/MacMemory.h"
+
+#include <fstream>
+#include <set>
+
+namespace {
+
+// Every IconRef alive, so that a stale or foreign pointer is answered with a status instead of
+// being used.
+std::set<IconRef>& LiveIconRefs() {
+    static std::set<IconRef> live;
+    return live;
+}
+
+IconRef Register(OpaqueIconRef* iconRef) {
+    LiveIconRefs().insert(iconRef);
+    return iconRef;
+}
+
+} // namespace
+
+IconRef NewIconRef(std::vector<IconImage> images) {
+    if (images.empty())
+        return nullptr;
+    auto* iconRef = new OpaqueIconRef;
+    iconRef->images = std::move(images);
+    return Register(iconRef);
+}
+
+IconRef NewIconRefFromFamily(std::vector<UInt8> family) {
+    std::optional<std::vector<IconFamily::Element>> elements = IconFamily::Decode(family);
+    if (!elements)
+        return nullptr;
+    auto* iconRef = new OpaqueIconRef;
+    for (IconFamily::Element& element : *elements) {
+        int pixels = IconFamily::PixelSizeOfElementType(element.type);
+        if (pixels > 0 && IconFamily::IsPNG(element.data))
+            iconRef->images.push_back({pixels, std::move(element.data)});
+    }
+    iconRef->family = std::move(family);
+    return Register(iconRef);
+}
+
+bool IsLiveIconRef(IconRef iconRef) {
+    return iconRef && LiveIconRefs().count(iconRef) > 0;
+}
+
+std::optional<std::vector<UInt8>> ReadSmallFile(const std::string& path, std::size_t limit) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in)
+        return std::nullopt;
+    std::streamoff size = in.tellg();
+    if (size < 0 || static_cast<std::size_t>(size) > limit)
+        return std::nullopt;
+    std::vector<UInt8> bytes(static_cast<std::size_t>(size));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), size))
+        return std::nullopt;
+    return bytes;
+}
+
+OSErr AcquireIconRef(IconRef theIconRef) {
+    if (!IsLiveIconRef(theIconRef))
+        return invalidIconRefErr;
+    ++theIconRef->retainCount;
+    return noErr;
+}
+
+OSErr ReleaseIconRef(IconRef theIconRef) {
+    if (!IsLiveIconRef(theIconRef))
+        return invalidIconRefErr;
+    if (--theIconRef->retainCount == 0) {
+        LiveIconRefs().erase(theIconRef);
+        delete theIconRef;
+    }
+    return noErr;
+}
+
+OSErr IconRefToIconFamily(IconRef theIconRef, IconSelectorValue, IconFamilyHandle* iconFamily) {
+    if (!iconFamily)
+        return paramErr;
+    *iconFamily = nullptr;
+    if (!IsLiveIconRef(theIconRef))
+        return invalidIconRefErr;
+    std::vector<UInt8> family =
+        theIconRef->family ? *theIconRef->family : BuildIconFamily(theIconRef->images);
+    if (family.empty())
+        return noSuchIconErr;
+    Handle handle = nullptr;
+    if (OSErr status = PtrToHand(family.data(), &handle, static_cast<long>(family.size()));
+        status != noErr)
+        return status;
+    *iconFamily = reinterpret_cast<IconFamilyHandle>(handle);
+    return noErr;
+}

@@ -9,6 +9,8 @@
 
 #include "CarbonCore/MacErrors.h"
 
+#include <unistd.h>
+
 using namespace AE;
 
 namespace {
@@ -53,10 +55,12 @@ OSErr AESend(const AppleEvent* event, AppleEvent* reply, AESendMode sendMode, AE
     AEAddressDesc target;
     if (OSErr status = AEGetAttributeDesc(event, keyAddressAttr, typeWildCard, &target))
         return status == errAEDescNotFound ? errAEUnknownAddressType : status;
-    OSErr status =
-        addressesCurrentProcess(target)
-            ? sendToCurrentProcess(*event, *reply, replyMode)
-            : sendToOtherProcess(*event, target, *reply, sendMode, timeOutInTicks, idleProc);
+    pid_t pid = 0;
+    OSErr status = resolveTarget(target, pid);
     AEDisposeDesc(&target);
-    return status;
+    if (status)
+        return status;
+    if (pid == getpid())
+        return sendToCurrentProcess(*event, *reply, replyMode);
+    return sendToOtherProcess(*event, pid, *reply, sendMode, timeOutInTicks, idleProc);
 }

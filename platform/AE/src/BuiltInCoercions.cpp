@@ -1,8 +1,9 @@
 // The coercions the Apple Event Manager knows by itself: integers and booleans among
-// themselves, text among its encodings, enumerations and types, records relabelled, and any
-// single value as a one-item list.
+// themselves, text among its encodings, enumerations and types, aliases and file URLs as file
+// references, records relabelled, and any single value as a one-item list.
 #include "Coercion.h"
 #include "Container.h"
+#include "FileCoercions.h"
 #include "UnicodeText.h"
 
 #include "CarbonCore/MacErrors.h"
@@ -121,6 +122,8 @@ OSErr coerceBuiltIn(const AEDesc& from, DescType toType, AEDesc& result) {
     }
     if (isTextType(fromType) && isTextType(toType))
         return textAs(from, toType, result);
+    if (isFileReferenceCoercion(fromType, toType))
+        return coerceToFileReference(from, result);
     if (isCodeType(fromType) && isCodeType(toType)) {
         if (dataOf(from).size() != sizeof(OSType))
             return errAECoercionFail;

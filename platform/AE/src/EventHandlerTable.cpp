@@ -1,5 +1,7 @@
 #include "EventHandlerTable.h"
 
+#include "EventService.h"
+
 #include "CarbonCore/MacErrors.h"
 
 #include <map>
@@ -33,9 +35,14 @@ OSErr AEInstallEventHandler(AEEventClass eventClass, AEEventID eventID, AEEventH
                             SRefCon handlerRefcon, Boolean isSysHandler) {
     if (!handler)
         return paramErr;
-    HandlerTables& t = tables();
-    std::lock_guard guard(t.lock);
-    t.table(isSysHandler)[{eventClass, eventID}] = InstalledHandler{handler, handlerRefcon};
+    {
+        HandlerTables& t = tables();
+        std::lock_guard guard(t.lock);
+        t.table(isSysHandler)[{eventClass, eventID}] = InstalledHandler{handler, handlerRefcon};
+    }
+    // A process that handles events can be reached by others; without a session bus it still
+    // handles its own.
+    eventServiceBus();
     return noErr;
 }
 

@@ -1,10 +1,16 @@
-// Whether an event's target address names the calling process.
+// Which process an event's target address names.
 #pragma once
 
 #include "AE/AEDataModel.h"
 
+#include <sys/types.h>
+
 namespace AE {
 
-bool addressesCurrentProcess(const AEAddressDesc& target);
+// The pid of the user's process that target names: by serial number ({0, kCurrentProcess}
+// is the caller), kernel process ID, application signature (CFBundleSignature) or bundle
+// identifier; the caller itself when it matches. procNotFound when no such process of the
+// user runs, errAEUnknownAddressType for other kinds of address.
+OSErr resolveTarget(const AEAddressDesc& target, pid_t& pid);
 
 } // namespace AE

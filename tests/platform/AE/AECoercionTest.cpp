@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
         Coercion{typeType, "ab", typeEnumerated, errAECoercionFail, ""},
         Coercion{'fsrf', "anything", typeWildCard, noErr, "anything"},
         Coercion{'fsrf', "anything", 'fsrf', noErr, "anything"},
-        Coercion{'alis', "anything", 'fsrf', errAECoercionFail, ""},
+        Coercion{'Xfil', "anything", 'fsrf', errAECoercionFail, ""},
         Coercion{typeNull, "", typeAEList, errAECoercionFail, ""}));
 
 TEST(AECoercion, SingleValueBecomesOneItemList) {
@@ -130,16 +130,16 @@ TEST(AECoercion, OnlyRecordsRelabelAsRecords) {
     AEDisposeDesc(&text);
 }
 
-// A file-system layer teaches the manager how aliases become file references; list readers
-// then get them in the type they ask for.
+// A higher layer teaches the manager a type of its own; list readers then get it in the type
+// they ask for.
 TEST(AECoercion, RegisteredCoercionServesListReaders) {
-    AERegisterCoercion('alis', 'fsrf', [](const AEDesc& from, DescType toType, AEDesc* result) {
+    AERegisterCoercion('Xfil', 'fsrf', [](const AEDesc& from, DescType toType, AEDesc* result) {
         std::string data = "ref:" + dataOf(from);
         return AECreateDesc(toType, data.data(), static_cast<Size>(data.size()), result);
     });
     AEDescList list;
     ASSERT_EQ(AECreateList(nullptr, 0, false, &list), noErr);
-    ASSERT_EQ(AEPutPtr(&list, 0, 'alis', "A1", 2), noErr);
+    ASSERT_EQ(AEPutPtr(&list, 0, 'Xfil', "A1", 2), noErr);
     ASSERT_EQ(AEPutPtr(&list, 0, 'fsrf', "plain", 5), noErr);
     ASSERT_EQ(AEPutPtr(&list, 0, typeChar, "text", 4), noErr);
 
@@ -155,10 +155,10 @@ TEST(AECoercion, RegisteredCoercionServesListReaders) {
               errAECoercionFail);
 
     // A coercion's failure is the getter's failure.
-    AERegisterCoercion('alis', 'fsrf',
+    AERegisterCoercion('Xfil', 'fsrf',
                        [](const AEDesc&, DescType, AEDesc*) -> OSErr { return fnfErr; });
     EXPECT_EQ(AEGetNthPtr(&list, 1, 'fsrf', nullptr, &type, buffer, sizeof buffer, &size), fnfErr);
-    AEUnregisterCoercion('alis', 'fsrf');
+    AEUnregisterCoercion('Xfil', 'fsrf');
     EXPECT_EQ(AEGetNthPtr(&list, 1, 'fsrf', nullptr, &type, buffer, sizeof buffer, &size),
               errAECoercionFail);
     AEDisposeDesc(&list);

@@ -57,6 +57,7 @@ inline constexpr OSErr errAEReplyNotArrived = -1718;
 inline constexpr OSErr errAEIllegalIndex = -1719;
 inline constexpr OSErr errAEBuildSyntaxError = -1740;
 inline constexpr OSErr errAEBufferTooSmall = -1741;
+inline constexpr OSErr errAEEventNotPermitted = -1743;
 inline constexpr OSErr fileBoundsErr = -1309;
 inline constexpr OSErr invalidIconRefErr = -2580;
 inline constexpr OSErr noSuchIconErr = -2582;

@@ -1,0 +1,179 @@
+#include "EventService.h"
+
+#include "AE/AETransport.h"
+
+#include "BusNames.h"
+#include "DescData.h"
+#include "Dispatch.h"
+#include "ScopedDesc.h"
+
+#include "AE/ProcessSerialNumber.h"
+#include "CarbonCore/MacErrors.h"
+
+#include <atomic>
+#include <unistd.h>
+#include <vector>
+
+namespace AE {
+
+namespace {
+
+struct Service {
+    sd_bus* bus = nullptr;
+    pid_t owner = 0; // a forked child must not use its parent's connection
+    bool unavailable = false;
+};
+
+Service& service() {
+    static Service shared;
+    return shared;
+}
+
+std::atomic<bool> stopRequested{false};
+
+// Only processes of the same user may send events here.
+bool senderIsSameUser(sd_bus_message* message, pid_t& senderPID) {
+    sd_bus_creds* creds = nullptr;
+    if (sd_bus_query_sender_creds(message, SD_BUS_CREDS_EUID | SD_BUS_CREDS_PID, &creds) < 0)
+        return false;
+    uid_t euid = 0;
+    bool same = sd_bus_creds_get_euid(creds, &euid) >= 0 && euid == geteuid() &&
+                sd_bus_creds_get_pid(creds, &senderPID) >= 0;
+    sd_bus_creds_unref(creds);
+    return same;
+}
+
+void markSender(AppleEvent& event, pid_t senderPID) {
+    SInt32 pid = senderPID;
+    AEPutAttributePtr(&event, keySenderPIDAttr, typeSInt32, &pid, sizeof pid);
+    ProcessSerialNumber sender{0, static_cast<UInt32>(senderPID)};
+    AEPutAttributePtr(&event, keyOriginalAddressAttr, typeProcessSerialNumber, &sender,
+                      sizeof sender);
+}
+
+// Unflattens and handles one event; the reply is left in reply.
+OSErr handleIncoming(const void* bytes, size_t size, AESendMode mode, pid_t senderPID,
+                     AppleEvent& reply) {
+    ScopedDesc event;
+    if (OSErr status = AEUnflattenDesc(bytes, static_cast<Size>(size), event.ptr()))
+        return status;
+    if (event.get().descriptorType != typeAppleEvent)
+        return errAENotAppleEvent;
+    markSender(event.get(), senderPID);
+    if ((mode & kAEReplyModeMask) != kAENoReply) {
+        if (OSErr status = makeReplyEvent(event.get(), reply))
+            return status;
+    }
+    OSErr handled = dispatchEvent(event.get(), reply);
+    return handled == errAEEventNotHandled ? handled : noErr;
+}
+
+int sendReply(sd_bus_message* message, OSErr status, const AppleEvent& reply) {
+    std::vector<char> flat(static_cast<size_t>(AESizeOfFlattenedDesc(&reply)));
+    if (AEFlattenDesc(&reply, flat.data(), static_cast<Size>(flat.size()), nullptr) != noErr)
+        flat.clear();
+    sd_bus_message* answer = nullptr;
+    int r = sd_bus_message_new_method_return(message, &answer);
+    if (r >= 0)
+        r = sd_bus_message_append(answer, "i", static_cast<int32_t>(status));
+    if (r >= 0)
+        r = sd_bus_message_append_array(answer, 'y', flat.data(), flat.size());
+    if (r >= 0)
+        r = sd_bus_send(nullptr, answer, nullptr);
+    sd_bus_message_unref(answer);
+    return r < 0 ? r : 1;
+}
+
+int onSend(sd_bus_message* message, void*, sd_bus_error* error) {
+    pid_t senderPID = 0;
+    if (!senderIsSameUser(message, senderPID))
+        return sd_bus_error_set_const(error, SD_BUS_ERROR_ACCESS_DENIED,
+                                      "Apple events are accepted from the same user only");
+    int32_t mode = 0;
+    const void* bytes = nullptr;
+    size_t size = 0;
+    if (sd_bus_message_read(message, "i", &mode) < 0 ||
+        sd_bus_message_read_array(message, 'y', &bytes, &size) < 0)
+        return sd_bus_error_set_const(error, SD_BUS_ERROR_INVALID_ARGS, "malformed event");
+    ScopedDesc reply;
+    OSErr status = handleIncoming(bytes, size, mode, senderPID, reply.get());
+    if (!sd_bus_message_get_expect_reply(message))
+        return 1;
+    return sendReply(message, status, reply.get());
+}
+
+const sd_bus_vtable kEventVTable[] = {
+    SD_BUS_VTABLE_START(0),
+    SD_BUS_METHOD("Send", "iay", "iay", onSend, SD_BUS_VTABLE_UNPRIVILEGED),
+    SD_BUS_VTABLE_END,
+};
+
+sd_bus* openService() {
+    sd_bus* bus = nullptr;
+    if (sd_bus_open_user(&bus) < 0)
+        return nullptr;
+    if (sd_bus_add_object_vtable(bus, nullptr, kEventObjectPath, kEventInterface, kEventVTable,
+                                 nullptr) < 0 ||
+        sd_bus_request_name(bus, eventServiceName(getpid()).c_str(), 0) < 0) {
+        sd_bus_flush_close_unref(bus);
+        return nullptr;
+    }
+    return bus;
+}
+
+} // namespace
+
+sd_bus* eventServiceBus() {
+    Service& s = service();
+    if (s.owner != getpid()) {
+        s = Service{nullptr, getpid(), false};
+    }
+    if (!s.bus && !s.unavailable) {
+        s.bus = openService();
+        s.unavailable = !s.bus;
+    }
+    return s.bus;
+}
+
+} // namespace AE
+
+using namespace AE;
+
+int AEGetTransportFileDescriptor() {
+    sd_bus* bus = eventServiceBus();
+    return bus ? sd_bus_get_fd(bus) : -1;
+}
+
+OSErr AEProcessPendingEvents() {
+    sd_bus* bus = eventServiceBus();
+    if (!bus)
+        return connectionInvalid;
+    int r;
+    while ((r = sd_bus_process(bus, nullptr)) > 0) {
+    }
+    if (r < 0)
+        return connectionInvalid;
+    sd_bus_flush(bus);
+    return noErr;
+}
+
+OSErr AERunEventLoop() {
+    sd_bus* bus = eventServiceBus();
+    if (!bus)
+        return connectionInvalid;
+    stopRequested = false;
+    while (!stopRequested) {
+        if (OSErr status = AEProcessPendingEvents())
+            return status;
+        if (stopRequested)
+            break;
+        // A stop requested from elsewhere than a handler is seen within this interval.
+        if (sd_bus_wait(bus, 250000) < 0)
+            return connectionInvalid;
+    }
+    return noErr;
+}
+
+void AEStopEventLoop() {
+    stopRequested = true;
+}

@@ -1,0 +1,20 @@
+// The user's own processes, read from /proc.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace AE {
+
+// Running processes of the calling user that have an executable (kernel threads have none),
+// in ascending pid order.
+std::vector<pid_t> ownProcesses();
+
+bool isOwnProcess(pid_t pid);
+
+// The path of the process's executable; nothing for a process that is not the user's.
+std::optional<std::string> executablePath(pid_t pid);
+
+} // namespace AE

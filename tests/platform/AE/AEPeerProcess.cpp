@@ -1,0 +1,52 @@
+#include "AEPeerProcess.h"
+
+#include <csignal>
+#include <poll.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+AEPeerProcess::AEPeerProcess() {
+    int fds[2];
+    if (pipe(fds) != 0)
+        return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    char* argv[] = {const_cast<char*>(AE_PEER_EXECUTABLE), nullptr};
+    if (posix_spawn(&m_pid, AE_PEER_EXECUTABLE, &actions, nullptr, argv, environ) != 0)
+        m_pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    std::string output;
+    pollfd readable{fds[0], POLLIN, 0};
+    while (m_pid > 0 && output.find('\n') == std::string::npos && poll(&readable, 1, 10000) > 0) {
+        char buffer[64];
+        ssize_t n = read(fds[0], buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        output.append(buffer, static_cast<size_t>(n));
+    }
+    close(fds[0]);
+    m_ready = output == "ready\n";
+}
+
+int AEPeerProcess::wait() {
+    if (m_pid <= 0)
+        return -1;
+    int status = 0;
+    pid_t waited = waitpid(m_pid, &status, 0);
+    m_pid = -1;
+    return waited > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+AEPeerProcess::~AEPeerProcess() {
+    if (m_pid <= 0)
+        return;
+    kill(m_pid, SIGTERM);
+    waitpid(m_pid, nullptr, 0);
+}

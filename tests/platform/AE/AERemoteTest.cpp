@@ -1,0 +1,213 @@
+#include "AEPeerProcess.h"
+
+#include "AE/AEBuild.h"
+#include "AE/AETransport.h"
+#include "AE/AppleEvents.h"
+#include "AE/ProcessSerialNumber.h"
+#include "CarbonCore/MacErrors.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <poll.h>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr AEEventClass kTestClass = 'Test';
+
+class AERemoteTest : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_TRUE(peer.ready()); }
+    void TearDown() override {
+        AEDisposeDesc(&event);
+        AEDisposeDesc(&reply);
+    }
+
+    void build(AEEventID eventID, const char* params, DescType addressType, const void* address,
+               Size length) {
+        AEDisposeDesc(&event);
+        ASSERT_EQ(AEBuildAppleEvent(kTestClass, eventID, addressType, address, length,
+                                    kAutoGenerateReturnID, kAnyTransactionID, &event, nullptr,
+                                    params),
+                  noErr);
+    }
+    void buildForPeer(AEEventID eventID, const char* params = "") {
+        ProcessSerialNumber psn{0, static_cast<UInt32>(peer.pid())};
+        build(eventID, params, typeProcessSerialNumber, &psn, sizeof psn);
+    }
+
+    OSErr send(AESendMode mode, SInt32 timeout = kNoTimeOut, AEIdleUPP idle = nullptr) {
+        AEDisposeDesc(&reply);
+        return AESend(&event, &reply, mode, kAENormalPriority, timeout, idle, nullptr);
+    }
+
+    std::string directText() {
+        char buffer[64] = {};
+        Size size = 0;
+        EXPECT_EQ(AEGetParamPtr(&reply, keyDirectObject, typeUTF8Text, nullptr, buffer,
+                                sizeof buffer, &size),
+                  noErr);
+        return std::string(buffer, static_cast<size_t>(std::min<Size>(size, sizeof buffer)));
+    }
+
+    AEPeerProcess peer;
+    AppleEvent event{typeNull, nullptr};
+    AppleEvent reply{typeNull, nullptr};
+};
+
+TEST_F(AERemoteTest, EveryKindOfAddressReachesThePeer) {
+    ProcessSerialNumber psn{0, static_cast<UInt32>(peer.pid())};
+    SInt32 pid = peer.pid();
+    OSType signature = 'TPer';
+    const char bundleID[] = "org.tondra.test.AEPeer";
+    struct Address {
+        DescType type;
+        const void* data;
+        Size length;
+    } addresses[] = {{typeProcessSerialNumber, &psn, sizeof psn},
+                     {typeKernelProcessID, &pid, sizeof pid},
+                     {typeApplSignature, &signature, sizeof signature},
+                     {typeApplicationBundleID, bundleID, sizeof bundleID - 1}};
+    for (const Address& address : addresses) {
+        SCOPED_TRACE(std::string(reinterpret_cast<const char*>(&address.type), 4));
+        build('echo', "'----':\"hello\"", address.type, address.data, address.length);
+        ASSERT_EQ(send(kAEWaitReply), noErr);
+        ASSERT_EQ(reply.descriptorType, typeAppleEvent);
+        EXPECT_EQ(directText(), "hello");
+        SInt16 sentID = 0, answeredID = 0;
+        AEGetAttributePtr(&event, keyReturnIDAttr, typeSInt16, nullptr, &sentID, 2, nullptr);
+        AEGetAttributePtr(&reply, keyReturnIDAttr, typeSInt16, nullptr, &answeredID, 2, nullptr);
+        EXPECT_EQ(answeredID, sentID);
+    }
+}
+
+TEST_F(AERemoteTest, ReceiverLearnsTheSender) {
+    buildForPeer('spid');
+    ASSERT_EQ(send(kAEWaitReply), noErr);
+    SInt32 pid = 0;
+    ASSERT_EQ(AEGetParamPtr(&reply, keyDirectObject, typeSInt32, nullptr, &pid, 4, nullptr), noErr);
+    EXPECT_EQ(pid, getpid());
+}
+
+TEST_F(AERemoteTest, FailuresComeBackInTheReply) {
+    buildForPeer('fail');
+    ASSERT_EQ(send(kAEWaitReply), noErr);
+    SInt16 number = 0;
+    ASSERT_EQ(AEGetParamPtr(&reply, keyErrorNumber, typeSInt16, nullptr, &number, 2, nullptr),
+              noErr);
+    EXPECT_EQ(number, fnfErr);
+
+    buildForPeer('none');
+    EXPECT_EQ(send(kAEWaitReply), errAEEventNotHandled);
+    ASSERT_EQ(AEGetParamPtr(&reply, keyErrorNumber, typeSInt16, nullptr, &number, 2, nullptr),
+              noErr);
+    EXPECT_EQ(number, errAEEventNotHandled);
+}
+
+int idleCalls = 0;
+Boolean countIdle(EventRecord* event, SInt32* sleepTime, RgnHandle* mouseRgn) {
+    EXPECT_EQ(event->what, nullEvent);
+    ++idleCalls;
+    *sleepTime = 3;
+    *mouseRgn = nullptr;
+    return false;
+}
+Boolean cancelAtOnce(EventRecord*, SInt32* sleepTime, RgnHandle*) {
+    *sleepTime = 1;
+    return true;
+}
+
+TEST_F(AERemoteTest, IdleFunctionRunsWhileTheSendWaits) {
+    buildForPeer('slow', "'----':600");
+    idleCalls = 0;
+    ASSERT_EQ(send(kAEWaitReply, kNoTimeOut, countIdle), noErr);
+    SInt32 waited = 0;
+    ASSERT_EQ(AEGetParamPtr(&reply, keyDirectObject, typeSInt32, nullptr, &waited, 4, nullptr),
+              noErr);
+    EXPECT_EQ(waited, 600);
+    // 600 ms at one call every 3 ticks (50 ms) after the first quarter second.
+    EXPECT_GE(idleCalls, 4);
+
+    auto start = Clock::now();
+    buildForPeer('slow', "'----':3000");
+    EXPECT_EQ(send(kAEWaitReply, kNoTimeOut, cancelAtOnce), errAEWaitCanceled);
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
+    EXPECT_EQ(reply.descriptorType, typeNull);
+}
+
+TEST_F(AERemoteTest, TimeOutEndsTheWait) {
+    buildForPeer('slow', "'----':3000");
+    auto start = Clock::now();
+    EXPECT_EQ(send(kAEWaitReply, 20), errAETimeout);
+    auto waited = Clock::now() - start;
+    EXPECT_GE(waited, std::chrono::milliseconds(300));
+    EXPECT_LT(waited, std::chrono::seconds(2));
+}
+
+TEST_F(AERemoteTest, TargetThatDiesEndsAWaitWithoutTimeOut) {
+    buildForPeer('exit');
+    alarm(30); // a hang fails the test instead of blocking the run
+    EXPECT_EQ(send(kAEWaitReply, kNoTimeOut), connectionInvalid);
+    alarm(0);
+    EXPECT_EQ(peer.wait(), 0);
+    EXPECT_EQ(send(kAEWaitReply), procNotFound);
+}
+
+TEST_F(AERemoteTest, NoReplySendReturnsOnceQueued) {
+    buildForPeer('quit');
+    EXPECT_EQ(send(kAENoReply), noErr);
+    EXPECT_EQ(reply.descriptorType, typeNull);
+    EXPECT_EQ(peer.wait(), 0); // the peer's loop ended because the event arrived
+}
+
+struct Answer {
+    bool arrived = false;
+    std::string text;
+};
+Answer answer;
+
+OSErr takeAnswer(const AppleEvent* event, AppleEvent*, SRefCon) {
+    answer.arrived = true;
+    char buffer[32] = {};
+    Size size = 0;
+    if (AEGetParamPtr(event, keyDirectObject, typeUTF8Text, nullptr, buffer, sizeof buffer,
+                      &size) == noErr)
+        answer.text.assign(buffer, static_cast<size_t>(size));
+    return noErr;
+}
+
+TEST_F(AERemoteTest, QueuedReplyArrivesThroughTheEventLoop) {
+    ASSERT_EQ(AEInstallEventHandler(kCoreEventClass, kAEAnswer, takeAnswer, nullptr, false), noErr);
+    answer = Answer{};
+    buildForPeer('echo', "'----':\"later\"");
+    ASSERT_EQ(send(kAEQueueReply), noErr);
+    EXPECT_EQ(reply.descriptorType, typeNull);
+    int fd = AEGetTransportFileDescriptor();
+    ASSERT_GE(fd, 0);
+    auto deadline = Clock::now() + std::chrono::seconds(10);
+    while (!answer.arrived && Clock::now() < deadline) {
+        pollfd readable{fd, POLLIN, 0};
+        poll(&readable, 1, 100);
+        ASSERT_EQ(AEProcessPendingEvents(), noErr);
+    }
+    EXPECT_TRUE(answer.arrived);
+    EXPECT_EQ(answer.text, "later");
+    AERemoveEventHandler(kCoreEventClass, kAEAnswer, takeAnswer, false);
+}
+
+TEST_F(AERemoteTest, UnknownTargetsAreNotFound) {
+    OSType nobody = 'Nbdy';
+    build('echo', "", typeApplSignature, &nobody, sizeof nobody);
+    EXPECT_EQ(send(kAEWaitReply), procNotFound);
+    build('echo', "", typeApplicationBundleID, "org.tondra.nobody", 17);
+    EXPECT_EQ(send(kAENoReply), procNotFound);
+    build('echo', "", typeChar, "somewhere", 9);
+    EXPECT_EQ(send(kAEWaitReply), errAEUnknownAddressType);
+}
+
+} // namespace

@@ -151,7 +151,7 @@ OSErr waitForReply(sd_bus* bus, PendingReply& pending, SInt32 timeOutInTicks, AE
     SInt32 sleepTicks = kFirstSleepTicks;
     Clock::time_point nextIdle = Clock::now() + ticks(sleepTicks);
     while (true) {
-        int r;
+        int r = 0;
         while (!pending.done && (r = sd_bus_process(bus, nullptr)) > 0) {
         }
         if (pending.done)

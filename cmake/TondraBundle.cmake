@@ -52,12 +52,16 @@ function(tondra_bundle)
     endif()
 endfunction()
 
-# tondra_add_gtest(name sources... LIBS libs...)
-# One GoogleTest executable, registered with CTest test by test.
+# tondra_add_gtest(name [OWN_MAIN] SOURCES sources... LIBS libs...)
+# One GoogleTest executable, registered with CTest test by test. OWN_MAIN: the sources bring
+# their own main (for instance to create the Qt application object first).
 function(tondra_add_gtest name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "OWN_MAIN" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
-    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
+    if(NOT ARG_OWN_MAIN)
+        target_link_libraries(${name} PRIVATE GTest::gtest_main)
+    endif()
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
         PROPERTIES ENVIRONMENT "TONDRA_BUILD_DIR=${CMAKE_BINARY_DIR}")

@@ -1,6 +1,7 @@
 #include "FinderInfoStore.h"
 
 #include "AppleDouble.h"
+#include "ErrnoStatus.h"
 #include "SidecarFile.h"
 
 #include "CarbonCore/MacErrors.h"
@@ -42,7 +43,7 @@ struct Layout {
 OSErr LayoutOf(const char* path, Layout& out) {
     struct stat item {};
     if (lstat(path, &item) != 0)
-        return AppleDouble::StatusFromErrno(errno);
+        return StatusFromErrno(errno);
     out = S_ISDIR(item.st_mode) ? Layout{kFolderInfoFields, kExtendedFolderInfoFields}
                                 : Layout{kFileInfoFields, kExtendedFileInfoFields};
     return noErr;

@@ -1,4 +1,6 @@
 #include "ResourceFile.h"
+#include "PathText.h"
+#include "RefPath.h"
 #include "SidecarFile.h"
 
 #include "CarbonCore/MacErrors.h"
@@ -6,7 +8,6 @@
 #include "CarbonCore/Resources.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstring>
 #include <unistd.h>
 
@@ -16,25 +17,9 @@ bool Before(const ResourceEntry& entry, std::pair<ResType, SInt16> key) {
     return std::pair(entry.type, entry.id) < key;
 }
 
-OSErr PathOf(const FSRef& ref, std::string& path) {
-    std::vector<UInt8> buffer(PATH_MAX);
-    OSStatus status = FSRefMakePath(&ref, buffer.data(), static_cast<UInt32>(buffer.size()));
-    if (status != noErr)
-        return static_cast<OSErr>(status);
-    path = reinterpret_cast<const char*>(buffer.data());
-    return noErr;
-}
-
-std::string FolderOf(const std::string& path) {
-    std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // Whether the fork may be written: the item and the folder its sidecar is replaced in.
 bool CanWrite(const std::string& path) {
-    return access(path.c_str(), W_OK) == 0 && access(FolderOf(path).c_str(), W_OK) == 0;
+    return access(path.c_str(), W_OK) == 0 && access(ParentPathOf(path).c_str(), W_OK) == 0;
 }
 
 OSErr GrantWriting(SInt8 permission, const std::string& path, bool& writable) {
@@ -59,7 +44,7 @@ OSErr GrantWriting(SInt8 permission, const std::string& path, bool& writable) {
 
 OSErr ResourceFile::open(const FSRef& ref, SInt8 permission, std::unique_ptr<ResourceFile>& out) {
     std::string path;
-    if (OSErr status = PathOf(ref, path); status != noErr)
+    if (OSErr status = PathOfRef(ref, path); status != noErr)
         return status;
     bool writable = false;
     if (OSErr status = GrantWriting(permission, path, writable); status != noErr)
@@ -175,7 +160,7 @@ OSErr ResourceFile::update() {
     if (OSErr status = ResourceFork::Serialize(std::move(resources), fork); status != noErr)
         return status;
     std::string path;
-    if (OSErr status = PathOf(m_ref, path); status != noErr)
+    if (OSErr status = PathOfRef(m_ref, path); status != noErr)
         return status;
     OSErr status = AppleDouble::UpdateSidecar(
         path, [&](AppleDouble::Sidecar& sidecar) { sidecar.resourceFork = std::move(fork); });

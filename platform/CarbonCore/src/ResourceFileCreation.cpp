@@ -1,4 +1,7 @@
 #include "ResourceFileCreation.h"
+#include "ErrnoStatus.h"
+#include "PathText.h"
+#include "RefPath.h"
 #include "ResourceFork.h"
 #include "SidecarFile.h"
 #include "UnicodeNames.h"
@@ -7,11 +10,9 @@
 #include "CarbonCore/MacErrors.h"
 
 #include <cerrno>
-#include <climits>
 #include <fcntl.h>
 #include <string>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
@@ -29,19 +30,10 @@ OSErr PosixNameOf(std::u16string_view hfsName, std::string& out) {
     return noErr;
 }
 
-OSErr PathOf(const FSRef& ref, std::string& path) {
-    std::vector<UInt8> buffer(PATH_MAX);
-    OSStatus status = FSRefMakePath(&ref, buffer.data(), static_cast<UInt32>(buffer.size()));
-    if (status != noErr)
-        return static_cast<OSErr>(status);
-    path = reinterpret_cast<const char*>(buffer.data());
-    return noErr;
-}
-
 OSErr CreateEmptyFile(const std::string& path) {
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0)
-        return errno == EEXIST ? dupFNErr : AppleDouble::StatusFromErrno(errno);
+        return errno == EEXIST ? dupFNErr : StatusFromErrno(errno);
     close(fd);
     return noErr;
 }
@@ -73,9 +65,9 @@ OSErr CreateResourceFile(const FSRef& parentRef, std::u16string_view hfsName,
     if (OSErr status = PosixNameOf(hfsName, name); status != noErr)
         return status;
     std::string folder;
-    if (OSErr status = PathOf(parentRef, folder); status != noErr)
+    if (OSErr status = PathOfRef(parentRef, folder); status != noErr)
         return status;
-    std::string path = folder == "/" ? "/" + name : folder + "/" + name;
+    std::string path = ChildPathOf(folder, name);
     if (OSErr status = CreateEmptyFile(path); status != noErr)
         return status;
 

@@ -1,4 +1,5 @@
 #include "SidecarFile.h"
+#include "ErrnoStatus.h"
 
 #include "CarbonCore/MacErrors.h"
 
@@ -209,29 +210,6 @@ OSErr ReplaceSidecar(const std::string& itemPath, const Sidecar& replacement) {
         sidecar = replacement;
         return noErr;
     });
-}
-
-OSErr StatusFromErrno(int error) {
-    switch (error) {
-    case ENOENT:
-        return fnfErr;
-    case ENOTDIR:
-        return dirNFErr;
-    case EACCES:
-    case EPERM:
-        return permErr;
-    case EROFS:
-        return wPrErr;
-    case ENOSPC:
-    case EDQUOT:
-        return dskFulErr;
-    case ENAMETOOLONG:
-        return bdNamErr;
-    case ENOMEM:
-        return memFullErr;
-    default:
-        return ioErr;
-    }
 }
 
 } // namespace AppleDouble

@@ -30,7 +30,4 @@ OSErr UpdateSidecar(const std::string& itemPath, const std::function<void(Sideca
 // earlier item of that name left behind, readable or not.
 OSErr ReplaceSidecar(const std::string& itemPath, const Sidecar& sidecar);
 
-// The platform status for a failed system call's errno.
-OSErr StatusFromErrno(int error);
-
 } // namespace AppleDouble

@@ -1,22 +1,12 @@
 #include "CustomIcon.h"
 #include "KindIcons.h"
+#include "RefPath.h"
 
 #include "CarbonCore/MacErrors.h"
 
-#include <climits>
 #include <cstring>
-#include <vector>
 
 namespace {
-
-OSErr PathOf(const FSRef& ref, std::string& path) {
-    std::vector<UInt8> buffer(PATH_MAX);
-    OSStatus status = FSRefMakePath(&ref, buffer.data(), static_cast<UInt32>(buffer.size()));
-    if (status != noErr)
-        return static_cast<OSErr>(status);
-    path = reinterpret_cast<const char*>(buffer.data());
-    return noErr;
-}
 
 // The Finder flags, which files and folders keep at the same place. Finder information that
 // can't be read (a damaged sidecar) counts as none, so the item still gets its kind's icon.
@@ -42,7 +32,7 @@ OSErr GetIconRefFromFileInfo(const FSRef* inRef, UniCharCount, const UniChar*,
         return paramErr;
     *outIconRef = nullptr;
     std::string path;
-    if (OSErr status = PathOf(*inRef, path); status != noErr)
+    if (OSErr status = PathOfRef(*inRef, path); status != noErr)
         return status;
     FSCatalogInfo node{};
     OSErr status = FSGetCatalogInfo(inRef, kFSCatInfoNodeFlags | kFSCatInfoNodeID, &node, nullptr,

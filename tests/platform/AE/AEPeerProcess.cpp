@@ -1,6 +1,9 @@
 #include "AEPeerProcess.h"
 
 #include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <poll.h>
 #include <spawn.h>
 #include <string>
@@ -9,7 +12,30 @@
 
 extern char** environ;
 
+namespace fs = std::filesystem;
+
 AEPeerProcess::AEPeerProcess() {
+    start(AE_PEER_EXECUTABLE);
+}
+
+AEPeerProcess::AEPeerProcess(const std::string& bundleIdentifier, const std::string& signature) {
+    char folder[] = "/tmp/ae-peer-XXXXXX";
+    if (!mkdtemp(folder))
+        return;
+    m_privateBundle = folder;
+    fs::path contents = fs::path(folder) / "AEPeer.app/Contents";
+    fs::create_directories(contents / "MacOS");
+    std::ofstream(contents / "Info.plist")
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+        << "<key>CFBundleIdentifier</key><string>" << bundleIdentifier << "</string>"
+        << "<key>CFBundleSignature</key><string>" << signature << "</string>"
+        << "</dict></plist>\n";
+    fs::path executable = contents / "MacOS/AEPeer";
+    fs::copy_file(AE_PEER_EXECUTABLE, executable);
+    start(executable);
+}
+
+void AEPeerProcess::start(const std::string& executable) {
     int fds[2];
     if (pipe(fds) != 0)
         return;
@@ -17,8 +43,8 @@ AEPeerProcess::AEPeerProcess() {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
-    char* argv[] = {const_cast<char*>(AE_PEER_EXECUTABLE), nullptr};
-    if (posix_spawn(&m_pid, AE_PEER_EXECUTABLE, &actions, nullptr, argv, environ) != 0)
+    char* argv[] = {const_cast<char*>(executable.c_str()), nullptr};
+    if (posix_spawn(&m_pid, executable.c_str(), &actions, nullptr, argv, environ) != 0)
         m_pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
@@ -45,8 +71,12 @@ int AEPeerProcess::wait() {
 }
 
 AEPeerProcess::~AEPeerProcess() {
-    if (m_pid <= 0)
-        return;
-    kill(m_pid, SIGTERM);
-    waitpid(m_pid, nullptr, 0);
+    if (m_pid > 0) {
+        kill(m_pid, SIGTERM);
+        waitpid(m_pid, nullptr, 0);
+    }
+    if (!m_privateBundle.empty()) {
+        std::error_code ignored;
+        fs::remove_all(m_privateBundle, ignored);
+    }
 }

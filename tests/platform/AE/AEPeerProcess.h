@@ -1,11 +1,16 @@
 // Starts the AEPeer test application and stops it again.
 #pragma once
 
+#include <string>
 #include <sys/types.h>
 
 class AEPeerProcess {
   public:
+    // The peer as built, with the identity of its bundle in the build tree.
     AEPeerProcess();
+    // A private copy of the peer whose bundle has this identifier and signature, so that
+    // tests running side by side never address each other's peers.
+    AEPeerProcess(const std::string& bundleIdentifier, const std::string& signature);
     ~AEPeerProcess();
     AEPeerProcess(const AEPeerProcess&) = delete;
     AEPeerProcess& operator=(const AEPeerProcess&) = delete;
@@ -17,6 +22,9 @@ class AEPeerProcess {
     int wait();
 
   private:
+    void start(const std::string& executable);
+
+    std::string m_privateBundle;
     pid_t m_pid = -1;
     bool m_ready = false;
 };

@@ -60,19 +60,33 @@ class AERemoteTest : public ::testing::Test {
     AppleEvent reply{typeNull, nullptr};
 };
 
+// A signature of four letters that no other test process uses at the same time.
+std::string uniqueSignature() {
+    std::string code = "q";
+    for (int n = getpid() % (26 * 26 * 26), i = 0; i < 3; ++i, n /= 26)
+        code.push_back(static_cast<char>('a' + n % 26));
+    return code;
+}
+
 TEST_F(AERemoteTest, EveryKindOfAddressReachesThePeer) {
-    ProcessSerialNumber psn{0, static_cast<UInt32>(peer.pid())};
-    SInt32 pid = peer.pid();
-    OSType signature = 'TPer';
-    const char bundleID[] = "org.tondra.test.AEPeer";
+    std::string signatureText = uniqueSignature();
+    std::string bundleID = "org.tondra.test.AEPeer." + std::to_string(getpid());
+    AEPeerProcess named(bundleID, signatureText);
+    ASSERT_TRUE(named.ready());
+    ProcessSerialNumber psn{0, static_cast<UInt32>(named.pid())};
+    SInt32 pid = named.pid();
+    OSType signature = 0;
+    for (char c : signatureText)
+        signature = signature << 8 | static_cast<std::uint8_t>(c);
     struct Address {
         DescType type;
         const void* data;
         Size length;
-    } addresses[] = {{typeProcessSerialNumber, &psn, sizeof psn},
-                     {typeKernelProcessID, &pid, sizeof pid},
-                     {typeApplSignature, &signature, sizeof signature},
-                     {typeApplicationBundleID, bundleID, sizeof bundleID - 1}};
+    } addresses[] = {
+        {typeProcessSerialNumber, &psn, sizeof psn},
+        {typeKernelProcessID, &pid, sizeof pid},
+        {typeApplSignature, &signature, sizeof signature},
+        {typeApplicationBundleID, bundleID.data(), static_cast<Size>(bundleID.size())}};
     for (const Address& address : addresses) {
         SCOPED_TRACE(std::string(reinterpret_cast<const char*>(&address.type), 4));
         build('echo', "'----':\"hello\"", address.type, address.data, address.length);

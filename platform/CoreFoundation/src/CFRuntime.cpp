@@ -2,8 +2,33 @@
 #include "CoreFoundation/CFString.h"
 
 #include <cstdio>
+#include <mutex>
+#include <vector>
 
 namespace CF {
+
+namespace {
+
+// Names of the registered classes, by type ID minus FirstRegistered. Never destroyed, so a
+// late static destructor can still describe a type.
+std::vector<std::string>& registeredNames() {
+    static auto* names = new std::vector<std::string>;
+    return *names;
+}
+
+std::mutex& registryMutex() {
+    static auto* mutex = new std::mutex;
+    return *mutex;
+}
+
+} // namespace
+
+TypeID registerTypeID(const char* className) {
+    std::lock_guard lock(registryMutex());
+    registeredNames().emplace_back(className);
+    return static_cast<TypeID>(static_cast<CFTypeID>(TypeID::FirstRegistered) +
+                               registeredNames().size() - 1);
+}
 
 std::string Object::description() const {
     char buffer[64];
@@ -94,9 +119,14 @@ CFStringRef CFCopyTypeIDDescription(CFTypeID typeID) {
     static const char* const names[] = {"",         "CFNull",    "CFString", "CFData",
                                         "CFNumber", "CFBoolean", "CFArray",  "CFDictionary",
                                         "CFURL",    "CFUUID",    "CFDate",   "CFBundle"};
-    if (typeID >= sizeof names / sizeof names[0])
+    if (typeID < sizeof names / sizeof names[0])
+        return CFStringCreateWithCString(nullptr, names[typeID], kCFStringEncodingUTF8);
+    const auto first = static_cast<CFTypeID>(CF::TypeID::FirstRegistered);
+    std::lock_guard lock(CF::registryMutex());
+    if (typeID < first || typeID - first >= CF::registeredNames().size())
         return nullptr;
-    return CFStringCreateWithCString(nullptr, names[typeID], kCFStringEncodingUTF8);
+    return CFStringCreateWithCString(nullptr, CF::registeredNames()[typeID - first].c_str(),
+                                     kCFStringEncodingUTF8);
 }
 
 void CFShow(CFTypeRef ref) {

@@ -1,0 +1,43 @@
+// The items of one state of a pasteboard, parsed from its flavor records, with look-ups by
+// position and by identifier that take constant time.
+#pragma once
+
+#include "PasteboardFormat.h"
+
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+class PasteboardContents {
+  public:
+    struct Flavor {
+        UInt32 flags;
+        std::size_t typeOffset;
+        std::size_t typeLength;
+        std::size_t dataOffset;
+        std::size_t dataLength;
+    };
+    struct Item {
+        UInt64 id;
+        std::vector<Flavor> flavors;
+    };
+
+    // Parses the records and adds their flavors. False when the records are malformed or put a
+    // flavor type twice on one item; the contents are then unusable until cleared.
+    bool append(std::span<const UInt8> records);
+    void clear();
+
+    std::size_t itemCount() const { return m_items.size(); }
+    // index is 0-based.
+    const Item& itemAt(std::size_t index) const { return m_items[index]; }
+    const Item* findItem(UInt64 id) const;
+    const Flavor* findFlavor(const Item& item, std::string_view type) const;
+
+    std::string_view type(const Flavor& flavor) const;
+    std::span<const UInt8> data(const Flavor& flavor) const;
+
+  private:
+    std::vector<UInt8> m_bytes;
+    std::vector<Item> m_items;
+    std::unordered_map<UInt64, std::size_t> m_indexByID;
+};

@@ -1,0 +1,25 @@
+// Where the user's pasteboards are kept: $XDG_RUNTIME_DIR/tondra-pasteboards, or
+// /tmp/tondra-pasteboards-<uid> when no runtime folder is set. The folder outlives every
+// process of the session and is private to the user.
+#pragma once
+
+#include "CarbonCore/MacTypes.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace PasteboardFolder {
+
+// Opens the folder, making it (mode 0700) when it is missing, and gives its descriptor in
+// outFolderFD. permErr when it cannot be made, is a symbolic link or not a folder, belongs to
+// someone else or is open to others.
+OSStatus open(int* outFolderFD);
+
+// The file name that stores the pasteboard of that name: "pb-" followed by the name's UTF-8
+// bytes, with every byte other than letters, digits, '-', '_' and '.' written as %XX, so that
+// no name can reach outside the folder. Nothing for an empty name or one whose file name
+// would be too long.
+std::optional<std::string> fileNameForPasteboard(std::string_view name);
+
+} // namespace PasteboardFolder

@@ -1,0 +1,120 @@
+#include "PasteboardStoreFile.h"
+#include "CarbonCore/MacErrors.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using PasteboardFormat::kHeaderSize;
+
+OSStatus writeStatus(int error) {
+    return error == ENOSPC || error == EDQUOT ? dskFulErr : ioErr;
+}
+
+bool readFully(int fd, UInt8* buffer, std::size_t length, UInt64 offset) {
+    while (length > 0) {
+        ssize_t got = pread(fd, buffer, length, static_cast<off_t>(offset));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        buffer += got;
+        length -= static_cast<std::size_t>(got);
+        offset += static_cast<UInt64>(got);
+    }
+    return true;
+}
+
+int writeFully(int fd, const UInt8* buffer, std::size_t length, UInt64 offset) {
+    while (length > 0) {
+        ssize_t put = pwrite(fd, buffer, length, static_cast<off_t>(offset));
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put < 0)
+            return errno;
+        buffer += put;
+        length -= static_cast<std::size_t>(put);
+        offset += static_cast<UInt64>(put);
+    }
+    return 0;
+}
+
+} // namespace
+
+OSStatus PasteboardStoreFile::open(int folderFD, const std::string& fileName, Access access,
+                                   PasteboardStoreFile& outFile) {
+    int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+    flags |= access == Access::Change ? O_RDWR | O_CREAT : O_RDONLY;
+    int fd = openat(folderFD, fileName.c_str(), flags, 0600);
+    if (fd < 0)
+        return access == Access::Read && errno == ENOENT ? noErr : badPasteboardSyncErr;
+    int lock = access == Access::Change ? LOCK_EX : LOCK_SH;
+    int locked;
+    while ((locked = flock(fd, lock)) != 0 && errno == EINTR) {
+    }
+    struct stat info;
+    if (locked != 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+        info.st_uid != geteuid()) {
+        close(fd);
+        return badPasteboardSyncErr;
+    }
+    outFile.m_fd = fd;
+    outFile.m_size = static_cast<UInt64>(info.st_size);
+    return noErr;
+}
+
+PasteboardStoreFile::~PasteboardStoreFile() {
+    if (m_fd >= 0)
+        close(m_fd);
+}
+
+OSStatus PasteboardStoreFile::readHeader(PasteboardFormat::Header& outHeader) const {
+    if (m_size == 0) {
+        outHeader = {};
+        return noErr;
+    }
+    std::array<UInt8, kHeaderSize> bytes;
+    if (m_size < kHeaderSize || !readFully(m_fd, bytes.data(), bytes.size(), 0))
+        return badPasteboardSyncErr;
+    std::optional<PasteboardFormat::Header> header = PasteboardFormat::decodeHeader(bytes);
+    if (!header || header->recordsLength > m_size - kHeaderSize)
+        return badPasteboardSyncErr;
+    outHeader = *header;
+    return noErr;
+}
+
+OSStatus PasteboardStoreFile::readRecords(UInt64 begin, UInt64 end,
+                                          std::vector<UInt8>& outBytes) const {
+    if (begin > end || end > m_size - std::min<UInt64>(m_size, kHeaderSize))
+        return badPasteboardSyncErr;
+    outBytes.resize(static_cast<std::size_t>(end - begin));
+    if (!readFully(m_fd, outBytes.data(), outBytes.size(), kHeaderSize + begin))
+        return badPasteboardSyncErr;
+    return noErr;
+}
+
+OSStatus PasteboardStoreFile::writeRecords(UInt64 offset, std::span<const UInt8> bytes) {
+    if (int error = writeFully(m_fd, bytes.data(), bytes.size(), kHeaderSize + offset))
+        return writeStatus(error);
+    m_size = std::max(m_size, kHeaderSize + offset + bytes.size());
+    return noErr;
+}
+
+OSStatus PasteboardStoreFile::writeHeader(const PasteboardFormat::Header& header) {
+    std::array<UInt8, kHeaderSize> bytes = PasteboardFormat::encodeHeader(header);
+    if (int error = writeFully(m_fd, bytes.data(), bytes.size(), 0))
+        return writeStatus(error);
+    m_size = std::max<UInt64>(m_size, kHeaderSize);
+    return noErr;
+}
+
+OSStatus PasteboardStoreFile::dropRecords() {
+    if (ftruncate(m_fd, kHeaderSize) != 0)
+        return ioErr;
+    m_size = kHeaderSize;
+    return noErr;
+}

@@ -1,0 +1,303 @@
+#include "CarbonCore/MacErrors.h"
+#include "PasteboardFormat.h"
+#include "PasteboardTestSupport.h"
+
+#include <filesystem>
+#include <random>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using PasteboardFormat::Header;
+using Bytes = std::vector<UInt8>;
+
+const std::vector<ItemContents> kTwoItems = {
+    {1, {{"com.example.alias", 0, {1, 2, 3}}}},
+    {3, {{"com.example.alias", 0, {4, 5}}, {"public.utf8-plain-text", 0, {'a'}}}},
+};
+
+// Runs body in a child process and gives its exit status.
+template <typename Body> int InChild(Body body) {
+    pid_t child = fork();
+    if (child == 0)
+        _exit(body());
+    int status = -1;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(PasteboardTest, ItemsWrittenByOneProcessAreReadByAnotherAfterItQuits) {
+    int written = InChild([] {
+        PasteboardRef pasteboard = nullptr;
+        if (PasteboardCreate(CFSTR("shared"), &pasteboard) != noErr)
+            return 1;
+        OSStatus status = PasteboardClear(pasteboard);
+        for (const ItemContents& item : kTwoItems) {
+            for (const FlavorContents& flavor : item.flavors) {
+                if (status == noErr)
+                    status = Put(pasteboard, item.id, flavor.type, flavor.data);
+            }
+        }
+        CFRelease(pasteboard);
+        return status == noErr ? 0 : 2;
+    });
+    ASSERT_EQ(written, 0);
+    EXPECT_EQ(ReadAll(OpenPasteboard("shared").get()), kTwoItems);
+}
+
+TEST_F(PasteboardTest, AClearInAnotherProcessTakesOwnershipAway) {
+    CFRef<PasteboardRef> pasteboard = OpenPasteboard("taken");
+    ASSERT_EQ(PasteboardClear(pasteboard.get()), noErr);
+    ASSERT_EQ(InChild([] {
+                  PasteboardRef other = nullptr;
+                  PasteboardCreate(CFSTR("taken"), &other);
+                  OSStatus status = PasteboardClear(other);
+                  CFRelease(other);
+                  return status == noErr ? 0 : 1;
+              }),
+              0);
+    EXPECT_EQ(Put(pasteboard.get(), 1, "public.data", {1}), notPasteboardOwnerErr);
+}
+
+TEST_F(PasteboardTest, PutsFromTwoProcessesAtOnceAreAllKept) {
+    CFRef<PasteboardRef> pasteboard = OpenPasteboard("concurrent");
+    ASSERT_EQ(PasteboardClear(pasteboard.get()), noErr);
+    constexpr std::uintptr_t kPerProcess = 200;
+    pid_t child = fork();
+    std::uintptr_t first = child == 0 ? kPerProcess + 1 : 1;
+    bool allPut = true;
+    for (std::uintptr_t id = first; id < first + kPerProcess; ++id)
+        allPut &= Put(pasteboard.get(), id, "public.data", {static_cast<UInt8>(id)}) == noErr;
+    if (child == 0)
+        _exit(allPut ? 0 : 1);
+    int status = -1;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(allPut);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::vector<ItemContents> items = ReadAll(pasteboard.get());
+    ASSERT_EQ(items.size(), 2 * kPerProcess);
+    std::vector<bool> seen(2 * kPerProcess + 1);
+    for (const ItemContents& item : items) {
+        ASSERT_EQ(item.flavors.size(), 1u);
+        EXPECT_EQ(item.flavors[0].data, Bytes{static_cast<UInt8>(item.id)});
+        seen[item.id] = true;
+    }
+    EXPECT_EQ(std::count(seen.begin() + 1, seen.end(), true), 2 * kPerProcess);
+}
+
+TEST_F(PasteboardTest, NamesAreStoredInsideTheFolderAndNeverCollide) {
+    const std::vector<std::string> names = {
+        "../escape", "a/b",         "a%2Fb",      "..",
+        ".hidden",   "caf\xC3\xA9", "with space", "com.zindor.TondraCM"};
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        CFRef<PasteboardRef> pasteboard = OpenPasteboard(names[i]);
+        Fill(pasteboard.get(), {{i + 1, {{"public.data", 0, {static_cast<UInt8>(i)}}}}});
+    }
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        std::vector<ItemContents> items = ReadAll(OpenPasteboard(names[i]).get());
+        ASSERT_EQ(items.size(), 1u) << names[i];
+        EXPECT_EQ(items[0].id, i + 1) << names[i];
+    }
+    std::size_t files = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(storeFolder())) {
+        EXPECT_TRUE(entry.is_regular_file());
+        EXPECT_EQ(entry.path().filename().string().rfind("pb-", 0), 0u);
+        ++files;
+    }
+    EXPECT_EQ(files, names.size());
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_scratch.root()), {}), 1);
+    EXPECT_TRUE(fs::exists(storeFile("com.zindor.TondraCM")));
+}
+
+TEST_F(PasteboardTest, EmptyAndOverlongNamesAreRefused) {
+    PasteboardRef pasteboard = nullptr;
+    EXPECT_EQ(PasteboardCreate(CFSTR(""), &pasteboard), paramErr);
+    CFRef<CFStringRef> overlong(CFStringCreateWithStdString(std::string(200, '/')));
+    EXPECT_EQ(PasteboardCreate(overlong.get(), &pasteboard), paramErr);
+    CFRef<CFStringRef> longest(CFStringCreateWithStdString(std::string(252, 'x')));
+    ASSERT_EQ(PasteboardCreate(longest.get(), &pasteboard), noErr);
+    CFRelease(pasteboard);
+}
+
+TEST_F(PasteboardTest, AFolderOthersCanReachIsRefused) {
+    PasteboardRef pasteboard = nullptr;
+    fs::create_directory(storeFolder());
+    chmod(storeFolder().c_str(), 0755);
+    EXPECT_EQ(PasteboardCreate(CFSTR("open"), &pasteboard), permErr);
+
+    fs::remove(storeFolder());
+    fs::create_directory(m_scratch.path("elsewhere"));
+    chmod(m_scratch.path("elsewhere").c_str(), 0700);
+    fs::create_directory_symlink(m_scratch.path("elsewhere"), storeFolder());
+    EXPECT_EQ(PasteboardCreate(CFSTR("linked"), &pasteboard), permErr);
+
+    fs::remove(storeFolder());
+    m_scratch.makeFile("tondra-pasteboards");
+    EXPECT_EQ(PasteboardCreate(CFSTR("file"), &pasteboard), permErr);
+}
+
+TEST_F(PasteboardTest, TheFolderIsMadePrivate) {
+    OpenPasteboard("private");
+    struct stat info;
+    ASSERT_EQ(stat(storeFolder().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+}
+
+TEST_F(PasteboardTest, WithoutARuntimeFolderTheStoreIsAPrivateTemporaryFolder) {
+    setenv("XDG_RUNTIME_DIR", "relative/is/ignored", 1);
+    std::string name = "fallback-" + std::to_string(getpid());
+    CFRef<PasteboardRef> pasteboard = OpenPasteboard(name);
+    Fill(pasteboard.get(), kTwoItems);
+    std::string folder = "/tmp/tondra-pasteboards-" + std::to_string(geteuid());
+    struct stat info;
+    ASSERT_EQ(stat(folder.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0077, 0u);
+    EXPECT_TRUE(fs::remove(folder + "/pb-" + name));
+}
+
+// A pasteboard file with the given records after a header that counts them.
+Bytes StoreBytes(const Bytes& records, UInt64 countedLength) {
+    auto header = PasteboardFormat::encodeHeader(Header{42, 1, 7, countedLength});
+    Bytes bytes(header.begin(), header.end());
+    bytes.insert(bytes.end(), records.begin(), records.end());
+    return bytes;
+}
+
+Bytes StoreBytes(const Bytes& records) {
+    return StoreBytes(records, records.size());
+}
+
+Bytes RecordBytes(UInt64 item, const std::string& type, const Bytes& data) {
+    PasteboardFormat::Record record{item, 0, type, data};
+    return *PasteboardFormat::encodeRecord(record);
+}
+
+// A record written field by field, for records the encoder refuses to make.
+Bytes RawRecord(UInt64 item, UInt32 typeLength, UInt32 dataLength, const Bytes& rest) {
+    Bytes bytes;
+    auto put = [&](UInt64 value, int width) {
+        for (int i = 0; i < width; ++i)
+            bytes.push_back(static_cast<UInt8>(value >> (8 * i)));
+    };
+    put(item, 8);
+    put(0, 4);
+    put(typeLength, 4);
+    put(dataLength, 4);
+    bytes.insert(bytes.end(), rest.begin(), rest.end());
+    return bytes;
+}
+
+Bytes Concat(Bytes a, const Bytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+TEST_F(PasteboardTest, ADamagedStoreAnswersBadPasteboardSyncErrUntilCleared) {
+    const Bytes good = RecordBytes(1, "public.data", {9});
+    Bytes badMagic = StoreBytes(good);
+    badMagic[0] = 'X';
+    Bytes badVersion = StoreBytes(good);
+    badVersion[4] = 2;
+    struct Case {
+        const char* what;
+        Bytes bytes;
+    } cases[] = {
+        {"short header", Bytes(10, 0)},
+        {"foreign magic", badMagic},
+        {"newer version", badVersion},
+        {"zero store ID",
+         [] {
+             auto header = PasteboardFormat::encodeHeader(Header{1, 1, 1, 0});
+             header[8] = 0;
+             return Bytes(header.begin(), header.end());
+         }()},
+        {"counts more than the file holds", StoreBytes(good, good.size() + 1)},
+        {"record cut short", StoreBytes(Bytes(good.begin(), good.end() - 1))},
+        {"item zero", StoreBytes(RawRecord(0, 1, 0, {'t'}))},
+        {"empty type", StoreBytes(RawRecord(1, 0, 0, {}))},
+        {"type longer than allowed", StoreBytes(RawRecord(1, 5000, 0, Bytes(5000, 'a')))},
+        {"data past the end", StoreBytes(RawRecord(1, 1, 0xFFFFFFFF, {'t', 1, 2}))},
+        {"type that is not UTF-8", StoreBytes(RawRecord(1, 2, 0, {0xC0, 0x80}))},
+        {"same flavor twice", StoreBytes(Concat(good, good))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = "damaged";
+        makeStoreFolder();
+        WriteBytes(storeFile(name), c.bytes);
+        CFRef<PasteboardRef> pasteboard = OpenPasteboard(name);
+        ItemCount count = 99;
+        EXPECT_EQ(PasteboardGetItemCount(pasteboard.get(), &count), badPasteboardSyncErr);
+        PasteboardItemID item = nullptr;
+        EXPECT_EQ(PasteboardGetItemIdentifier(pasteboard.get(), 1, &item), badPasteboardSyncErr);
+        EXPECT_EQ(PasteboardSynchronize(pasteboard.get()) & kPasteboardClientIsOwner, 0u);
+        EXPECT_NE(Put(pasteboard.get(), 1, "public.data", {1}), noErr);
+        // The file is left for a person to look at until someone clears the pasteboard.
+        EXPECT_EQ(ReadBytes(storeFile(name)), c.bytes);
+
+        Fill(pasteboard.get(), kTwoItems);
+        EXPECT_EQ(ReadAll(pasteboard.get()), kTwoItems);
+    }
+}
+
+TEST_F(PasteboardTest, WhatIsNotAPlainFileOfTheUserIsNotRead) {
+    makeStoreFolder();
+    fs::create_directory(storeFile("folder"));
+    ASSERT_EQ(mkfifo(storeFile("fifo").c_str(), 0600), 0);
+    m_scratch.makeFile("target", "");
+    fs::create_symlink(m_scratch.path("target"), storeFile("link"));
+    for (const char* name : {"folder", "fifo", "link"}) {
+        CFRef<PasteboardRef> pasteboard = OpenPasteboard(name);
+        ItemCount count = 99;
+        EXPECT_EQ(PasteboardGetItemCount(pasteboard.get(), &count), badPasteboardSyncErr) << name;
+        EXPECT_EQ(PasteboardClear(pasteboard.get()), badPasteboardSyncErr) << name;
+    }
+}
+
+TEST_F(PasteboardTest, BytesAfterTheCountedRecordsAreIgnoredAndOverwritten) {
+    // What a writer that stopped half-way through a put leaves behind.
+    const std::string name = "torn";
+    CFRef<PasteboardRef> pasteboard = OpenPasteboard(name);
+    Fill(pasteboard.get(), {kTwoItems[0]});
+    Bytes bytes = ReadBytes(storeFile(name));
+    Bytes torn = RecordBytes(9, "public.data", Bytes(100, 7));
+    torn.resize(torn.size() / 2);
+    WriteBytes(storeFile(name), Concat(bytes, torn));
+
+    EXPECT_EQ(ReadAll(pasteboard.get()), std::vector<ItemContents>{kTwoItems[0]});
+    for (const FlavorContents& flavor : kTwoItems[1].flavors)
+        ASSERT_EQ(Put(pasteboard.get(), kTwoItems[1].id, flavor.type, flavor.data), noErr);
+    EXPECT_EQ(ReadAll(OpenPasteboard(name).get()), kTwoItems);
+}
+
+TEST_F(PasteboardTest, RandomDamageNeverCrashesAReader) {
+    const std::string name = "mutated";
+    Fill(OpenPasteboard(name).get(), kTwoItems);
+    const Bytes original = ReadBytes(storeFile(name));
+    std::mt19937 random(20240611);
+    for (int round = 0; round < 600; ++round) {
+        Bytes bytes = original;
+        int damage = static_cast<int>(random() % 3);
+        if (damage == 0) {
+            for (int flips = 1 + static_cast<int>(random() % 4); flips > 0; --flips)
+                bytes[random() % bytes.size()] = static_cast<UInt8>(random());
+        } else if (damage == 1) {
+            bytes.resize(random() % bytes.size());
+        } else {
+            // Lengths are where a parser goes wrong: set one byte of a length field.
+            std::size_t fields[] = {32, 33, 36, 40 + 12, 40 + 13, 40 + 16, 40 + 19};
+            bytes[fields[random() % std::size(fields)]] = static_cast<UInt8>(random());
+        }
+        WriteBytes(storeFile(name), bytes);
+        CFRef<PasteboardRef> pasteboard = OpenPasteboard(name);
+        std::vector<ItemContents> items;
+        OSStatus status = ReadAll(pasteboard.get(), items);
+        ASSERT_TRUE(status == noErr || status == badPasteboardSyncErr)
+            << "round " << round << ": " << status;
+    }
+}
+
+} // namespace

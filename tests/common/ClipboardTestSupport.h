@@ -1,0 +1,45 @@
+// A scratch folder of files and a private pasteboard folder for each clipboard test, with
+// Finder-style contexts built from the files and a raw view of the clipboard's items.
+#pragma once
+
+#include "AE/AEDataModel.h"
+#include "CarbonCore/MacTypes.h"
+#include "ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// One item of the clipboard as the Pasteboard Manager holds it.
+struct ClipboardItem {
+    std::uintptr_t id = 0;
+    std::vector<std::string> flavors;
+    std::vector<UInt8> firstFlavorData;
+};
+
+class ClipboardTest : public ::testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A file of the scratch folder, made on first use.
+    std::string file(const std::string& name);
+
+    ScratchFolder m_files;
+
+  private:
+    ScratchFolder m_runtime;
+    std::optional<std::string> m_savedRuntimeDir;
+};
+
+// A list context. Each entry is a path, made into an 'fsrf' item, or one of the markers below.
+inline const std::string kGarbageFileRef = "<80 garbage bytes as 'fsrf'>";
+inline const std::string kTextItem = "<a 'TEXT' item>";
+AEDescList MakeContext(const std::vector<std::string>& entries);
+
+std::vector<ClipboardItem> ClipboardItems();
+// The path an alias record resolves to; empty when it resolves to nothing.
+std::string ResolvedPath(const std::vector<UInt8>& aliasData);
+std::vector<std::string> ResolvedPaths(const std::vector<std::vector<UInt8>>& files);

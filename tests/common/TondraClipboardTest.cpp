@@ -1,0 +1,185 @@
+#include "TondraClipboard.h"
+#include "CarbonCore/MacErrors.h"
+#include "ClipboardTestSupport.h"
+#include "CoreFoundation/CFCppSupport.h"
+#include "HIServices/Pasteboard.h"
+#include "TondraCommands.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using Paths = std::vector<std::string>;
+const std::string kCut = "com.zindor.TondraCM.cut";
+const std::string kCopy = "com.zindor.TondraCM.copy";
+
+// Stores a Finder-style context the way the plug-in does for a command.
+void Store(const std::vector<std::string>& entries, SInt32 command) {
+    AEDescList context = MakeContext(entries);
+    Context_StoreInPasteboard(&context, command);
+    AEDisposeDesc(&context);
+}
+
+Paths ItemPaths() {
+    Paths paths;
+    for (const ClipboardItem& item : ClipboardItems())
+        paths.push_back(ResolvedPath(item.firstFlavorData));
+    return paths;
+}
+
+TEST_F(ClipboardTest, ACutKeepsEachItemUnderItsPositionWhenOneCannotBeConverted) {
+    Store({file("a"), kGarbageFileRef, file("c")}, kTondraCmdCut);
+    std::vector<ClipboardItem> items = ClipboardItems();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].id, 1u);
+    EXPECT_EQ(items[1].id, 3u);
+    for (const ClipboardItem& item : items)
+        EXPECT_EQ(item.flavors, Paths{kCut});
+    EXPECT_EQ(ItemPaths(), (Paths{file("a"), file("c")}));
+    EXPECT_TRUE(Pasteboard_ContentsWereCut());
+}
+
+TEST_F(ClipboardTest, OnlyCutStoresCutItems) {
+    struct Case {
+        SInt32 command;
+        std::string flavor;
+    } cases[] = {{kTondraCmdCut, kCut},
+                 {kTondraCmdCopy, kCopy},
+                 {kTondraCmdMoveTo, kCopy},
+                 {kTondraCmdCopyTo, kCopy}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        Store({file("a"), file("b")}, c.command);
+        std::vector<ClipboardItem> items = ClipboardItems();
+        ASSERT_EQ(items.size(), 2u);
+        EXPECT_EQ(items[0].flavors, Paths{c.flavor});
+        EXPECT_EQ(items[1].flavors, Paths{c.flavor});
+        EXPECT_EQ(Pasteboard_ContentsWereCut(), c.flavor == kCut);
+    }
+}
+
+TEST_F(ClipboardTest, AContextWithoutListedItemsLeavesTheClipboardAsItWas) {
+    Store({file("a"), file("b")}, kTondraCmdCopy);
+
+    AEDescList emptyList = MakeContext({});
+    FSRef ref;
+    ASSERT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(file("c").c_str()), &ref, nullptr),
+              noErr);
+    AEDesc singleFile;
+    ASSERT_EQ(AECreateDesc(typeFSRef, &ref, sizeof ref, &singleFile), noErr);
+    AEDesc nullDesc;
+    AEInitializeDesc(&nullDesc);
+    for (const AEDesc* context :
+         {&emptyList, &singleFile, &nullDesc, static_cast<const AEDesc*>(nullptr)}) {
+        Context_StoreInPasteboard(context, kTondraCmdCut);
+        EXPECT_EQ(ItemPaths(), (Paths{file("a"), file("b")}));
+        EXPECT_FALSE(Pasteboard_ContentsWereCut());
+    }
+    AEDisposeDesc(&emptyList);
+    AEDisposeDesc(&singleFile);
+}
+
+TEST_F(ClipboardTest, ASelectionNoneOfWhichConvertsEmptiesTheClipboard) {
+    Store({file("a")}, kTondraCmdCut);
+    Store({kGarbageFileRef, kTextItem}, kTondraCmdCopy);
+    EXPECT_TRUE(ClipboardItems().empty());
+    EXPECT_FALSE(Pasteboard_ContentsWereCut());
+    EXPECT_TRUE(Pasteboard_GetFiles(true).empty());
+}
+
+TEST_F(ClipboardTest, CutThenCopyHoldsOnlyTheCopiedItems) {
+    Store({file("a"), file("b"), file("c")}, kTondraCmdCut);
+    Store({file("d")}, kTondraCmdCopy);
+    std::vector<ClipboardItem> items = ClipboardItems();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].id, 1u);
+    EXPECT_EQ(items[0].flavors, Paths{kCopy});
+    EXPECT_EQ(ResolvedPath(items[0].firstFlavorData), file("d"));
+    EXPECT_FALSE(Pasteboard_ContentsWereCut());
+}
+
+TEST_F(ClipboardTest, CutContentsAreGoneOnceReadWithClearing) {
+    Store({file("a"), kTextItem, file("b")}, kTondraCmdCut);
+    // The cut log reads without clearing.
+    EXPECT_EQ(ResolvedPaths(Pasteboard_GetFiles(false)), (Paths{file("a"), file("b")}));
+    EXPECT_TRUE(Pasteboard_ContentsWereCut());
+
+    EXPECT_EQ(ResolvedPaths(Pasteboard_GetFiles(true)), (Paths{file("a"), file("b")}));
+    EXPECT_TRUE(ClipboardItems().empty());
+    EXPECT_FALSE(Pasteboard_ContentsWereCut());
+    EXPECT_TRUE(Pasteboard_GetFiles(true).empty());
+}
+
+TEST_F(ClipboardTest, CopiedContentsStayAndReadTheSameEveryTime) {
+    Store({file("a"), file("b")}, kTondraCmdCopyTo);
+    std::vector<std::vector<UInt8>> first = Pasteboard_GetFiles(true);
+    std::vector<std::vector<UInt8>> second = Pasteboard_GetFiles(true);
+    EXPECT_EQ(ResolvedPaths(first), (Paths{file("a"), file("b")}));
+    EXPECT_EQ(first, second);
+    // The reader hands over each item's bytes exactly as they stand on the clipboard.
+    std::vector<ClipboardItem> items = ClipboardItems();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(first[0], items[0].firstFlavorData);
+    EXPECT_EQ(first[1], items[1].firstFlavorData);
+}
+
+TEST_F(ClipboardTest, AnEmptyClipboardIsNotCutAndHasNoFiles) {
+    EXPECT_FALSE(Pasteboard_ContentsWereCut());
+    EXPECT_TRUE(Pasteboard_GetFiles(true).empty());
+    EXPECT_TRUE(Pasteboard_GetFiles(false).empty());
+}
+
+TEST_F(ClipboardTest, ItemsStoredByOneProcessAreReadByAnother) {
+    std::vector<std::string> entries = {file("a"), file("b")};
+    pid_t child = fork();
+    if (child == 0) {
+        Store(entries, kTondraCmdCut);
+        _exit(0);
+    }
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(Pasteboard_ContentsWereCut());
+    EXPECT_EQ(ResolvedPaths(Pasteboard_GetFiles(true)), entries);
+    EXPECT_FALSE(Pasteboard_ContentsWereCut());
+}
+
+TEST_F(ClipboardTest, OnlyTheFirstFlavorOfTheFirstItemCounts) {
+    // Items written by someone else: the first flavor is read whatever its type, and decides
+    // whether the contents count as cut.
+    PasteboardRef pasteboard = nullptr;
+    ASSERT_EQ(PasteboardCreate(kTondraPasteboardName, &pasteboard), noErr);
+    ASSERT_EQ(PasteboardClear(pasteboard), noErr);
+    auto put = [&](std::uintptr_t item, CFStringRef flavor, UInt8 byte) {
+        CFRef<CFDataRef> data(CFDataCreate(nullptr, &byte, 1));
+        ASSERT_EQ(PasteboardPutItemFlavor(pasteboard, reinterpret_cast<PasteboardItemID>(item),
+                                          flavor, data.get(), 0),
+                  noErr);
+    };
+    put(5, CFSTR("public.data"), 1);
+    put(5, kTondraCutFlavor, 2);
+    put(6, kTondraCutFlavor, 3);
+    CFRelease(pasteboard);
+
+    EXPECT_FALSE(Pasteboard_ContentsWereCut());
+    std::vector<std::vector<UInt8>> expected = {{1}, {3}};
+    EXPECT_EQ(Pasteboard_GetFiles(true), expected);
+    EXPECT_EQ(Pasteboard_GetFiles(true), expected);
+}
+
+TEST_F(ClipboardTest, ADamagedClipboardReadsAsEmptyAndTheNextWriteRepairsIt) {
+    Store({file("a")}, kTondraCmdCut);
+    std::string store =
+        std::string(getenv("XDG_RUNTIME_DIR")) + "/tondra-pasteboards/pb-com.zindor.TondraCM";
+    m_files.makeFile("junk", "not a pasteboard at all, but long enough to pass for a header");
+    std::filesystem::copy_file(m_files.path("junk"), store,
+                               std::filesystem::copy_options::overwrite_existing);
+    EXPECT_FALSE(Pasteboard_ContentsWereCut());
+    EXPECT_TRUE(Pasteboard_GetFiles(true).empty());
+
+    Store({file("b")}, kTondraCmdCut);
+    EXPECT_EQ(ResolvedPaths(Pasteboard_GetFiles(true)), Paths{file("b")});
+}
+
+} // namespace

@@ -1,10 +1,12 @@
 #include "TondraClipboard.h"
+#include "CarbonCore/Files.h"
 #include "CarbonCore/MacErrors.h"
 #include "ClipboardTestSupport.h"
 #include "CoreFoundation/CFCppSupport.h"
 #include "HIServices/Pasteboard.h"
 #include "TondraCommands.h"
 
+#include <filesystem>
 #include <sys/wait.h>
 #include <unistd.h>
 

@@ -72,8 +72,8 @@ TEST_F(ClipboardTest, AContextWithoutListedItemsLeavesTheClipboardAsItWas) {
     ASSERT_EQ(AECreateDesc(typeFSRef, &ref, sizeof ref, &singleFile), noErr);
     AEDesc nullDesc;
     AEInitializeDesc(&nullDesc);
-    for (const AEDesc* context :
-         {&emptyList, &singleFile, &nullDesc, static_cast<const AEDesc*>(nullptr)}) {
+    const AEDesc* contexts[] = {&emptyList, &singleFile, &nullDesc, nullptr};
+    for (const AEDesc* context : contexts) {
         Context_StoreInPasteboard(context, kTondraCmdCut);
         EXPECT_EQ(ItemPaths(), (Paths{file("a"), file("b")}));
         EXPECT_FALSE(Pasteboard_ContentsWereCut());

@@ -19,3 +19,12 @@ set(CMAKE_ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib)
 # The platform's frameworks are shared libraries, as on Mac OS X: a host and the plug-ins it
 # loads then share one Core Foundation, one Apple Event Manager and one set of registries.
 set(CMAKE_SHARED_LINKER_FLAGS "${CMAKE_SHARED_LINKER_FLAGS} -Wl,--no-undefined")
+
+# GCC 12 reports -Wrestrict and -Warray-bounds errors inside the standard library's own string
+# and vector copies once it inlines them in optimised builds (GCC bugs 105329 and 107852), in
+# code that is correct; in those builds they stay warnings. Sanitised debug builds still catch
+# real overlaps and overruns.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    add_compile_options($<$<NOT:$<CONFIG:Debug>>:-Wno-error=restrict>
+                        $<$<NOT:$<CONFIG:Debug>>:-Wno-error=array-bounds>)
+endif()

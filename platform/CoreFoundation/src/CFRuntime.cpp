@@ -116,9 +116,19 @@ CFStringRef CFCopyDescription(CFTypeRef ref) {
 }
 
 CFStringRef CFCopyTypeIDDescription(CFTypeID typeID) {
-    static const char* const names[] = {"",         "CFNull",    "CFString", "CFData",
-                                        "CFNumber", "CFBoolean", "CFArray",  "CFDictionary",
-                                        "CFURL",    "CFUUID",    "CFDate",   "CFBundle"};
+    static const char* const names[] = {"",
+                                        "CFNull",
+                                        "CFString",
+                                        "CFData",
+                                        "CFNumber",
+                                        "CFBoolean",
+                                        "CFArray",
+                                        "CFDictionary",
+                                        "CFURL",
+                                        "CFUUID",
+                                        "CFDate",
+                                        "CFBundle",
+                                        "CFNotificationCenter"};
     if (typeID < sizeof names / sizeof names[0])
         return CFStringCreateWithCString(nullptr, names[typeID], kCFStringEncodingUTF8);
     const auto first = static_cast<CFTypeID>(CF::TypeID::FirstRegistered);

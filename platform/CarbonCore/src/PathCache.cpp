@@ -6,8 +6,10 @@
 
 namespace {
 
-// Enough for every item a Finder window or a paste works on; past it the hints start over.
-constexpr size_t kMaximumRememberedPaths = 4096;
+// Enough for every item a Finder window or a paste works on (a selection of 10,000 items is
+// made into references before any is used, and a forgotten hint costs a volume search); past it
+// the hints start over. About 150 bytes an entry.
+constexpr size_t kMaximumRememberedPaths = 65536;
 
 using ObjectKey = std::pair<UInt64, UInt64>;
 

@@ -1,9 +1,13 @@
-// Writing the private clipboard from a Finder selection of n real files, and reading it back,
-// for n = 1,000 and 10,000: the cost per item should not grow with n.
+// Writing the private clipboard from a Finder selection of n real files, putting n ready alias
+// records (the Pasteboard Manager's share of a write), and reading the clipboard back, for
+// n = 1,000 and 10,000: the cost per item should not grow with n.
 //
 // The benchmark works on a pasteboard folder of its own, never on the user's clipboard.
+#include "CarbonCore/Aliases.h"
 #include "CarbonCore/Files.h"
 #include "CarbonCore/MacErrors.h"
+#include "CarbonCore/MacMemory.h"
+#include "HIServices/Pasteboard.h"
 #include "TondraClipboard.h"
 #include "TondraCommands.h"
 
@@ -49,6 +53,46 @@ void StoreSelection(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// The alias records of the selection's files, made once per size.
+const std::vector<CFDataRef>& AliasRecords(long count) {
+    static std::map<long, std::vector<CFDataRef>> records;
+    auto [entry, isNew] = records.try_emplace(count);
+    if (!isNew)
+        return entry->second;
+    const AEDescList& selection = Selection(count);
+    for (long index = 1; index <= count; ++index) {
+        FSRef ref;
+        AliasHandle alias = nullptr;
+        if (AEGetNthPtr(&selection, index, typeFSRef, nullptr, nullptr, &ref, sizeof ref,
+                        nullptr) != noErr ||
+            FSNewAlias(nullptr, &ref, &alias) != noErr)
+            std::abort();
+        auto handle = reinterpret_cast<Handle>(alias);
+        entry->second.push_back(
+            CFDataCreate(nullptr, reinterpret_cast<const UInt8*>(*handle), GetHandleSize(handle)));
+        DisposeHandle(handle);
+    }
+    return entry->second;
+}
+
+// The Pasteboard Manager's share of a write: clearing and putting n alias records.
+void PutAliasRecords(benchmark::State& state) {
+    const std::vector<CFDataRef>& records = AliasRecords(state.range(0));
+    for (auto _ : state) {
+        PasteboardRef pasteboard = nullptr;
+        if (PasteboardCreate(kTondraPasteboardName, &pasteboard) != noErr ||
+            PasteboardClear(pasteboard) != noErr)
+            state.SkipWithError("the clipboard cannot be cleared");
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            auto item = reinterpret_cast<PasteboardItemID>(i + 1);
+            if (PasteboardPutItemFlavor(pasteboard, item, kTondraCutFlavor, records[i], 0) != noErr)
+                state.SkipWithError("a put failed");
+        }
+        CFRelease(pasteboard);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 void ReadFiles(benchmark::State& state) {
     Context_StoreInPasteboard(&Selection(state.range(0)), kTondraCmdCopy);
     for (auto _ : state) {
@@ -61,6 +105,7 @@ void ReadFiles(benchmark::State& state) {
 }
 
 BENCHMARK(StoreSelection)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(PutAliasRecords)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ReadFiles)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

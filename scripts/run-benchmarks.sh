@@ -36,10 +36,13 @@ for path in sorted(pathlib.Path(sys.argv[1]).glob("*.json")):
     for run in json.loads(path.read_text())["benchmarks"]:
         if run.get("run_type", "iteration") != "iteration" or run.get("error_occurred"):
             continue
-        base, _, size = run["run_name"].rpartition("/")
-        size = size.split(":")[0]
-        if not size.isdigit():
+        # "Name/1000/real_time": the one number among the parts is the size.
+        parts = run["run_name"].split("/")
+        numbers = [part for part in parts if part.isdigit()]
+        if len(numbers) != 1:
             continue
+        size = numbers[0]
+        base = "/".join(part for part in parts if part != size)
         micros = run["real_time"] * UNITS[run["time_unit"]]
         sizes[base][int(size)] = micros
     for base, times in sizes.items():
@@ -48,12 +51,12 @@ for path in sorted(pathlib.Path(sys.argv[1]).glob("*.json")):
         small, large = min(times), max(times)
         rows.append((f"{path.stem}/{base}", small, large, times[small], times[large]))
 
-print(f"{'benchmark':<40} {'sizes':>14} {'time ratio':>11} {'size ratio':>11} "
+print(f"{'benchmark':<48} {'sizes':>14} {'time ratio':>11} {'size ratio':>11} "
       f"{'us/item':>17}  verdict")
 for name, small, large, t_small, t_large in rows:
     ratio, size_ratio = t_large / t_small, large / small
     verdict = "linear" if ratio <= size_ratio * 1.3 else "GROWS FASTER THAN LINEAR"
     per_item = f"{t_small / small:.2f} -> {t_large / large:.2f}"
-    print(f"{name:<40} {f'{small}->{large}':>14} {ratio:>11.2f} {size_ratio:>11.0f} "
+    print(f"{name:<48} {f'{small}->{large}':>14} {ratio:>11.2f} {size_ratio:>11.0f} "
           f"{per_item:>17}  {verdict}")
 PYTHON

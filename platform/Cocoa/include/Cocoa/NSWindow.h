@@ -1,0 +1,37 @@
+// A window stands for a top-level Qt widget; an NSPanel for a dialog (QDialog), which is what
+// wrap() makes for one. Showing a window with makeKeyAndOrderFront is what the automation hook
+// (docs/automation.md) sees.
+#pragma once
+
+#include "Cocoa/NSObject.h"
+#include "Cocoa/NSString.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class NSWindow : public NSObject {
+  public:
+    // Nothing for a widget that is not a window.
+    static NSWindow* wrap(QObject* object);
+
+    // Nothing once the widget is gone.
+    QWidget* widget() const { return mWidget; }
+
+    void orderOut(NSObject* sender);
+    // Shows the window in front of the others and gives it the keyboard.
+    void makeKeyAndOrderFront(NSObject* sender);
+    // Places the window in the middle of its screen.
+    void center();
+    BOOL isVisible() const;
+
+    NSString title() const;
+    void setTitle(const NSString& title);
+
+    QString description() const override;
+
+  protected:
+    explicit NSWindow(QWidget* widget) : mWidget(widget) {}
+
+  private:
+    QPointer<QWidget> mWidget;
+};

@@ -1,0 +1,240 @@
+#include "FileOperations.h"
+
+#include "FolderListing.h"
+#include "ItemPath.h"
+#include "PartialNames.h"
+#include "ScopedFd.h"
+#include "TreeCopy.h"
+#include "TreeRemoval.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace FileOperations {
+
+namespace {
+
+constexpr int kOpenFolder = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+
+// 0 when the folder has an entry of that name (a dangling link counts), ENOENT when it has
+// none, or the error that kept us from knowing.
+int ProbeEntry(int folderFd, const std::string& name) {
+    struct stat status;
+    return fstatat(folderFd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
+}
+
+bool SameObject(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Whether the folder is the object `item` or lies anywhere inside it, following ".." up to the
+// root, across mount points (a folder bound elsewhere is still inside itself).
+bool FolderIsWithin(int folderFd, const struct stat& item) {
+    ScopedFd current(openat(folderFd, ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    struct stat here;
+    if (!current.isValid() || fstat(current.get(), &here) != 0)
+        return false;
+    for (;;) {
+        if (SameObject(here, item))
+            return true;
+        ScopedFd parent(openat(current.get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        struct stat above;
+        if (!parent.isValid() || fstat(parent.get(), &above) != 0 || SameObject(above, here))
+            return false;
+        current = std::move(parent);
+        here = above;
+    }
+}
+
+// One operation's view of its two ends: each path split, its folder open.
+struct End {
+    std::string path;
+    ItemPath item;
+    ScopedFd folder;
+};
+
+class Operation {
+  public:
+    explicit Operation(Observer& observer) : mObserver(observer) {}
+
+    bool fail(const std::string& path, const std::string& toPath, int error) {
+        (void)ReportFailure(mObserver, {path, toPath, error});
+        return false;
+    }
+
+    // Splits the path and opens its folder; reports and answers false when it can't.
+    bool open(End& end, const std::string& path, const std::string& toPath) {
+        end.path = path;
+        auto item = SplitItemPath(path);
+        if (!item)
+            return fail(path, toPath, EINVAL);
+        end.item = *item;
+        end.folder.reset(::open(end.item.folder.c_str(), kOpenFolder));
+        if (!end.folder.isValid())
+            return fail(path, toPath, errno);
+        return true;
+    }
+
+    // Checks the ends of a copy or a move: the source is there, the destination is not.
+    bool openEnds(End& from, End& to, struct stat& status) {
+        if (!open(from, from.path, to.path) || !open(to, to.path, from.path))
+            return false;
+        if (fstatat(from.folder.get(), from.item.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+            return fail(from.path, to.path, errno);
+        int probe = ProbeEntry(to.folder.get(), to.item.name);
+        if (probe != ENOENT)
+            return fail(from.path, to.path, probe == 0 ? EEXIST : probe);
+        return true;
+    }
+
+    // The copy of `from` is built in a hidden staging folder beside the destination, then
+    // renamed into place without replacing anything, its sidecar after it. With `durable`, the
+    // copy is on disk before it is renamed, and the rename before this answers.
+    bool copyIntoPlace(const End& from, const End& to, bool durable) {
+        std::string staging;
+        int toFolder = to.folder.get();
+        int error = CreateUnderPartialName(
+            [&](const std::string& name) {
+                return mkdirat(toFolder, name.c_str(), S_IRWXU) == 0 ? 0 : errno;
+            },
+            staging);
+        if (error)
+            return fail(from.path, to.path, error);
+        bool placed = stageAndPlace(from, to, staging, durable);
+        DiscardTree(toFolder, staging);
+        return placed;
+    }
+
+    // Moves the sidecar to the item that has just taken its new name. A sidecar file already
+    // there belonged to no item (the item's name was free), so it is replaced, or removed when
+    // the item has no sidecar: the item never shows another item's Finder information.
+    bool placeSidecar(int fromFolder, const std::string& fromSidecar, const End& to) {
+        std::string sidecar = SidecarName(to.item.name);
+        if (ProbeEntry(fromFolder, fromSidecar) == 0)
+            return renameat(fromFolder, fromSidecar.c_str(), to.folder.get(), sidecar.c_str()) == 0;
+        struct stat status;
+        if (fstatat(to.folder.get(), sidecar.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(status.st_mode))
+            return true;
+        return unlinkat(to.folder.get(), sidecar.c_str(), 0) == 0 || errno == ENOENT;
+    }
+
+    // Removes the item and its sidecar; `announce` tells the observer about each item inside.
+    bool removeItem(const End& from, bool announce) {
+        if (RemoveTree(mObserver, from.folder.get(), from.item.name, from.path, announce) !=
+            Outcome::Done)
+            return false;
+        std::string sidecar = SidecarName(from.item.name);
+        if (ProbeEntry(from.folder.get(), sidecar) == ENOENT)
+            return true;
+        return RemoveTree(mObserver, from.folder.get(), sidecar, from.item.sidecarPath(), false) ==
+               Outcome::Done;
+    }
+
+    Observer& observer() { return mObserver; }
+
+  private:
+    bool stageAndPlace(const End& from, const End& to, const std::string& staging, bool durable) {
+        int toFolder = to.folder.get();
+        ScopedFd stage(openat(toFolder, staging.c_str(), kOpenFolder | O_NOFOLLOW));
+        if (!stage.isValid())
+            return fail(from.path, to.path, errno);
+        Place itemTo{stage.get(), to.item.name, to.path};
+        if (CopyTree(mObserver, {from.folder.get(), from.item.name, from.path}, itemTo) !=
+            Outcome::Done)
+            return false;
+        std::string sidecar = SidecarName(to.item.name);
+        std::string fromSidecar = SidecarName(from.item.name);
+        if (ProbeEntry(from.folder.get(), fromSidecar) == 0 &&
+            CopyTree(mObserver, {from.folder.get(), fromSidecar, from.item.sidecarPath()},
+                     {stage.get(), sidecar, to.item.sidecarPath()}) == Outcome::Abandoned)
+            return false;
+        // One flush of the destination volume makes every file and folder of the copy durable,
+        // far cheaper than flushing each file of a large tree.
+        if (durable && syncfs(stage.get()) != 0)
+            return fail(from.path, to.path, errno);
+        if (renameat2(stage.get(), to.item.name.c_str(), toFolder, to.item.name.c_str(),
+                      RENAME_NOREPLACE) != 0)
+            return fail(from.path, to.path, errno);
+        if (!placeSidecar(stage.get(), sidecar, to)) {
+            int error = errno;
+            (void)renameat2(toFolder, to.item.name.c_str(), stage.get(), to.item.name.c_str(),
+                            RENAME_NOREPLACE);
+            return fail(from.item.sidecarPath(), to.item.sidecarPath(), error);
+        }
+        if (durable && fsync(toFolder) != 0)
+            return fail(from.path, to.path, errno);
+        return true;
+    }
+
+    Observer& mObserver;
+};
+
+// Renames without replacing; where the file system cannot promise that (EINVAL from the flag),
+// falls back to checking first, which leaves a short window for a racing writer.
+int RenameNoReplace(int fromFolder, const std::string& fromName, int toFolder,
+                    const std::string& toName) {
+    if (renameat2(fromFolder, fromName.c_str(), toFolder, toName.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL)
+        return errno;
+    int probe = ProbeEntry(toFolder, toName);
+    if (probe != ENOENT)
+        return probe == 0 ? EEXIST : probe;
+    return renameat(fromFolder, fromName.c_str(), toFolder, toName.c_str()) == 0 ? 0 : errno;
+}
+
+} // namespace
+
+bool CopyItem(Observer& observer, const std::string& source, const std::string& destination) {
+    observer.willProcessPath(source);
+    Operation operation(observer);
+    End from, to;
+    from.path = source;
+    to.path = destination;
+    struct stat status;
+    if (!operation.openEnds(from, to, status))
+        return false;
+    if (S_ISDIR(status.st_mode) && FolderIsWithin(to.folder.get(), status))
+        return operation.fail(source, destination, EINVAL);
+    return operation.copyIntoPlace(from, to, false);
+}
+
+bool MoveItem(Observer& observer, const std::string& source, const std::string& destination) {
+    observer.willProcessPath(source);
+    Operation operation(observer);
+    End from, to;
+    from.path = source;
+    to.path = destination;
+    struct stat status;
+    if (!operation.openEnds(from, to, status))
+        return false;
+    int error = RenameNoReplace(from.folder.get(), from.item.name, to.folder.get(), to.item.name);
+    if (error == 0) {
+        if (operation.placeSidecar(from.folder.get(), SidecarName(from.item.name), to))
+            return true;
+        error = errno;
+        (void)renameat2(to.folder.get(), to.item.name.c_str(), from.folder.get(),
+                        from.item.name.c_str(), RENAME_NOREPLACE);
+        return operation.fail(from.item.sidecarPath(), to.item.sidecarPath(), error);
+    }
+    if (error != EXDEV)
+        return operation.fail(source, destination, error);
+    if (S_ISDIR(status.st_mode) && FolderIsWithin(to.folder.get(), status))
+        return operation.fail(source, destination, EINVAL);
+    // Across volumes the source goes only once its complete copy is in place and on disk.
+    return operation.copyIntoPlace(from, to, true) && operation.removeItem(from, false);
+}
+
+bool RemoveItem(Observer& observer, const std::string& path) {
+    observer.willProcessPath(path);
+    Operation operation(observer);
+    End item;
+    if (!operation.open(item, path, {}))
+        return false;
+    return operation.removeItem(item, true);
+}
+
+} // namespace FileOperations

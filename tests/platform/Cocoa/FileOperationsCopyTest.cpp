@@ -1,0 +1,184 @@
+#include "FileOperations.h"
+#include "FileTreeTestSupport.h"
+#include "RecordingObserver.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using FileOperations::CopyItem;
+using testing::Contains;
+using testing::ElementsAre;
+using testing::Not;
+
+namespace {
+
+class CopyItemTest : public testing::Test {
+  protected:
+    ScratchFolder scratch;
+    RecordingObserver observer;
+};
+
+TEST_F(CopyItemTest, CopiesAWholeTreeKeepingEveryKindOfItem) {
+    std::string source = scratch.path("tree");
+    MakeSampleTree(source);
+    WriteFile(scratch.path("._tree"), "sidecar of the folder itself");
+    TreeDescription before = DescribeTree(source);
+
+    ASSERT_TRUE(CopyItem(observer, source, scratch.path("copy")));
+
+    EXPECT_TRUE(observer.failures.empty());
+    EXPECT_EQ(DescribeTree(scratch.path("copy")), before);
+    EXPECT_EQ(DescribeTree(source), before);
+    EXPECT_EQ(ReadFile(scratch.path("._copy")), "sidecar of the folder itself");
+    EXPECT_THAT(FolderEntries(scratch.root()), ElementsAre("._copy", "._tree", "copy", "tree"));
+    // Items are announced, sidecars travel unannounced; an orphaned sidecar is an item.
+    EXPECT_THAT(observer.announced, Contains(source));
+    EXPECT_THAT(observer.announced, Contains(source + "/sub/deep/nested"));
+    EXPECT_THAT(observer.announced, Contains(source + "/._orphan"));
+    EXPECT_THAT(observer.announced, Contains(source + "/._._x"));
+    EXPECT_THAT(observer.announced, Not(Contains(source + "/._plain.txt")));
+    EXPECT_THAT(observer.announced, Not(Contains(source + "/sub/._deep")));
+}
+
+struct TopLevelItem {
+    const char* name;
+    void (*make)(const std::string& path);
+};
+
+class CopyTopLevelItemTest : public CopyItemTest,
+                             public testing::WithParamInterface<TopLevelItem> {};
+
+TEST_P(CopyTopLevelItemTest, CopiesTheItemItselfWithItsSidecar) {
+    std::string source = scratch.path("item");
+    GetParam().make(source);
+    WriteFile(scratch.path("._item"), "sidecar");
+    std::string destinationFolder = scratch.path("into");
+    mkdir(destinationFolder.c_str(), 0755);
+    TreeDescription before = DescribeTree(source);
+
+    ASSERT_TRUE(CopyItem(observer, source, destinationFolder + "/item"));
+
+    EXPECT_EQ(DescribeTree(destinationFolder + "/item"), before);
+    EXPECT_EQ(ReadFile(destinationFolder + "/._item"), "sidecar");
+    EXPECT_EQ(DescribeTree(source), before);
+    EXPECT_THAT(FolderEntries(destinationFolder), ElementsAre("._item", "item"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, CopyTopLevelItemTest,
+    testing::Values(TopLevelItem{"File",
+                                 [](const std::string& path) {
+                                     WriteFile(path, "data", 0604);
+                                     SetComment(path, "comment");
+                                     SetOldTimes(path, 500);
+                                 }},
+                    TopLevelItem{"Folder", [](const std::string& path) { MakeSampleTree(path); }},
+                    TopLevelItem{"LinkToFolder",
+                                 [](const std::string& path) {
+                                     mkdir((path + "-target").c_str(), 0755);
+                                     WriteFile(path + "-target/inside", "not to be copied");
+                                     symlink((path + "-target").c_str(), path.c_str());
+                                     SetOldTimes(path, 500);
+                                 }},
+                    TopLevelItem{"DanglingLink",
+                                 [](const std::string& path) {
+                                     symlink("nowhere", path.c_str());
+                                     SetOldTimes(path, 500);
+                                 }},
+                    TopLevelItem{"Fifo",
+                                 [](const std::string& path) {
+                                     mkfifo(path.c_str(), 0600);
+                                     SetOldTimes(path, 500);
+                                 }},
+                    TopLevelItem{"EmptyFolder",
+                                 [](const std::string& path) {
+                                     mkdir(path.c_str(), 0500);
+                                     SetOldTimes(path, 500);
+                                 }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CopyItemTest, NeverReplacesAnExistingItem) {
+    std::string source = scratch.path("source");
+    WriteFile(source, "new");
+    struct Existing {
+        const char* name;
+        void (*make)(const std::string& path);
+    };
+    const Existing kinds[] = {
+        {"file", [](const std::string& path) { WriteFile(path, "old"); }},
+        {"folder",
+         [](const std::string& path) {
+             mkdir(path.c_str(), 0755);
+             WriteFile(path + "/inside", "old");
+         }},
+        {"dangling link", [](const std::string& path) { symlink("nowhere", path.c_str()); }},
+    };
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        std::string folder = scratch.path(kind.name);
+        mkdir(folder.c_str(), 0755);
+        std::string destination = folder + "/taken";
+        kind.make(destination);
+        SetOldTimes(destination, 100);
+        TreeDescription before = DescribeTree(folder);
+        RecordingObserver refusing;
+
+        EXPECT_FALSE(CopyItem(refusing, source, destination));
+
+        ASSERT_EQ(refusing.failures.size(), 1u);
+        EXPECT_EQ(refusing.failures[0].error, EEXIST);
+        EXPECT_EQ(refusing.failures[0].path, source);
+        EXPECT_EQ(refusing.failures[0].toPath, destination);
+        EXPECT_EQ(DescribeTree(folder), before);
+    }
+}
+
+TEST_F(CopyItemTest, RefusesToCopyAFolderIntoItself) {
+    std::string source = scratch.path("folder");
+    MakeSampleTree(source);
+    TreeDescription before = DescribeTree(source);
+
+    EXPECT_FALSE(CopyItem(observer, source, source + "/sub/copy"));
+
+    ASSERT_EQ(observer.failures.size(), 1u);
+    EXPECT_EQ(observer.failures[0].error, EINVAL);
+    EXPECT_EQ(DescribeTree(source), before);
+}
+
+TEST_F(CopyItemTest, ReplacesASidecarThatNoItemOwned) {
+    WriteFile(scratch.path("with"), "has a sidecar");
+    WriteFile(scratch.path("._with"), "the real sidecar");
+    WriteFile(scratch.path("without"), "has none");
+    WriteFile(scratch.path("._new-with"), "left by an item deleted without it");
+    WriteFile(scratch.path("._new-without"), "left by an item deleted without it");
+
+    ASSERT_TRUE(CopyItem(observer, scratch.path("with"), scratch.path("new-with")));
+    ASSERT_TRUE(CopyItem(observer, scratch.path("without"), scratch.path("new-without")));
+
+    EXPECT_EQ(ReadFile(scratch.path("._new-with")), "the real sidecar");
+    EXPECT_FALSE(EntryExists(scratch.path("._new-without")));
+}
+
+TEST_F(CopyItemTest, AMissingSourceOrDestinationFolderFailsCleanly) {
+    WriteFile(scratch.path("file"), "data");
+    const std::pair<std::string, std::string> cases[] = {
+        {scratch.path("missing"), scratch.path("copy")},
+        {scratch.path("file"), scratch.path("no-such-folder/copy")},
+        {scratch.path("file"), scratch.path("file/copy")},
+        {"/", scratch.path("root-copy")},
+        {scratch.path("file"), scratch.path("..")},
+    };
+    for (const auto& [from, to] : cases) {
+        SCOPED_TRACE(from + " -> " + to);
+        RecordingObserver refusing;
+        EXPECT_FALSE(CopyItem(refusing, from, to));
+        EXPECT_EQ(refusing.failures.size(), 1u);
+    }
+    EXPECT_THAT(FolderEntries(scratch.root()), ElementsAre("file"));
+}
+
+} // namespace

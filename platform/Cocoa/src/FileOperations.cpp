@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -89,78 +90,81 @@ class Operation {
         return true;
     }
 
-    // The copy of `from` is built in a hidden staging folder beside the destination, then
-    // renamed into place without replacing anything, its sidecar after it. With `durable`, the
-    // copy is on disk before it is renamed, and the rename before this answers.
+    // The copy of `from` and of its sidecar are built under hidden names beside the
+    // destination, then renamed into place (a rename in one folder: a read-only folder moves
+    // too), the item without replacing anything, its sidecar after it. With `durable`, the copy
+    // is on disk before it is renamed, and the renames before this answers.
     bool copyIntoPlace(const End& from, const End& to, bool durable) {
-        std::string staging;
         int toFolder = to.folder.get();
-        int error = CreateUnderPartialName(
-            [&](const std::string& name) {
-                return mkdirat(toFolder, name.c_str(), S_IRWXU) == 0 ? 0 : errno;
-            },
-            staging);
-        if (error)
-            return fail(from.path, to.path, error);
-        bool placed = stageAndPlace(from, to, staging, durable);
-        DiscardTree(toFolder, staging);
-        return placed;
+        std::string partialItem = UnusedPartialName(toFolder);
+        if (CopyTree(mObserver, {from.folder.get(), from.item.name, from.path},
+                     {toFolder, partialItem, to.path}) != Outcome::Done)
+            return false;
+        std::optional<std::string> partialSidecar;
+        std::string fromSidecar = SidecarName(from.item.name);
+        if (ProbeEntry(from.folder.get(), fromSidecar) == 0) {
+            std::string name = UnusedPartialName(toFolder);
+            Outcome outcome =
+                CopyTree(mObserver, {from.folder.get(), fromSidecar, from.item.sidecarPath()},
+                         {toFolder, name, to.item.sidecarPath()});
+            if (outcome == Outcome::Abandoned) {
+                DiscardTree(toFolder, partialItem);
+                return false;
+            }
+            if (outcome == Outcome::Done)
+                partialSidecar = name;
+        }
+        if (!place(from, to, partialItem, partialSidecar, durable)) {
+            DiscardTree(toFolder, partialItem);
+            if (partialSidecar)
+                DiscardTree(toFolder, *partialSidecar);
+            return false;
+        }
+        return true;
     }
 
-    // Moves the sidecar to the item that has just taken its new name. A sidecar file already
-    // there belonged to no item (the item's name was free), so it is replaced, or removed when
-    // the item has no sidecar: the item never shows another item's Finder information.
-    bool placeSidecar(int fromFolder, const std::string& fromSidecar, const End& to) {
-        std::string sidecar = SidecarName(to.item.name);
-        if (ProbeEntry(fromFolder, fromSidecar) == 0)
-            return renameat(fromFolder, fromSidecar.c_str(), to.folder.get(), sidecar.c_str()) == 0;
+    // Gives the item that has just taken its new name its sidecar, `sidecar` in `folderFd`
+    // (none: the item has none). A sidecar file already there belonged to no item (the item's
+    // name was free), so it is replaced, or removed: an item never shows another's Finder
+    // information.
+    bool placeSidecar(int folderFd, const std::optional<std::string>& sidecar, const End& to) {
+        std::string placed = SidecarName(to.item.name);
+        if (sidecar)
+            return renameat(folderFd, sidecar->c_str(), to.folder.get(), placed.c_str()) == 0;
         struct stat status;
-        if (fstatat(to.folder.get(), sidecar.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+        if (fstatat(to.folder.get(), placed.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
             !S_ISREG(status.st_mode))
             return true;
-        return unlinkat(to.folder.get(), sidecar.c_str(), 0) == 0 || errno == ENOENT;
+        return unlinkat(to.folder.get(), placed.c_str(), 0) == 0 || errno == ENOENT;
     }
 
-    // Removes the item and its sidecar; `announce` tells the observer about each item inside.
-    bool removeItem(const End& from, bool announce) {
-        if (RemoveTree(mObserver, from.folder.get(), from.item.name, from.path, announce) !=
+    // Removes the item, then its sidecar.
+    bool removeItem(const End& from, RemovalOptions options) {
+        if (RemoveTree(mObserver, from.folder.get(), from.item.name, from.path, options) !=
             Outcome::Done)
             return false;
         std::string sidecar = SidecarName(from.item.name);
         if (ProbeEntry(from.folder.get(), sidecar) == ENOENT)
             return true;
-        return RemoveTree(mObserver, from.folder.get(), sidecar, from.item.sidecarPath(), false) ==
-               Outcome::Done;
+        options.announce = false;
+        return RemoveTree(mObserver, from.folder.get(), sidecar, from.item.sidecarPath(),
+                          options) == Outcome::Done;
     }
 
-    Observer& observer() { return mObserver; }
-
   private:
-    bool stageAndPlace(const End& from, const End& to, const std::string& staging, bool durable) {
+    bool place(const End& from, const End& to, const std::string& partialItem,
+               const std::optional<std::string>& partialSidecar, bool durable) {
         int toFolder = to.folder.get();
-        ScopedFd stage(openat(toFolder, staging.c_str(), kOpenFolder | O_NOFOLLOW));
-        if (!stage.isValid())
-            return fail(from.path, to.path, errno);
-        Place itemTo{stage.get(), to.item.name, to.path};
-        if (CopyTree(mObserver, {from.folder.get(), from.item.name, from.path}, itemTo) !=
-            Outcome::Done)
-            return false;
-        std::string sidecar = SidecarName(to.item.name);
-        std::string fromSidecar = SidecarName(from.item.name);
-        if (ProbeEntry(from.folder.get(), fromSidecar) == 0 &&
-            CopyTree(mObserver, {from.folder.get(), fromSidecar, from.item.sidecarPath()},
-                     {stage.get(), sidecar, to.item.sidecarPath()}) == Outcome::Abandoned)
-            return false;
         // One flush of the destination volume makes every file and folder of the copy durable,
         // far cheaper than flushing each file of a large tree.
-        if (durable && syncfs(stage.get()) != 0)
+        if (durable && syncfs(toFolder) != 0)
             return fail(from.path, to.path, errno);
-        if (renameat2(stage.get(), to.item.name.c_str(), toFolder, to.item.name.c_str(),
+        if (renameat2(toFolder, partialItem.c_str(), toFolder, to.item.name.c_str(),
                       RENAME_NOREPLACE) != 0)
             return fail(from.path, to.path, errno);
-        if (!placeSidecar(stage.get(), sidecar, to)) {
+        if (!placeSidecar(toFolder, partialSidecar, to)) {
             int error = errno;
-            (void)renameat2(toFolder, to.item.name.c_str(), stage.get(), to.item.name.c_str(),
+            (void)renameat2(toFolder, to.item.name.c_str(), toFolder, partialItem.c_str(),
                             RENAME_NOREPLACE);
             return fail(from.item.sidecarPath(), to.item.sidecarPath(), error);
         }
@@ -213,7 +217,10 @@ bool MoveItem(Observer& observer, const std::string& source, const std::string& 
         return false;
     int error = RenameNoReplace(from.folder.get(), from.item.name, to.folder.get(), to.item.name);
     if (error == 0) {
-        if (operation.placeSidecar(from.folder.get(), SidecarName(from.item.name), to))
+        std::string sidecar = SidecarName(from.item.name);
+        bool hasSidecar = ProbeEntry(from.folder.get(), sidecar) == 0;
+        if (operation.placeSidecar(from.folder.get(),
+                                   hasSidecar ? std::optional(sidecar) : std::nullopt, to))
             return true;
         error = errno;
         (void)renameat2(to.folder.get(), to.item.name.c_str(), from.folder.get(),
@@ -224,8 +231,10 @@ bool MoveItem(Observer& observer, const std::string& source, const std::string& 
         return operation.fail(source, destination, error);
     if (S_ISDIR(status.st_mode) && FolderIsWithin(to.folder.get(), status))
         return operation.fail(source, destination, EINVAL);
-    // Across volumes the source goes only once its complete copy is in place and on disk.
-    return operation.copyIntoPlace(from, to, true) && operation.removeItem(from, false);
+    // Across volumes the source goes only once its complete copy is in place and on disk; what
+    // the move takes away it may make writable first, as its copy keeps the permissions.
+    return operation.copyIntoPlace(from, to, true) &&
+           operation.removeItem(from, {.makeFoldersWritable = true});
 }
 
 bool RemoveItem(Observer& observer, const std::string& path) {
@@ -234,7 +243,7 @@ bool RemoveItem(Observer& observer, const std::string& path) {
     End item;
     if (!operation.open(item, path, {}))
         return false;
-    return operation.removeItem(item, true);
+    return operation.removeItem(item, {.announce = true});
 }
 
 } // namespace FileOperations

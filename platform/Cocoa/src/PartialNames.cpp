@@ -1,8 +1,10 @@
 #include "PartialNames.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <string_view>
 #include <sys/random.h>
+#include <sys/stat.h>
 
 namespace FileOperations {
 
@@ -16,7 +18,7 @@ constexpr int kAttempts = 100;
 
 std::string RandomPartialName() {
     unsigned char bytes[kSuffixLength] = {};
-    // A short read leaves zeros, which still make a usable name; EEXIST then asks again.
+    // A short read leaves zeros, which still make a name; a taken one is simply passed over.
     (void)getrandom(bytes, sizeof bytes, GRND_NONBLOCK);
     std::string name(kPrefix);
     for (unsigned char byte : bytes)
@@ -26,18 +28,15 @@ std::string RandomPartialName() {
 
 } // namespace
 
-int CreateUnderPartialName(const std::function<int(const std::string&)>& create,
-                           std::string& name) {
+std::string UnusedPartialName(int folderFd) {
+    std::string name;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        std::string candidate = RandomPartialName();
-        int error = create(candidate);
-        if (error == EEXIST)
-            continue;
-        if (error == 0)
-            name = std::move(candidate);
-        return error;
+        name = RandomPartialName();
+        struct stat status;
+        if (fstatat(folderFd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT)
+            break;
     }
-    return EEXIST;
+    return name;
 }
 
 } // namespace FileOperations

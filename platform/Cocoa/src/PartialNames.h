@@ -2,14 +2,13 @@
 // destination shows either nothing or the complete item, never a part of one.
 #pragma once
 
-#include <functional>
 #include <string>
 
 namespace FileOperations {
 
-// Picks names ".tondra-partial-XXXXXX" until `create` makes an item under one: it answers 0 on
-// success, EEXIST to ask for another name, any other error number to give up. Answers 0 with
-// the name used in `name`, or the error.
-int CreateUnderPartialName(const std::function<int(const std::string&)>& create, std::string& name);
+// A name ".tondra-partial-XXXXXX" that the folder has no entry of. Should another process take
+// it before the caller makes its item, the caller's exclusive creation fails with EEXIST: the
+// operation then fails, and nothing is replaced.
+std::string UnusedPartialName(int folderFd);
 
 } // namespace FileOperations

@@ -19,6 +19,12 @@ namespace {
 
 constexpr int kOpenFolder = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
+int CopyFileContents(int in, int out, const struct stat& status) {
+    if (int error = CopyFileData(in, out))
+        return error;
+    return CopyAttributes(in, out, status);
+}
+
 int CopyFile(const Place& from, const Place& to) {
     // Never blocks, should the entry have turned into a FIFO since it was looked at.
     ScopedFd in(openat(from.folderFd, from.name.c_str(),
@@ -34,9 +40,19 @@ int CopyFile(const Place& from, const Place& to) {
                         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR));
     if (!out.isValid())
         return errno;
-    if (int error = CopyFileData(in.get(), out.get()))
-        return error;
-    return CopyAttributes(in.get(), out.get(), status);
+    int error = CopyFileContents(in.get(), out.get(), status);
+    if (error)
+        (void)unlinkat(to.folderFd, to.name.c_str(), 0);
+    return error;
+}
+
+// Gives the item just made at `to` the attributes of `from`; removes it again when that fails.
+int AttributesOrUndo(const Place& from, const Place& to, const struct stat& status) {
+    int error = CopyAttributesOfNamedItem(from.folderFd, from.name.c_str(), to.folderFd,
+                                          to.name.c_str(), status);
+    if (error)
+        (void)unlinkat(to.folderFd, to.name.c_str(), 0);
+    return error;
 }
 
 int ReadLinkTarget(const Place& from, const struct stat& status, std::string& target) {
@@ -60,8 +76,7 @@ int CopyLink(const Place& from, const Place& to, const struct stat& status) {
         return error;
     if (symlinkat(target.c_str(), to.folderFd, to.name.c_str()) != 0)
         return errno;
-    return CopyAttributesOfNamedItem(from.folderFd, from.name.c_str(), to.folderFd, to.name.c_str(),
-                                     status);
+    return AttributesOrUndo(from, to, status);
 }
 
 // FIFOs, sockets and devices are made anew, never opened: opening a FIFO would wait for a
@@ -70,8 +85,7 @@ int CopySpecial(const Place& from, const Place& to, const struct stat& status) {
     if (mknodat(to.folderFd, to.name.c_str(), (status.st_mode & S_IFMT) | S_IRUSR | S_IWUSR,
                 status.st_rdev) != 0)
         return errno;
-    return CopyAttributesOfNamedItem(from.folderFd, from.name.c_str(), to.folderFd, to.name.c_str(),
-                                     status);
+    return AttributesOrUndo(from, to, status);
 }
 
 Place Inside(int folderFd, const Place& folder, const std::string& name) {
@@ -100,10 +114,8 @@ class TreeCopier {
             error = CopySpecial(from, to, status);
             break;
         }
-        if (error) {
-            discard(to);
+        if (error)
             return fail(from, to, error);
-        }
         return Outcome::Done;
     }
 
@@ -133,8 +145,10 @@ class TreeCopier {
                 std::string sidecar = SidecarName(item.name);
                 outcome = copy(Inside(in.get(), from, sidecar), Inside(out.get(), to, sidecar));
             }
-            if (outcome == Outcome::Abandoned)
+            if (outcome == Outcome::Abandoned) {
+                discard(to);
                 return outcome;
+            }
         }
         if (int error = CopyAttributes(in.get(), out.get(), status))
             return discardAndFail(from, to, error);

@@ -14,17 +14,16 @@ namespace {
 
 class TreeRemover {
   public:
-    TreeRemover(Observer& observer, bool announce, bool ownTree = false)
-        : mObserver(observer), mAnnounce(announce), mOwnTree(ownTree) {}
+    TreeRemover(Observer& observer, RemovalOptions options)
+        : mObserver(observer), mOptions(options) {}
 
     Outcome remove(int folderFd, const std::string& name, const std::string& path) {
         struct stat status;
         if (fstatat(folderFd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
             return fail(path, errno);
         if (S_ISDIR(status.st_mode)) {
-            // A partial copy of ours may already carry a read-only folder's permissions.
-            if (mOwnTree)
-                (void)fchmodat(folderFd, name.c_str(), S_IRWXU, 0);
+            if (mOptions.makeFoldersWritable && (status.st_mode & S_IRWXU) != S_IRWXU)
+                (void)fchmodat(folderFd, name.c_str(), (status.st_mode & 07777) | S_IRWXU, 0);
             Outcome contents = removeContents(folderFd, name, path);
             if (contents != Outcome::Done)
                 return contents;
@@ -46,7 +45,7 @@ class TreeRemover {
         Outcome result = Outcome::Done;
         for (const auto& item : items) {
             std::string itemPath = path + "/" + item.name;
-            if (mAnnounce)
+            if (mOptions.announce)
                 mObserver.willProcessPath(itemPath);
             Outcome outcome = remove(folder.get(), item.name, itemPath);
             if (outcome == Outcome::Done && item.hasSidecar) {
@@ -66,8 +65,7 @@ class TreeRemover {
     }
 
     Observer& mObserver;
-    bool mAnnounce;
-    bool mOwnTree;
+    RemovalOptions mOptions;
 };
 
 // Goes on past every failure, so that as much as possible is removed.
@@ -80,13 +78,13 @@ class SilentObserver final : public Observer {
 } // namespace
 
 Outcome RemoveTree(Observer& observer, int folderFd, const std::string& name,
-                   const std::string& path, bool announce) {
-    return TreeRemover(observer, announce).remove(folderFd, name, path);
+                   const std::string& path, RemovalOptions options) {
+    return TreeRemover(observer, options).remove(folderFd, name, path);
 }
 
 void DiscardTree(int folderFd, const std::string& name) {
     SilentObserver silent;
-    (void)TreeRemover(silent, false, true).remove(folderFd, name, name);
+    (void)RemoveTree(silent, folderFd, name, name, {.makeFoldersWritable = true});
 }
 
 } // namespace FileOperations

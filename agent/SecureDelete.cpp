@@ -1,0 +1,86 @@
+#include "SecureDelete.h"
+
+#include "Cocoa/NSPipe.h"
+#include "Cocoa/NSTask.h"
+
+#include <QFile>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace SecureDelete {
+
+namespace {
+
+const NSString kLocator = QStringLiteral("/usr/bin/which");
+const NSString kToolName = QStringLiteral("srm");
+// For the installed tool (secure-delete's srm): recursive, and its middle overwrite level,
+// two passes (0xff, then random data). It never prompts. Its "-f" would mean fast and
+// insecure, and its "-m" does not exist. "--" keeps a path that starts with a dash a path.
+const QStringList kToolOptions = {QStringLiteral("-r"), QStringLiteral("-l"), QStringLiteral("--")};
+
+// The tool's path: the first line the locator prints, when it is an absolute path.
+std::optional<NSString> LocateTool() {
+    auto locator = std::make_unique<NSTask>();
+    auto output = NSPipe::pipe();
+    if (!output)
+        return std::nullopt;
+    locator->setLaunchPath(kLocator);
+    locator->setArguments({kToolName});
+    locator->setStandardOutput(output);
+    if (!locator->launch())
+        return std::nullopt;
+    QByteArray printed = output->fileHandleForReading()->readDataToEndOfFile();
+    if (printed.isEmpty())
+        return std::nullopt;
+    NSString firstLine = QString::fromUtf8(printed).split(QLatin1Char('\n')).first();
+    if (!firstLine.startsWith(QLatin1Char('/')))
+        return std::nullopt;
+    return firstLine;
+}
+
+void RunTool(const NSString& tool, const NSString& path) {
+    if (auto task = NSTask::launchedTaskWithLaunchPath(tool, kToolOptions + QStringList{path}))
+        task->waitUntilExit();
+}
+
+bool LinkStatus(const QByteArray& path, struct stat& status) {
+    return lstat(path.constData(), &status) == 0;
+}
+
+// The path without trailing slashes: with one, the system would resolve a final link and the
+// tool would erase what it points to.
+NSString ItemPath(NSString path) {
+    while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    return path;
+}
+
+NSString SidecarPath(const NSString& item) {
+    qsizetype slash = item.lastIndexOf(QLatin1Char('/'));
+    return item.left(slash + 1) + QStringLiteral("._") + item.mid(slash + 1);
+}
+
+} // namespace
+
+BOOL securelyRemoveFileAtPath(NSFileManager&, const NSString& path, NSFileManagerHandler*) {
+    std::optional<NSString> tool = LocateTool();
+    if (!tool)
+        return YES;
+    NSString item = ItemPath(path);
+    QByteArray itemName = QFile::encodeName(item);
+    struct stat status;
+    // A link holds nothing to overwrite; it goes itself, and what it points to stays.
+    if (LinkStatus(itemName, status) && S_ISLNK(status.st_mode))
+        (void)unlink(itemName.constData());
+    else
+        RunTool(*tool, item);
+    // The sidecar holds the item's resource fork: it is erased too, once its item is gone.
+    NSString sidecar = SidecarPath(item);
+    QByteArray sidecarName = QFile::encodeName(sidecar);
+    if (!LinkStatus(itemName, status) && LinkStatus(sidecarName, status) && S_ISREG(status.st_mode))
+        RunTool(*tool, sidecar);
+    return YES;
+}
+
+} // namespace SecureDelete

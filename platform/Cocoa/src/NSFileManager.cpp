@@ -1,0 +1,108 @@
+#include "Cocoa/NSFileManager.h"
+
+#include "FileOperations.h"
+
+#include <QFile>
+
+#include <cstring>
+#include <optional>
+#include <sys/stat.h>
+
+namespace {
+
+QByteArray FileSystemPath(const NSString& path) {
+    return QFile::encodeName(path);
+}
+
+NSString PathFromFileSystem(const std::string& path) {
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+// Turns the engine's reports into the handler's callbacks.
+class HandlerBridge final : public FileOperations::Observer {
+  public:
+    HandlerBridge(NSFileManager& manager, NSFileManagerHandler* handler)
+        : mManager(manager), mHandler(handler) {}
+
+    void willProcessPath(const std::string& path) override {
+        if (mHandler)
+            mHandler->fileManagerWillProcessPath(mManager, PathFromFileSystem(path));
+    }
+
+    bool shouldProceedAfterError(const FileOperations::Failure& failure) override {
+        if (!mHandler)
+            return false;
+        NSDictionary errorInfo{
+            {NSFileManagerErrorPathKey, PathFromFileSystem(failure.path)},
+            {NSFileManagerErrorTextKey, QString::fromLocal8Bit(strerror(failure.error))},
+        };
+        if (!failure.toPath.empty())
+            errorInfo.insert(NSFileManagerErrorToPathKey, PathFromFileSystem(failure.toPath));
+        return mHandler->fileManagerShouldProceedAfterError(mManager, errorInfo);
+    }
+
+  private:
+    NSFileManager& mManager;
+    NSFileManagerHandler* mHandler;
+};
+
+} // namespace
+
+NSFileManager& NSFileManager::defaultManager() {
+    // Never destroyed, so that no static destructor pulls it from under a late caller.
+    static NSFileManager* manager = new NSFileManager;
+    return *manager;
+}
+
+BOOL NSFileManager::copyPath(const NSString& source, const NSString& destination,
+                             NSFileManagerHandler* handler) {
+    HandlerBridge bridge(*this, handler);
+    return FileOperations::CopyItem(bridge, FileSystemPath(source).toStdString(),
+                                    FileSystemPath(destination).toStdString());
+}
+
+BOOL NSFileManager::movePath(const NSString& source, const NSString& destination,
+                             NSFileManagerHandler* handler) {
+    HandlerBridge bridge(*this, handler);
+    return FileOperations::MoveItem(bridge, FileSystemPath(source).toStdString(),
+                                    FileSystemPath(destination).toStdString());
+}
+
+BOOL NSFileManager::removeFileAtPath(const NSString& path, NSFileManagerHandler* handler) {
+    HandlerBridge bridge(*this, handler);
+    return FileOperations::RemoveItem(bridge, FileSystemPath(path).toStdString());
+}
+
+BOOL NSFileManager::fileExistsAtPath(const NSString& path) {
+    return fileExistsAtPath(path, nullptr);
+}
+
+BOOL NSFileManager::fileExistsAtPath(const NSString& path, BOOL* isDirectory) {
+    QByteArray name = FileSystemPath(path);
+    struct stat status;
+    if (name.isEmpty() || lstat(name.constData(), &status) != 0)
+        return NO;
+    if (isDirectory)
+        *isDirectory = S_ISDIR(status.st_mode) ||
+                       (S_ISLNK(status.st_mode) && stat(name.constData(), &status) == 0 &&
+                        S_ISDIR(status.st_mode));
+    return YES;
+}
+
+BOOL NSFileManager::createDirectoryAtPath(const NSString& path, const NSDictionary& attributes) {
+    QByteArray name = FileSystemPath(path);
+    std::optional<mode_t> permissions;
+    if (auto given = attributes.find(NSFilePosixPermissions); given != attributes.end()) {
+        bool isNumber = false;
+        permissions = mode_t(given->toUInt(&isNumber) & 07777);
+        if (!isNumber)
+            return NO;
+    }
+    if (name.isEmpty() || mkdir(name.constData(), 0777) != 0)
+        return NO;
+    if (permissions && chmod(name.constData(), *permissions) != 0) {
+        rmdir(name.constData());
+        return NO;
+    }
+    return YES;
+}

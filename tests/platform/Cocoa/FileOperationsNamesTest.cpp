@@ -6,6 +6,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include <sys/stat.h>
 
 using testing::ElementsAre;
@@ -53,6 +55,13 @@ INSTANTIATE_TEST_SUITE_P(Names, AwkwardNameTest,
                          testing::Values("with space", "quote\"d 'and' `ticked`", "new\nline",
                                          "-leading-dash", "--", "-rf", "$(touch pwned)",
                                          "back\\slash", "tab\there", "*?[glob]", "ünïcødé",
-                                         ".hidden", "trailing-space "));
+                                         ".hidden", "trailing-space "),
+                         [](const auto& info) {
+                             // Test names may hold letters, digits and underscores only.
+                             std::string name = "Name" + std::to_string(info.index) + "_";
+                             for (char c : std::string(info.param))
+                                 name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             return name;
+                         });
 
 } // namespace

@@ -60,3 +60,7 @@ for name, small, large, t_small, t_large in rows:
     print(f"{name:<48} {f'{small}->{large}':>14} {ratio:>11.2f} {size_ratio:>11.0f} "
           f"{per_item:>17}  {verdict}")
 PYTHON
+
+echo
+echo "== File manager copies and moves against cp -a and mv"
+"$(cd "$(dirname "$0")/.." && pwd)/bench/paste-vs-cp.sh" "$build"

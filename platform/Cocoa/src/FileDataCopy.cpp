@@ -24,12 +24,14 @@ bool MeansUnsupported(int error) {
 }
 
 RangeResult CopyWithCopyRange(int from, int to, int& error) {
-    for (;;) {
+    for (bool first = true;; first = false) {
         ssize_t copied = copy_file_range(from, nullptr, to, nullptr, kCopyRangeChunk, 0);
         if (copied > 0)
             continue;
+        // Some file systems (procfs, some FUSE ones) answer 0 at once for files that do have
+        // data; reading finds out, and costs nothing for a file that is really empty.
         if (copied == 0)
-            return RangeResult::Copied;
+            return first ? RangeResult::Unsupported : RangeResult::Copied;
         if (errno == EINTR)
             continue;
         if (MeansUnsupported(errno))

@@ -49,6 +49,20 @@ bool FolderIsWithin(int folderFd, const struct stat& item) {
     }
 }
 
+// Renames without replacing; where the file system cannot promise that (EINVAL from the flag),
+// falls back to checking first, which leaves a short window for a racing writer.
+int RenameNoReplace(int fromFolder, const std::string& fromName, int toFolder,
+                    const std::string& toName) {
+    if (renameat2(fromFolder, fromName.c_str(), toFolder, toName.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL)
+        return errno;
+    int probe = ProbeEntry(toFolder, toName);
+    if (probe != ENOENT)
+        return probe == 0 ? EEXIST : probe;
+    return renameat(fromFolder, fromName.c_str(), toFolder, toName.c_str()) == 0 ? 0 : errno;
+}
+
 // One operation's view of its two ends: each path split, its folder open.
 struct End {
     std::string path;
@@ -159,13 +173,11 @@ class Operation {
         // far cheaper than flushing each file of a large tree.
         if (durable && syncfs(toFolder) != 0)
             return fail(from.path, to.path, errno);
-        if (renameat2(toFolder, partialItem.c_str(), toFolder, to.item.name.c_str(),
-                      RENAME_NOREPLACE) != 0)
-            return fail(from.path, to.path, errno);
+        if (int error = RenameNoReplace(toFolder, partialItem, toFolder, to.item.name))
+            return fail(from.path, to.path, error);
         if (!placeSidecar(toFolder, partialSidecar, to)) {
             int error = errno;
-            (void)renameat2(toFolder, to.item.name.c_str(), toFolder, partialItem.c_str(),
-                            RENAME_NOREPLACE);
+            (void)RenameNoReplace(toFolder, to.item.name, toFolder, partialItem);
             return fail(from.item.sidecarPath(), to.item.sidecarPath(), error);
         }
         if (durable && fsync(toFolder) != 0)
@@ -175,20 +187,6 @@ class Operation {
 
     Observer& mObserver;
 };
-
-// Renames without replacing; where the file system cannot promise that (EINVAL from the flag),
-// falls back to checking first, which leaves a short window for a racing writer.
-int RenameNoReplace(int fromFolder, const std::string& fromName, int toFolder,
-                    const std::string& toName) {
-    if (renameat2(fromFolder, fromName.c_str(), toFolder, toName.c_str(), RENAME_NOREPLACE) == 0)
-        return 0;
-    if (errno != EINVAL)
-        return errno;
-    int probe = ProbeEntry(toFolder, toName);
-    if (probe != ENOENT)
-        return probe == 0 ? EEXIST : probe;
-    return renameat(fromFolder, fromName.c_str(), toFolder, toName.c_str()) == 0 ? 0 : errno;
-}
 
 } // namespace
 
@@ -223,8 +221,7 @@ bool MoveItem(Observer& observer, const std::string& source, const std::string& 
                                    hasSidecar ? std::optional(sidecar) : std::nullopt, to))
             return true;
         error = errno;
-        (void)renameat2(to.folder.get(), to.item.name.c_str(), from.folder.get(),
-                        from.item.name.c_str(), RENAME_NOREPLACE);
+        (void)RenameNoReplace(to.folder.get(), to.item.name, from.folder.get(), from.item.name);
         return operation.fail(from.item.sidecarPath(), to.item.sidecarPath(), error);
     }
     if (error != EXDEV)

@@ -47,6 +47,8 @@ TEST_F(CopyItemTest, CopiesAWholeTreeKeepingEveryKindOfItem) {
 struct TopLevelItem {
     const char* name;
     void (*make)(const std::string& path);
+
+    friend void PrintTo(const TopLevelItem& item, std::ostream* out) { *out << item.name; }
 };
 
 class CopyTopLevelItemTest : public CopyItemTest,

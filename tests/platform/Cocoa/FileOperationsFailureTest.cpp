@@ -22,6 +22,8 @@ struct FailureCase {
     int error;
     std::string failedItem; // inside the source tree
     std::string vanished;   // inside the source tree; empty when the source stays whole
+
+    friend void PrintTo(const FailureCase& failure, std::ostream* out) { *out << failure.name; }
 };
 
 // A small tree with sidecars, in a scratch folder beside an empty destination folder.

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -124,6 +127,33 @@ TEST_F(CrossVolumeMoveTest, CopiesEverythingThenRemovesTheSource) {
     EXPECT_FALSE(EntryExists(source));
     EXPECT_FALSE(EntryExists(scratch.path("._tree")));
     EXPECT_THAT(FolderEntries(other), ElementsAre("._moved", "moved"));
+}
+
+// Sets or clears the immutable flag, which keeps even the superuser from removing a file.
+bool SetImmutable(const std::string& path, bool immutable) {
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int flags = 0;
+    bool done = fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = immutable ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    done = done && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    close(fd);
+    return done;
+}
+
+TEST_F(CrossVolumeMoveTest, KeepsTheCompleteCopyWhenTheSourceCannotGo) {
+    std::string source = scratch.path("tree");
+    MakeSampleTree(source);
+    if (!SetImmutable(source + "/plain.txt", true))
+        GTEST_SKIP() << "files cannot be made immutable here";
+    TreeDescription before = DescribeTree(source);
+
+    EXPECT_FALSE(MoveItem(observer, source, other + "/moved"));
+
+    SetImmutable(source + "/plain.txt", false);
+    ASSERT_EQ(observer.failures.size(), 1u);
+    EXPECT_EQ(observer.failures[0].path, source + "/plain.txt");
+    EXPECT_EQ(DescribeTree(other + "/moved"), before);
+    EXPECT_EQ(ReadFile(source + "/plain.txt"), "plain contents\n");
 }
 
 class FullVolumeMoveTest : public MoveItemTest {};

@@ -52,17 +52,22 @@ function(tondra_bundle)
     endif()
 endfunction()
 
-# tondra_add_gtest(name [OWN_MAIN] SOURCES sources... LIBS libs...)
+# tondra_add_gtest(name [OWN_MAIN] SOURCES sources... LIBS libs... [RESOURCE_LOCK lock])
 # One GoogleTest executable, registered with CTest test by test. OWN_MAIN: the sources bring
-# their own main (for instance to create the Qt application object first).
+# their own main (for instance to create the Qt application object first). Tests that hold the
+# same RESOURCE_LOCK never run at the same time (the "finder" lock: tests that run a process
+# with the Finder's identity, which other processes find by that identity).
 function(tondra_add_gtest name)
-    cmake_parse_arguments(ARG "OWN_MAIN" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "OWN_MAIN" "RESOURCE_LOCK" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
     if(NOT ARG_OWN_MAIN)
         target_link_libraries(${name} PRIVATE GTest::gtest_main)
     endif()
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-        PROPERTIES ENVIRONMENT "TONDRA_BUILD_DIR=${CMAKE_BINARY_DIR}")
+    set(properties ENVIRONMENT "TONDRA_BUILD_DIR=${CMAKE_BINARY_DIR}")
+    if(ARG_RESOURCE_LOCK)
+        list(APPEND properties RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
+    endif()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${properties})
 endfunction()

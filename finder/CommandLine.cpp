@@ -23,6 +23,18 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
             line.plugInFolder = argv[++index];
             continue;
         }
+        if (argument == "--window") {
+            if (index + 1 == argc) {
+                line.error = "--window needs a folder";
+                return line;
+            }
+            line.windowFolder = argv[++index];
+            continue;
+        }
+        if (argument == "--background") {
+            line.background = true;
+            continue;
+        }
         if (argument.starts_with("-")) {
             line.error = "unknown option " + std::string(argument);
             return line;

@@ -11,6 +11,11 @@ struct CommandLine {
     Request request = Request::Help;
     // Set by --plugins: the one folder searched for plug-ins.
     std::optional<std::string> plugInFolder;
+    // Set by --window: the folder the front window shows (else the user's Desktop folder).
+    std::optional<std::string> windowFolder;
+    // Set by --background: the context is the front window's folder, as a click on the
+    // window's background gives.
+    bool background = false;
     std::string command;
     std::vector<std::string> arguments;
     // Not empty when the arguments could not be understood.

@@ -5,6 +5,9 @@ namespace {
 const FinderCommand kCommands[] = {
     {"plugins", "", "list the loaded plug-in bundles and their identifiers", runPlugInsCommand},
     {"menu", "ITEM...", "show the commands the plug-ins offer for these items", runMenuCommand},
+    {"choose", "COMMAND ITEM...", "pick an offered command (by title or ID) for these items",
+     runChooseCommand},
+    {"serve", "", "answer Apple Events as the Finder until stopped", runServeCommand},
 };
 
 } // namespace

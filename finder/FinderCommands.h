@@ -22,3 +22,5 @@ const FinderCommand* findFinderCommand(std::string_view name);
 
 int runPlugInsCommand(const CommandLine& line);
 int runMenuCommand(const CommandLine& line);
+int runChooseCommand(const CommandLine& line);
+int runServeCommand(const CommandLine& line);

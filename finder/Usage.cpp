@@ -4,10 +4,12 @@
 #include <string>
 
 void printUsage(std::FILE* stream) {
-    std::fputs("usage: finder [--plugins DIR] COMMAND [ARGUMENT...]\n"
+    std::fputs("usage: finder [--plugins DIR] [--window FOLDER] [--background] COMMAND "
+               "[ARGUMENT...]\n"
                "       finder --help | --version\n"
                "\n"
-               "The Finder stand-in: hosts contextual-menu plug-ins.\n"
+               "The Finder stand-in: hosts contextual-menu plug-ins and answers the Finder's\n"
+               "Apple Events (insertion location, window target, file references, comments).\n"
                "\n"
                "Commands:\n",
                stream);
@@ -20,7 +22,11 @@ void printUsage(std::FILE* stream) {
     std::fputs("\n"
                "Options:\n"
                "  --plugins DIR    look for plug-ins in DIR alone, instead of\n"
-               "                   ~/Library/Contextual Menu Items and then this build's PlugIns\n",
+               "                   ~/Library/Contextual Menu Items and then this build's PlugIns\n"
+               "  --window FOLDER  the folder the front window shows (default: the Desktop);\n"
+               "                   it is the insertion location\n"
+               "  --background     click the front window's background: the context is its\n"
+               "                   folder alone\n",
                stream);
 }
 

@@ -1,0 +1,74 @@
+#include "ItemComments.h"
+
+#include "CarbonCore/MacErrors.h"
+
+#include <cerrno>
+#include <sys/xattr.h>
+#include <vector>
+
+namespace {
+
+OSErr statusForErrno(int error) {
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+        return fnfErr;
+    case EACCES:
+    case EPERM:
+        return permErr;
+    case EROFS:
+        return wPrErr;
+    case ENOSPC:
+    case EDQUOT:
+        return dskFulErr;
+    case ENAMETOOLONG:
+        return bdNamErr;
+    default:
+        return ioErr;
+    }
+}
+
+// The Finder shows a line or a paragraph, not a document; more than this is refused.
+inline constexpr size_t kMaximumCommentBytes = 64 * 1024;
+
+} // namespace
+
+OSErr readItemComment(const std::string& path, std::string* utf8) {
+    // Sized and read in a loop: another process may change the comment in between.
+    for (;;) {
+        ssize_t size = lgetxattr(path.c_str(), kCommentAttributeName, nullptr, 0);
+        if (size < 0 && errno == ENODATA) {
+            utf8->clear();
+            return noErr;
+        }
+        if (size < 0)
+            return statusForErrno(errno);
+        if (static_cast<size_t>(size) > kMaximumCommentBytes)
+            return ioErr;
+        std::vector<char> bytes(static_cast<size_t>(size));
+        ssize_t read = lgetxattr(path.c_str(), kCommentAttributeName, bytes.data(), bytes.size());
+        if (read < 0 && errno == ERANGE)
+            continue;
+        if (read < 0 && errno == ENODATA) {
+            utf8->clear();
+            return noErr;
+        }
+        if (read < 0)
+            return statusForErrno(errno);
+        utf8->assign(bytes.data(), static_cast<size_t>(read));
+        return noErr;
+    }
+}
+
+OSErr writeItemComment(const std::string& path, const std::string& utf8) {
+    if (utf8.size() > kMaximumCommentBytes)
+        return paramErr;
+    if (utf8.empty()) {
+        if (lremovexattr(path.c_str(), kCommentAttributeName) == 0 || errno == ENODATA)
+            return noErr;
+        return statusForErrno(errno);
+    }
+    if (lsetxattr(path.c_str(), kCommentAttributeName, utf8.data(), utf8.size(), 0) != 0)
+        return statusForErrno(errno);
+    return noErr;
+}

@@ -1,0 +1,51 @@
+// finder serve: the Finder as a scripting target, answering events until SIGTERM or SIGINT.
+#include "FinderCommands.h"
+#include "FinderSession.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <poll.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+namespace {
+
+// SIGTERM and SIGINT arrive as readable data instead of interrupting a handler halfway.
+int openStopSignals() {
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGINT);
+    if (sigprocmask(SIG_BLOCK, &signals, nullptr) != 0)
+        return -1;
+    return signalfd(-1, &signals, SFD_CLOEXEC);
+}
+
+} // namespace
+
+int runServeCommand(const CommandLine& line) {
+    if (!line.arguments.empty()) {
+        std::fputs("finder: serve takes no arguments\n", stderr);
+        return kExitUsage;
+    }
+    int stopSignals = openStopSignals();
+    if (stopSignals < 0) {
+        std::perror("finder: cannot watch for SIGTERM and SIGINT");
+        return kExitFailure;
+    }
+    std::unique_ptr<FinderSession> session = FinderSession::open(line);
+    if (!session) {
+        close(stopSignals);
+        return kExitFailure;
+    }
+    for (;;) {
+        pollfd watched = {stopSignals, POLLIN, 0};
+        if (poll(&watched, 1, -1) < 0 && errno != EINTR)
+            break;
+        if (watched.revents & POLLIN)
+            break;
+    }
+    close(stopSignals);
+    return kExitSuccess;
+}

@@ -1,0 +1,34 @@
+#include "UnicodeTextDesc.h"
+
+#include "CarbonCore/MacErrors.h"
+#include "CoreFoundation/CFCppSupport.h"
+
+#include <vector>
+
+OSErr makeUnicodeTextDesc(const std::string& utf8, AEDesc* text) {
+    CFRef<CFStringRef> string(CFStringCreateWithStdString(utf8));
+    if (!string)
+        return errAECoercionFail;
+    std::vector<UniChar> units(static_cast<size_t>(CFStringGetLength(string.get())));
+    CFStringGetCharacters(string.get(), CFRangeMake(0, static_cast<CFIndex>(units.size())),
+                          units.data());
+    return AECreateDesc(typeUnicodeText, units.data(),
+                        static_cast<Size>(units.size() * sizeof(UniChar)), text);
+}
+
+std::optional<std::string> utf8OfTextDesc(const AEDesc& text) {
+    AEDesc unicode = {typeNull, nullptr};
+    if (AECoerceDesc(&text, typeUnicodeText, &unicode) != noErr)
+        return std::nullopt;
+    std::vector<UniChar> units(static_cast<size_t>(AEGetDescDataSize(&unicode)) / sizeof(UniChar));
+    OSErr status =
+        AEGetDescData(&unicode, units.data(), static_cast<Size>(units.size() * sizeof(UniChar)));
+    AEDisposeDesc(&unicode);
+    if (status)
+        return std::nullopt;
+    CFRef<CFStringRef> string(CFStringCreateWithCharacters(kCFAllocatorDefault, units.data(),
+                                                           static_cast<CFIndex>(units.size())));
+    if (!string)
+        return std::nullopt;
+    return CFStringCopyStdString(string.get());
+}

@@ -1,0 +1,30 @@
+// The built Finder stand-in, started as `finder serve` for the length of a test and stopped
+// with SIGTERM, so that the test's process meets it as another process does.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <sys/types.h>
+
+class RunningFinder {
+  public:
+    // Starts TONDRA_BUILD_DIR/bin/finder serve with the window showing windowFolder, and waits
+    // (at most a few seconds) until it answers events. Nothing, with the reason in error, when
+    // it does not.
+    static std::unique_ptr<RunningFinder> start(const std::string& windowFolder,
+                                                std::string* error);
+
+    RunningFinder(const RunningFinder&) = delete;
+    RunningFinder& operator=(const RunningFinder&) = delete;
+    ~RunningFinder();
+
+    // Sends SIGTERM and waits: the exit status, or -1 when it did not exit normally.
+    int stop();
+
+    pid_t pid() const { return m_pid; }
+
+  private:
+    explicit RunningFinder(pid_t pid) : m_pid(pid) {}
+
+    pid_t m_pid;
+};

@@ -6,6 +6,14 @@ option(TONDRA_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitiz
 # GCC gives them the platform's value (first character in the most significant byte).
 add_compile_options(-Wall -Wextra -Werror -Wno-multichar)
 
+# Developers who have ccache get rebuilds shared between work trees; a machine without it builds
+# as before.
+find_program(TONDRA_CCACHE ccache)
+if(TONDRA_CCACHE)
+    set(CMAKE_C_COMPILER_LAUNCHER ${TONDRA_CCACHE})
+    set(CMAKE_CXX_COMPILER_LAUNCHER ${TONDRA_CCACHE})
+endif()
+
 if(TONDRA_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
                         -fno-sanitize-recover=undefined)

@@ -41,8 +41,8 @@ CFTypeRef StoredValue(CFDictionaryRef domain, const QString& key) {
 
 TEST(NSUserDefaults, RegisteredDefaultsStayInMemoryAndStoredValuesWin) {
     NSUserDefaults* defaults = NSUserDefaults::standardUserDefaults();
-    // A program outside a bundle uses its own name as the domain.
-    EXPECT_EQ(defaults->domain(), "CocoaTests");
+    // The tests run from a bundle of their own, whose identifier names the domain.
+    EXPECT_EQ(defaults->domain(), "com.zindor.CocoaTests");
     const QString lifeSpan = Key("AgentLifeSpan"), submenu = Key("ShowSubmenu"),
                   cutBehavior = Key("CutBehavior");
     defaults->registerDefaults({{lifeSpan, 5}, {submenu, 1}});

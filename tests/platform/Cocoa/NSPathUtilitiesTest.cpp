@@ -90,3 +90,19 @@ TEST(NSPathUtilities, FileSystemRepresentationIsUtf8) {
     EXPECT_EQ(fileSystemRepresentation(QString::fromUtf8("/tmp/caf\u00e9")),
               QByteArray("/tmp/caf\xc3\xa9"));
 }
+
+TEST(NSPathUtilities, SearchPathsNameTheUsersLibraryOnly) {
+    const char* savedHome = std::getenv("HOME");
+    std::string saved = savedHome ? savedHome : "";
+    setenv("HOME", "/home/someone", 1);
+    EXPECT_EQ(NSSearchPathForDirectoriesInDomains(NSLibraryDirectory, NSUserDomainMask, NO),
+              QStringList{"~/Library"});
+    EXPECT_EQ(NSSearchPathForDirectoriesInDomains(NSLibraryDirectory, NSUserDomainMask, YES),
+              QStringList{"/home/someone/Library"});
+    EXPECT_EQ(NSSearchPathForDirectoriesInDomains(NSLibraryDirectory, NSAllDomainsMask, YES),
+              QStringList{"/home/someone/Library"});
+    EXPECT_TRUE(NSSearchPathForDirectoriesInDomains(NSLibraryDirectory,
+                                                    NSLocalDomainMask | NSSystemDomainMask, YES)
+                    .isEmpty());
+    setenv("HOME", saved.c_str(), 1);
+}

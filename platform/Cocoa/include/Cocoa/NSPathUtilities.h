@@ -20,5 +20,22 @@ NSString stringByDeletingPathExtension(const NSString& path);
 NSString stringByExpandingTildeInPath(const NSString& path);
 // "/a/b" → ("/", "a", "b"); "a/b/" → ("a", "b", "/"); consecutive slashes count as one.
 QStringList pathComponents(const NSString& path);
+// Folders that NSSearchPathForDirectoriesInDomains knows, and the domains it searches. This
+// system keeps folders of the user's domain only, so the other domains list nothing.
+using NSSearchPathDirectory = NSUInteger;
+using NSSearchPathDomainMask = NSUInteger;
+inline constexpr NSSearchPathDirectory NSLibraryDirectory = 5;
+inline constexpr NSSearchPathDomainMask NSUserDomainMask = 1;
+inline constexpr NSSearchPathDomainMask NSLocalDomainMask = 2;
+inline constexpr NSSearchPathDomainMask NSNetworkDomainMask = 4;
+inline constexpr NSSearchPathDomainMask NSSystemDomainMask = 8;
+inline constexpr NSSearchPathDomainMask NSAllDomainsMask = 0x0ffff;
+
+// The folder's paths in the masked domains, whether or not they exist: the user's Library is
+// "~/Library" ($HOME/Library once expandTilde expands it).
+QStringList NSSearchPathForDirectoriesInDomains(NSSearchPathDirectory directory,
+                                                NSSearchPathDomainMask domainMask,
+                                                BOOL expandTilde);
+
 // The bytes the kernel takes for the path (UTF-8, no normalisation), without a terminator.
 QByteArray fileSystemRepresentation(const NSString& path);

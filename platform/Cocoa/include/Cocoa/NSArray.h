@@ -1,0 +1,20 @@
+// Arrays kept in files as property lists: +arrayWithContentsOfFile: and -writeToFile:atomically:
+// of the platform's array class, on Qt lists of property-list values (strings, integers, reals,
+// booleans, byte arrays for data, dates, lists and string-keyed maps).
+#pragma once
+
+#include "Cocoa/NSString.h"
+
+#include <QVariantList>
+
+#include <optional>
+
+// The array that the file holds as a property list in any form (XML, binary, OpenStep).
+// Nothing when the file is missing or unreadable, is not a property list, or its root is not
+// an array.
+std::optional<QVariantList> arrayWithContentsOfFile(const NSString& path);
+
+// Writes the array as an XML property list. Atomically: to a temporary file beside the path,
+// moved over it once complete, so a reader sees the old file or the new one, never a part.
+// NO when an element cannot be held by a property list or the file cannot be written.
+BOOL writeToFile(const QVariantList& array, const NSString& path, BOOL atomically);

@@ -1,0 +1,44 @@
+#include "Cocoa/NSArray.h"
+
+#include "PropertyListBridge.h"
+
+#include "CoreFoundation/CFArray.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+std::optional<QVariantList> arrayWithContentsOfFile(const NSString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    CFRef<CFDataRef> data(
+        CFDataCreate(nullptr, reinterpret_cast<const UInt8*>(bytes.constData()), bytes.size()));
+    CFRef<CFPropertyListRef> root(CFPropertyListCreateWithData(
+        nullptr, data.get(), kCFPropertyListImmutable, nullptr, nullptr));
+    if (!root || CFGetTypeID(root.get()) != CFArrayGetTypeID())
+        return std::nullopt;
+    return VariantFromPropertyList(root.get()).toList();
+}
+
+BOOL writeToFile(const QVariantList& array, const NSString& path, BOOL atomically) {
+    CFRef<CFPropertyListRef> root = PropertyListFromVariant(array);
+    if (!root)
+        return NO;
+    CFRef<CFDataRef> data(
+        CFPropertyListCreateData(nullptr, root.get(), kCFPropertyListXMLFormat_v1_0, 0, nullptr));
+    if (!data)
+        return NO;
+    auto bytes = reinterpret_cast<const char*>(CFDataGetBytePtr(data.get()));
+    qint64 length = CFDataGetLength(data.get());
+    if (atomically) {
+        QSaveFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes, length) == length &&
+               file.commit();
+    }
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(bytes, length) == length && file.flush();
+}

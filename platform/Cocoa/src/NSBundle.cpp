@@ -1,0 +1,41 @@
+#include "Cocoa/NSBundle.h"
+
+#include "MainBundle.h"
+
+#include "CoreFoundation/CFBundle.h"
+#include "CoreFoundation/CFCppSupport.h"
+
+namespace {
+
+CFRef<CFStringRef> CFStringFromQString(const QString& text) {
+    return CFRef<CFStringRef>(CFStringCreateWithStdString(text.toStdString()));
+}
+
+} // namespace
+
+NSBundle& NSBundle::mainBundle() {
+    static NSBundle& bundle = *new NSBundle;
+    return bundle;
+}
+
+NSString NSBundle::bundlePath() const {
+    return MainBundle::bundlePath();
+}
+
+NSString NSBundle::resourcePath() const {
+    return MainBundle::resourcePath();
+}
+
+NSString NSBundle::localizedStringForKey(const NSString& key, const NSString& value,
+                                         const NSString& tableName) const {
+    CFRef<CFStringRef> cfKey = CFStringFromQString(key);
+    CFRef<CFStringRef> cfValue = CFStringFromQString(value);
+    CFRef<CFStringRef> cfTable;
+    if (!tableName.isEmpty())
+        cfTable = CFStringFromQString(tableName);
+    CFRef<CFStringRef> text(CFBundleCopyLocalizedString(CFBundleGetMainBundle(), cfKey.get(),
+                                                        cfValue.get(), cfTable.get()));
+    if (!text)
+        return value.isEmpty() ? key : value;
+    return QString::fromStdString(CFStringCopyStdString(text.get()));
+}

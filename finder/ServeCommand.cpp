@@ -2,6 +2,8 @@
 #include "FinderCommands.h"
 #include "FinderSession.h"
 
+#include "AE/AETransport.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -39,12 +41,16 @@ int runServeCommand(const CommandLine& line) {
         close(stopSignals);
         return kExitFailure;
     }
+    // Events from other processes are handled here, on the main thread, as they arrive.
+    int events = AEGetTransportFileDescriptor();
     for (;;) {
-        pollfd watched = {stopSignals, POLLIN, 0};
-        if (poll(&watched, 1, -1) < 0 && errno != EINTR)
+        pollfd watched[2] = {{stopSignals, POLLIN, 0}, {events, POLLIN, 0}};
+        if (poll(watched, events >= 0 ? 2 : 1, -1) < 0 && errno != EINTR)
             break;
-        if (watched.revents & POLLIN)
+        if (watched[0].revents & POLLIN)
             break;
+        if (watched[1].revents & POLLIN)
+            AEProcessPendingEvents();
     }
     close(stopSignals);
     return kExitSuccess;

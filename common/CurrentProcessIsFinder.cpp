@@ -1,0 +1,5 @@
+#include "ProcessIdentity.h"
+
+Boolean RVCurrentProcessIsFinder() {
+    return RVCurrentProcessHasBundleID(CFSTR("com.apple.finder"));
+}

@@ -15,6 +15,9 @@ struct AliasRecord {
 using AliasPtr = AliasRecord*;
 using AliasHandle = AliasPtr*;
 
+// The resource type under which alias files and others keep an alias record.
+inline constexpr ResType rAliasType = 'alis';
+
 // Mount flags of FSResolveAliasWithMountFlags.
 inline constexpr unsigned long kResolveAliasFileNoUI = 0x00000001;
 inline constexpr unsigned long kResolveAliasTryFileIDFirst = 0x00000002;

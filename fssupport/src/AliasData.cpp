@@ -1,0 +1,47 @@
+#include "fssupport/AliasData.h"
+
+#include "FileURLBridge.h"
+#include "fssupport/NSData_Handle.h"
+
+#include "CarbonCore/Aliases.h"
+#include "CarbonCore/MacMemory.h"
+#include "Cocoa/NSPathUtilities.h"
+
+std::optional<NSString> aliasInDataToPath(const NSData& aliasData) {
+    return aliasInDataToPathFlags(aliasData, 0);
+}
+
+std::optional<NSString> aliasInDataToPathFlags(const NSData& aliasData, UInt32 mountFlags) {
+    Handle record = NSData_Handle::asHandle(aliasData);
+    if (!record)
+        return std::nullopt;
+    FSRef target = {};
+    Boolean wasChanged = false;
+    OSErr status = FSResolveAliasWithMountFlags(nullptr, reinterpret_cast<AliasHandle>(record),
+                                                &target, &wasChanged, mountFlags);
+    DisposeHandle(record);
+    if (status != noErr)
+        return std::nullopt;
+    CFRef<CFURLRef> url(CFURLCreateFromFSRef(nullptr, &target));
+    if (!url)
+        return std::nullopt;
+    CFRef<CFStringRef> path(CFURLCopyFileSystemPath(url.get(), kCFURLPOSIXPathStyle));
+    if (!path)
+        return std::nullopt;
+    return NSStringFromCFString(path.get());
+}
+
+std::optional<NSData> pathToAliasInData(const NSString& path) {
+    CFRef<CFURLRef> url = CFURLFromNSURL(fileURLWithPath(stringByExpandingTildeInPath(path)));
+    if (!url)
+        return std::nullopt;
+    FSRef target = {};
+    if (!CFURLGetFSRef(url.get(), &target))
+        return std::nullopt;
+    AliasHandle record = nullptr;
+    if (FSNewAlias(nullptr, &target, &record) != noErr)
+        return std::nullopt;
+    std::optional<NSData> data = NSData_Handle::dataWithHandle(reinterpret_cast<Handle>(record));
+    DisposeHandle(reinterpret_cast<Handle>(record));
+    return data;
+}

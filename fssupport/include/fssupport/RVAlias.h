@@ -39,10 +39,10 @@ class RVAlias {
     // Writes the alias file at the URL, creating it when it doesn't exist; an existing file keeps
     // its data fork, its other resources and its other Finder flags, and gets its 'alis' 0 (and,
     // when an icon is wanted, 'icns' -16455) replaced. 'alis' holds the record's bytes as they
-    // were before this call resolved it. YES when the record was stored, even when the target
-    // can't be found (the file is then a folder alias, 'fdrp') or its icon can't be stored. NO
-    // when the file can't be made or opened or the record can't be added; a file created by the
-    // call then stays as it is.
+    // were before this call resolved it. YES once the record is stored: a target that can't be
+    // found makes a folder alias ('fdrp'), and an icon that can't be had or stored makes a plain
+    // alias without kHasCustomIcon. NO when the file can't be made or opened or the record can't
+    // be added; a file the call created then stays as it is.
     BOOL writeToURL(const NSURL& url);
 
   private:

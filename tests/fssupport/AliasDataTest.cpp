@@ -1,0 +1,83 @@
+// Alias data to paths and back.
+#include "fssupport/AliasData.h"
+
+#include "FSSupportTestSupport.h"
+
+#include "CarbonCore/Aliases.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+NSString Q(const std::string& path) {
+    return QString::fromStdString(path);
+}
+
+} // namespace
+
+TEST(AliasData, PathsMakeRecordsThatResolveBackToThem) {
+    ScratchFolder scratch;
+    std::string file = scratch.makeFile("a file: with ünicode");
+    std::string folder = scratch.makeFolder("folder");
+
+    for (const std::string& path : {file, folder}) {
+        std::optional<NSData> record = pathToAliasInData(Q(path));
+        ASSERT_TRUE(record) << path;
+        EXPECT_GT(record->size(), 150) << "at least the fixed part of a record";
+        EXPECT_EQ(aliasInDataToPath(*record), Q(path));
+        EXPECT_EQ(aliasInDataToPathFlags(*record, kResolveAliasFileNoUI), Q(path));
+        EXPECT_EQ(
+            aliasInDataToPathFlags(*record, kResolveAliasFileNoUI | kResolveAliasTryFileIDFirst),
+            Q(path));
+    }
+}
+
+TEST(AliasData, RecordsFollowTheirItemWhenItMoves) {
+    ScratchFolder scratch;
+    std::string before = scratch.makeFile("before");
+    std::optional<NSData> record = pathToAliasInData(Q(before));
+    ASSERT_TRUE(record);
+    std::string after = scratch.makeFolder("elsewhere") + "/after";
+    std::filesystem::rename(before, after);
+
+    EXPECT_EQ(aliasInDataToPath(*record), Q(after));
+    EXPECT_EQ(aliasInDataToPathFlags(*record, kResolveAliasTryFileIDFirst), Q(after));
+}
+
+TEST(AliasData, ATildePathNamesTheItemInTheHomeFolder) {
+    ScratchFolder scratch;
+    std::string home = scratch.makeFolder("home");
+    std::string file = scratch.makeFile("home/in home");
+    ScopedEnvironment scopedHome("HOME", home);
+
+    std::optional<NSData> record = pathToAliasInData("~/in home");
+    ASSERT_TRUE(record);
+    EXPECT_EQ(aliasInDataToPath(*record), Q(file));
+}
+
+TEST(AliasData, NoItemNoRecordNoPath) {
+    ScratchFolder scratch;
+    EXPECT_EQ(pathToAliasInData(Q(scratch.path("missing"))), std::nullopt);
+    EXPECT_EQ(pathToAliasInData(""), std::nullopt);
+
+    std::string gone = scratch.makeFile("gone");
+    std::optional<NSData> record = pathToAliasInData(Q(gone));
+    ASSERT_TRUE(record);
+    std::filesystem::remove(gone);
+    EXPECT_EQ(aliasInDataToPath(*record), std::nullopt);
+    EXPECT_EQ(aliasInDataToPathFlags(*record, kResolveAliasFileNoUI), std::nullopt);
+    EXPECT_EQ(aliasInDataToPathFlags(*record, kResolveAliasTryFileIDFirst), std::nullopt);
+}
+
+TEST(AliasData, BytesThatAreNoRecordGiveNoPath) {
+    ScratchFolder scratch;
+    std::optional<NSData> record = pathToAliasInData(Q(scratch.makeFile("x")));
+    ASSERT_TRUE(record);
+    NSData truncated = record->left(100);
+    NSData claimsMore = *record;
+    claimsMore[4] = '\x7f';
+    for (const NSData& bytes : {NSData(), NSData("not an alias record"), truncated, claimsMore})
+        EXPECT_EQ(aliasInDataToPath(bytes), std::nullopt) << bytes.size();
+}

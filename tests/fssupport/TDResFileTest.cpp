@@ -1,0 +1,214 @@
+// The resource file writer, checked on disk with the tests' own sidecar and fork reader.
+#include "fssupport/TDResFile.h"
+
+#include "FSSupportTestSupport.h"
+#include "SidecarReader.h"
+
+#include "CarbonCore/MacErrors.h"
+#include "HIServices/Icons.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+NSString Q(const std::string& path) {
+    return QString::fromStdString(path);
+}
+
+std::vector<std::uint8_t> Bytes(const char* text) {
+    return std::vector<std::uint8_t>(text, text + std::strlen(text));
+}
+
+std::vector<std::string> Entries(const ScratchFolder& scratch) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(scratch.root()))
+        names.push_back(entry.path().filename().string());
+    return names;
+}
+
+} // namespace
+
+TEST(TDResFile, WritingMakesTheFileAndItsResourcesAtClose) {
+    ScratchFolder scratch;
+    std::string path = scratch.path("new file");
+    {
+        auto file = TDResFile::initForWritingAtURL(fileURLWithPath(Q(path)));
+        ASSERT_TRUE(file);
+        EXPECT_TRUE(file->addData("hello", 'TEST', 128));
+        EXPECT_TRUE(file->addData(QByteArray("\0\1\2", 3), 'alis', 0));
+        EXPECT_TRUE(file->addData(QByteArray(), 'EMPT', -5)) << "empty data is not refused";
+    }
+    EXPECT_EQ(std::filesystem::file_size(path), 0u) << "nothing in the data fork";
+    auto resources = ResourcesOf(path);
+    ASSERT_TRUE(resources);
+    ASSERT_EQ(resources->size(), 3u);
+    for (const ForkResource& resource : *resources) {
+        EXPECT_FALSE(resource.hasName);
+        EXPECT_EQ(resource.attributes, 0);
+    }
+    ASSERT_EQ(Find(*resources, 'TEST', 128).size(), 1u);
+    EXPECT_EQ(Find(*resources, 'TEST', 128)[0]->data, Bytes("hello"));
+    ASSERT_EQ(Find(*resources, 'alis', 0).size(), 1u);
+    EXPECT_EQ(Find(*resources, 'alis', 0)[0]->data, (std::vector<std::uint8_t>{0, 1, 2}));
+    ASSERT_EQ(Find(*resources, 'EMPT', -5).size(), 1u);
+    EXPECT_TRUE(Find(*resources, 'EMPT', -5)[0]->data.empty());
+}
+
+TEST(TDResFile, AnExistingFileKeepsItsDataForkFinderInfoAndOtherResources) {
+    ScratchFolder scratch;
+    std::string path = scratch.makeFile("existing", "the data fork");
+    SetFinderInfo(path, 'TEXT', 'ttxt', kIsStationery);
+    {
+        auto file = TDResFile::initForPermissionAtPath(fsRdWrPerm, Q(path));
+        ASSERT_TRUE(file);
+        EXPECT_TRUE(file->addData("first", 'TEST', 1));
+        EXPECT_TRUE(file->addData("other", 'TEST', 2));
+    }
+    {
+        auto file = TDResFile::initForWritingAtURL(fileURLWithPath(Q(path)));
+        ASSERT_TRUE(file);
+        EXPECT_TRUE(file->addData("second", 'TEST', 1));
+        EXPECT_TRUE(file->addData("third", 'TEST', 1));
+    }
+    std::vector<unsigned char> dataFork = ReadBytes(path);
+    EXPECT_EQ(std::string(dataFork.begin(), dataFork.end()), "the data fork");
+    auto sidecar = SidecarOf(path);
+    ASSERT_TRUE(sidecar);
+    StoredFileInfo info = FileInfoOf(*sidecar);
+    EXPECT_EQ(info.type, static_cast<std::uint32_t>('TEXT'));
+    EXPECT_EQ(info.creator, static_cast<std::uint32_t>('ttxt'));
+    EXPECT_EQ(info.flags, kIsStationery);
+    auto resources = ResourcesOf(path);
+    ASSERT_TRUE(resources);
+    ASSERT_EQ(Find(*resources, 'TEST', 1).size(), 1u);
+    EXPECT_EQ(Find(*resources, 'TEST', 1)[0]->data, Bytes("third"));
+    ASSERT_EQ(Find(*resources, 'TEST', 2).size(), 1u);
+    EXPECT_EQ(Find(*resources, 'TEST', 2)[0]->data, Bytes("other"));
+}
+
+TEST(TDResFile, NamesAreTakenAsWrittenColonsIncluded) {
+    ScratchFolder scratch;
+    std::string path = scratch.path("10:30 report – ünicode");
+    {
+        auto file = TDResFile::initForPermissionAtURL(fsWrPerm, fileURLWithPath(Q(path)));
+        ASSERT_TRUE(file);
+        EXPECT_TRUE(file->addData("x", 'TEST', 0));
+    }
+    EXPECT_TRUE(std::filesystem::is_regular_file(path));
+    auto resources = ResourcesOf(path);
+    ASSERT_TRUE(resources);
+    EXPECT_EQ(Find(*resources, 'TEST', 0).size(), 1u);
+}
+
+TEST(TDResFile, OpensThatFailCreateNothing) {
+    ScratchFolder scratch;
+    struct {
+        const char* what;
+        std::string path;
+        SInt8 permission;
+    } cases[] = {
+        {"a name of 1025 UTF-16 units", scratch.path(std::string(1025, 'n')), fsWrPerm},
+        {"a name of 1024 units, past the file system's limit", scratch.path(std::string(1024, 'n')),
+         fsWrPerm},
+        {"a parent folder that does not exist", scratch.path("no such folder/file"), fsWrPerm},
+        {"a missing file opened for reading", scratch.path("missing"), fsRdPerm},
+        {"the root", "/", fsWrPerm},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TDResFile::initForPermissionAtPath(c.permission, Q(c.path)), nullptr) << c.what;
+        EXPECT_TRUE(Entries(scratch).empty()) << c.what;
+    }
+}
+
+TEST(TDResFile, ReadingNeedsAForkAndRefusesChanges) {
+    ScratchFolder scratch;
+    std::string plain = scratch.makeFile("plain", "data");
+    EXPECT_EQ(TDResFile::initForPermissionAtPath(fsRdPerm, Q(plain)), nullptr);
+
+    std::string forked = scratch.path("forked");
+    {
+        auto file = TDResFile::initForWritingAtURL(fileURLWithPath(Q(forked)));
+        ASSERT_TRUE(file);
+        ASSERT_TRUE(file->addData("kept", 'TEST', 1));
+    }
+    {
+        auto file = TDResFile::initForPermissionAtPath(fsRdPerm, Q(forked));
+        ASSERT_TRUE(file);
+        EXPECT_FALSE(file->addData("replacement", 'TEST', 1));
+        EXPECT_FALSE(file->addData("new", 'TEST', 2));
+    }
+    auto resources = ResourcesOf(forked);
+    ASSERT_TRUE(resources);
+    ASSERT_EQ(resources->size(), 1u);
+    EXPECT_EQ((*resources)[0].data, Bytes("kept"));
+}
+
+TEST(TDResFile, AddingRestoresTheCurrentResourceFileOnEveryPath) {
+    ScratchFolder scratch;
+    std::string otherPath = scratch.path("other");
+    std::string readOnlyPath = scratch.path("read only");
+    for (const std::string& path : {otherPath, readOnlyPath}) {
+        auto file = TDResFile::initForWritingAtURL(fileURLWithPath(Q(path)));
+        ASSERT_TRUE(file);
+        ASSERT_TRUE(file->addData("x", 'TEST', 1));
+    }
+    FSRef otherRef = RefOf(otherPath);
+    ResFileRefNum other = FSOpenResFile(&otherRef, fsRdPerm);
+    ASSERT_GT(other, 0);
+
+    auto writable = TDResFile::initForWritingAtURL(fileURLWithPath(Q(scratch.path("writable"))));
+    auto readOnly = TDResFile::initForPermissionAtPath(fsRdPerm, Q(readOnlyPath));
+    ASSERT_TRUE(writable && readOnly);
+
+    UseResFile(other);
+    EXPECT_TRUE(writable->addData("y", 'TEST', 1));
+    EXPECT_EQ(CurResFile(), other);
+    EXPECT_FALSE(readOnly->addData("y", 'TEST', 1)) << "removal refused";
+    EXPECT_EQ(CurResFile(), other);
+    EXPECT_FALSE(readOnly->addData("y", 'TEST', 2)) << "addition refused";
+    EXPECT_EQ(CurResFile(), other);
+    EXPECT_EQ(Get1Resource('TEST', 2), nullptr) << "the other file got nothing";
+    CloseResFile(other);
+}
+
+TEST(TDResFile, DamagedSidecarsAreRefusedAndKept) {
+    ScratchFolder scratch;
+    std::string path = scratch.makeFile("damaged", "data");
+    // An AppleDouble header whose resource fork entry runs past the end of the file.
+    std::vector<unsigned char> damaged = {0x00, 0x05, 0x16, 0x07, 0x00, 0x02, 0x00, 0x00};
+    damaged.resize(24, ' ');
+    damaged.insert(damaged.end(), {0, 1, 0, 0, 0, 2, 0, 0, 0, 38, 0, 0, 0x10, 0});
+    std::string sidecar = scratch.path("._damaged");
+    WriteBytes(sidecar, damaged);
+
+    EXPECT_EQ(TDResFile::initForWritingAtURL(fileURLWithPath(Q(path))), nullptr);
+    EXPECT_EQ(TDResFile::initForPermissionAtPath(fsRdPerm, Q(path)), nullptr);
+    EXPECT_EQ(ReadBytes(sidecar), damaged);
+}
+
+TEST(TDResFile, IconFamilyDataIsTheItemsIconAsRealIcns) {
+    ScratchFolder scratch;
+    EXPECT_EQ(TDResFile::iconFamilyDataForURL(fileURLWithPath(Q(scratch.path("missing")))),
+              std::nullopt);
+
+    // An item with a custom icon gives exactly that icon.
+    std::string custom = scratch.makeFile("custom");
+    const QByteArray family = IconFamilyOfColour(256, Qt::darkCyan);
+    {
+        auto file = TDResFile::initForWritingAtURL(fileURLWithPath(Q(custom)));
+        ASSERT_TRUE(file);
+        ASSERT_TRUE(file->addData(family, kIconFamilyType, kCustomIconResource));
+    }
+    SetFinderInfo(custom, 0, 0, kHasCustomIcon);
+    EXPECT_EQ(TDResFile::iconFamilyDataForURL(fileURLWithPath(Q(custom))), family);
+
+    // A folder's themed icon, as icns that icnsutils reads.
+    std::optional<NSData> folderIcon =
+        TDResFile::iconFamilyDataForURL(fileURLWithPath(Q(scratch.makeFolder("folder"))));
+    ASSERT_TRUE(folderIcon);
+    ASSERT_GE(folderIcon->size(), 8);
+    EXPECT_EQ(folderIcon->left(4), QByteArray("icns"));
+    EXPECT_TRUE(Icns2PngExtracts(scratch, *folderIcon));
+}

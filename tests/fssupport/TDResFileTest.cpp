@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -173,19 +175,64 @@ TEST(TDResFile, AddingRestoresTheCurrentResourceFileOnEveryPath) {
     CloseResFile(other);
 }
 
-TEST(TDResFile, DamagedSidecarsAreRefusedAndKept) {
+TEST(TDResFile, DamagedSidecarsAndForksAreRefusedAndKept) {
     ScratchFolder scratch;
-    std::string path = scratch.makeFile("damaged", "data");
-    // An AppleDouble header whose resource fork entry runs past the end of the file.
-    std::vector<unsigned char> damaged = {0x00, 0x05, 0x16, 0x07, 0x00, 0x02, 0x00, 0x00};
-    damaged.resize(24, ' ');
-    damaged.insert(damaged.end(), {0, 1, 0, 0, 0, 2, 0, 0, 0, 38, 0, 0, 0x10, 0});
-    std::string sidecar = scratch.path("._damaged");
-    WriteBytes(sidecar, damaged);
+    std::string good = scratch.makeFile("good");
+    {
+        auto file = TDResFile::initForWritingAtURL(fileURLWithPath(Q(good)));
+        ASSERT_TRUE(file);
+        ASSERT_TRUE(file->addData("record", 'alis', 0));
+    }
+    const std::vector<unsigned char> intact = ReadBytes(scratch.path("._good"));
+    auto be32 = [](const std::vector<unsigned char>& b, size_t at) {
+        return std::uint32_t(b[at]) << 24 | std::uint32_t(b[at + 1]) << 16 |
+               std::uint32_t(b[at + 2]) << 8 | b[at + 3];
+    };
+    auto put32 = [](std::vector<unsigned char>& b, size_t at, std::uint32_t value) {
+        for (int i = 0; i < 4; ++i)
+            b[at + i] = static_cast<unsigned char>(value >> (24 - 8 * i));
+    };
+    // Where the resource fork entry's descriptor, the fork and its map are.
+    size_t forkDescriptor = 0;
+    for (size_t at = 26; at + 12 <= intact.size() && !forkDescriptor; at += 12) {
+        if (be32(intact, at) == 2)
+            forkDescriptor = at;
+    }
+    ASSERT_NE(forkDescriptor, 0u);
+    const size_t fork = be32(intact, forkDescriptor + 4);
+    const size_t map = fork + be32(intact, fork + 4);
+    const size_t typeList = map + (intact[map + 24] << 8 | intact[map + 25]);
+    const size_t firstReference = typeList + (intact[typeList + 8] << 8 | intact[typeList + 9]);
 
-    EXPECT_EQ(TDResFile::initForWritingAtURL(fileURLWithPath(Q(path))), nullptr);
-    EXPECT_EQ(TDResFile::initForPermissionAtPath(fsRdPerm, Q(path)), nullptr);
-    EXPECT_EQ(ReadBytes(sidecar), damaged);
+    struct {
+        const char* what;
+        std::function<void(std::vector<unsigned char>&)> damage;
+    } cases[] = {
+        {"bad magic", [](auto& b) { b[0] = 0xFF; }},
+        {"cut short", [](auto& b) { b.resize(40); }},
+        {"fork entry past the end",
+         [&](auto& b) { put32(b, forkDescriptor + 8, be32(b, forkDescriptor + 8) + 0x10000); }},
+        {"fork entry over the header", [&](auto& b) { put32(b, forkDescriptor + 4, 40); }},
+        {"map outside the fork", [&](auto& b) { put32(b, fork + 4, 0x7FFFFFF0); }},
+        {"more types than the map holds", [&](auto& b) { b[typeList] = 0x7F; }},
+        {"resource data outside the data area",
+         [&](auto& b) { b[firstReference + 5] = b[firstReference + 6] = 0xFF; }},
+    };
+    for (const auto& c : cases) {
+        std::string path = scratch.makeFile(c.what, "data fork");
+        std::vector<unsigned char> damaged = intact;
+        c.damage(damaged);
+        std::string sidecar = scratch.path(std::string("._") + c.what);
+        WriteBytes(sidecar, damaged);
+
+        std::string error;
+        auto contents = ReadAppleDouble(damaged, error);
+        EXPECT_TRUE(!contents || !ReadResourceFork(contents->resourceFork, error))
+            << c.what << ": the independent reader refuses it too";
+        EXPECT_EQ(TDResFile::initForWritingAtURL(fileURLWithPath(Q(path))), nullptr) << c.what;
+        EXPECT_EQ(TDResFile::initForPermissionAtPath(fsRdPerm, Q(path)), nullptr) << c.what;
+        EXPECT_EQ(ReadBytes(sidecar), damaged) << c.what << ": kept for a person to recover";
+    }
 }
 
 TEST(TDResFile, IconFamilyDataIsTheItemsIconAsRealIcns) {

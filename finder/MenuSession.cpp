@@ -1,5 +1,6 @@
 #include "MenuSession.h"
 #include "OwnedDesc.h"
+#include "PlugInDiagnostics.h"
 
 #include <cstdio>
 
@@ -52,7 +53,11 @@ std::vector<OfferedMenu> examineContext(const PlugInHost& host, const AEDesc* co
         OwnedDesc commandList;
         if (AECreateList(nullptr, 0, false, commandList.get()) != noErr)
             continue;
-        OSStatus status = plugIn->examineContext(context, commandList.get());
+        OSStatus status = noErr;
+        {
+            PlugInDiagnostics diagnostics;
+            status = plugIn->examineContext(context, commandList.get());
+        }
         // Read even on failure: the titles already appended are the host's to release.
         std::vector<ContextualMenuEntry> entries = takeContextualMenuEntries(commandList.get());
         if (status != noErr) {

@@ -32,7 +32,8 @@ TEST(FinderMenuTest, PrintsCommandsAndSubmenusAndReleasesTheirTitles) {
 TEST(FinderMenuTest, PrintsNothingWhenNothingIsOffered) {
     ScratchFolder home, items;
     std::string item = items.write("Report.txt", "text");
-    FinderResult result = runFinder({"menu", item}, home.path());
+    // The built plug-in offers nothing for a volume selected together with a file.
+    FinderResult result = runFinder({"menu", "/", item}, home.path());
     EXPECT_EQ(result.exitStatus, 0) << result.err;
     EXPECT_EQ(result.out, "");
 }

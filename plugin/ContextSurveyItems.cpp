@@ -1,0 +1,55 @@
+#include "SelectionAnalysis.h"
+
+#include "CarbonCore/MacErrors.h"
+#include "LaunchServices/LSInfo.h"
+
+#include <optional>
+
+namespace {
+
+bool isPackage(const FSRef& directory) {
+    LSItemInfoRecord info = {};
+    LSCopyItemInfoForRef(&directory, kLSRequestBasicFlagsOnly, &info);
+    return info.flags & kLSItemInfoIsPackage;
+}
+
+} // namespace
+
+SelectionSurvey Context_SurveyItems(const AEDesc* context) {
+    SelectionSurvey survey;
+    long count = 0;
+    if (context->descriptorType == typeAEList && AECountItems(context, &count) != noErr) {
+        survey.readable = false;
+        return survey;
+    }
+    // Looked up once per click, at the first folder.
+    std::optional<ProtectedFolders> protectedFolders;
+    for (long index = 1; index <= count; ++index) {
+        FSRef item = {};
+        AEKeyword keyword = 0;
+        DescType actualType = 0;
+        Size actualSize = 0;
+        FSCatalogInfo info = {};
+        if (AEGetNthPtr(context, index, typeFSRef, &keyword, &actualType, &item, sizeof item,
+                        &actualSize) != noErr ||
+            FSGetCatalogInfo(&item, kFSCatInfoNodeFlags | kFSCatInfoParentDirID, &info, nullptr,
+                             nullptr, nullptr) != noErr) {
+            survey.readable = false;
+            return survey;
+        }
+        if (!(info.nodeFlags & kFSNodeIsDirectoryMask) || isPackage(item)) {
+            ++survey.files;
+            continue;
+        }
+        ++survey.folders;
+        if (!protectedFolders)
+            protectedFolders = ProtectedFolders_Find();
+        if (ProtectedFolders_Contain(*protectedFolders, item))
+            ++survey.protectedFolders;
+        if (info.parentDirID == fsRtParID) {
+            survey.readable = false;
+            return survey;
+        }
+    }
+    return survey;
+}

@@ -40,6 +40,9 @@ void appendSubmenu(const AEDescList& commands, AEDescList* commandList) {
 } // namespace
 
 void TDMenu_AppendCommands(CommandAvailability available, AEDescList* commandList) {
+    // The agent may change the setting at any time; reading what is stored now lets the very
+    // next click show the change.
+    CFPreferencesAppSynchronize(CFSTR("com.zindor.TondraAgent"));
     bool submenu = TDMenu_ShowsSubmenu();
     AEDescList submenuCommands = {typeNull, nullptr};
     if (submenu && AECreateList(nullptr, 0, false, &submenuCommands) != noErr)
@@ -49,8 +52,6 @@ void TDMenu_AppendCommands(CommandAvailability available, AEDescList* commandLis
         if ((available & command.required) == command.required)
             TDMenu_AddCommand(command.titleKey, command.commandID, !submenu, target);
     }
-    // The agent may change the setting at any time: the next click reads it afresh.
-    CFPreferencesAppSynchronize(CFSTR("com.zindor.TondraAgent"));
     if (!submenu)
         return;
     appendSubmenu(submenuCommands, commandList);

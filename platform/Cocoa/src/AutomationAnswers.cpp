@@ -4,7 +4,10 @@
 
 #include <QAbstractButton>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
+#include <QPixmap>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSaveFile>
 #include <QWidget>
@@ -92,7 +95,8 @@ bool press(QWidget* window, const QString& argument) {
         return false;
     return click(buttonWhere(window,
                              [&](QAbstractButton* button) {
-                                 return !qobject_cast<QRadioButton*>(button) &&
+                                 // Check boxes without a tag read as tag 0 too.
+                                 return qobject_cast<QPushButton*>(button) &&
                                         button->property("tag").toLongLong() == tag;
                              }),
                  window);
@@ -148,6 +152,15 @@ bool cancel(QWidget* window) {
     return true;
 }
 
+// The window as Qt draws it on its screen (a real one under X, or the offscreen platform's),
+// saved as PNG at an absolute path.
+bool screenshot(QWidget* window, const QString& path) {
+    if (!QDir::isAbsolutePath(path))
+        return false;
+    QPixmap image = window->grab();
+    return !image.isNull() && image.save(path, "PNG");
+}
+
 } // namespace
 
 std::optional<QString> AutomationAnswers::takeNext(const QString& directory) {
@@ -185,6 +198,8 @@ bool AutomationAnswers::apply(const QString& answer, QWidget* window) {
         return select(window, argument);
     if (verb == u"cancel")
         return cancel(window);
+    if (verb == u"screenshot")
+        return screenshot(window, argument);
     if (verb == u"choose") {
         auto* panel = dynamic_cast<OpenPanelDialog*>(window);
         return panel && !argument.isEmpty() && panel->chooseForAutomation(argument);

@@ -7,6 +7,7 @@
 
 #include "AutomationDirectory.h"
 
+#include <QImage>
 #include <QJsonArray>
 
 #include <gtest/gtest.h>
@@ -125,4 +126,23 @@ TEST(NSWindowController, MissingInterfaceFileGivesNoWindow) {
     EXPECT_EQ(controller->window(), nullptr);
     controller->showWindow(nullptr);
     EXPECT_FALSE(controller->isWindowLoaded());
+}
+
+TEST(NSWindowController, HookSavesAPictureOfTheShownWindow) {
+    NSApplication::sharedApplication();
+    AutomationDirectory automation;
+    auto controller = std::make_shared<PrefsController>();
+    controller->showWindow(nullptr);
+    ASSERT_TRUE(automation.waitForShown(1));
+
+    const QString picture = automation.path() + "/prefs.png";
+    automation.answer("screenshot relative.png"); // does not fit: taken, nothing written
+    automation.answer("screenshot " + picture.toUtf8());
+    automation.answer("press 0");
+    ASSERT_TRUE(runEventLoopUntil([&] { return controller->dismissedWithTag != -1; }));
+    QImage image(picture);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.size(), controller->window()->widget()->size() *
+                                controller->window()->widget()->devicePixelRatio());
+    EXPECT_FALSE(QFile::exists(automation.path() + "/relative.png"));
 }

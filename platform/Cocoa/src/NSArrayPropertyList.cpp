@@ -1,11 +1,11 @@
 #include "Cocoa/NSArray.h"
 
 #include "PropertyListBridge.h"
+#include "WholeFileWrite.h"
 
 #include "CoreFoundation/CFArray.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 std::optional<QVariantList> arrayWithContentsOfFile(const NSString& path) {
     QFile file(path);
@@ -31,14 +31,8 @@ BOOL writeToFile(const QVariantList& array, const NSString& path, BOOL atomicall
         CFPropertyListCreateData(nullptr, root.get(), kCFPropertyListXMLFormat_v1_0, 0, nullptr));
     if (!data)
         return NO;
-    auto bytes = reinterpret_cast<const char*>(CFDataGetBytePtr(data.get()));
-    qint64 length = CFDataGetLength(data.get());
-    if (atomically) {
-        QSaveFile file(path);
-        return file.open(QIODevice::WriteOnly) && file.write(bytes, length) == length &&
-               file.commit();
-    }
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-           file.write(bytes, length) == length && file.flush();
+    QByteArray bytes(reinterpret_cast<const char*>(CFDataGetBytePtr(data.get())),
+                     CFDataGetLength(data.get()));
+    return atomically ? WholeFileWrite::writeAtomically(path, bytes)
+                      : WholeFileWrite::writeInPlace(path, bytes);
 }

@@ -15,6 +15,7 @@
 std::optional<QVariantList> arrayWithContentsOfFile(const NSString& path);
 
 // Writes the array as an XML property list. Atomically: to a temporary file beside the path,
-// moved over it once complete, so a reader sees the old file or the new one, never a part.
-// NO when an element cannot be held by a property list or the file cannot be written.
+// moved over it once complete and on disk, so a reader sees the old file or the new one, never
+// a part. NO when an element cannot be held by a property list or the file cannot be written
+// whole (a full disk among other causes).
 BOOL writeToFile(const QVariantList& array, const NSString& path, BOOL atomically);

@@ -1,4 +1,10 @@
-// The agent application's entry. It starts and ends at once until its controller arrives.
-int main() {
-    return 0;
+// The agent application: its controller, made by the main interface file, does everything.
+#include "TondraController.h"
+
+#include "Cocoa/NSApplication.h"
+#include "Cocoa/NSClassRegistry.h"
+
+int main(int argc, char** argv) {
+    NSRegisterClass<TondraController>("TondraController");
+    return NSApplicationMain(argc, argv);
 }

@@ -2,6 +2,8 @@
 
 #include "Cocoa/NSObject.h"
 
+#include <algorithm>
+
 namespace {
 
 QString nilDescription() {
@@ -10,6 +12,51 @@ QString nilDescription() {
 
 QString pointerDescription(const void* pointer) {
     return QStringLiteral("0x%1").arg(quintptr(pointer), 0, 16);
+}
+
+// A string as the platform's property-list descriptions show it: bare when it is a plain word,
+// otherwise in double quotes with quotes, backslashes and line breaks escaped.
+QString quotedDescription(const QString& text) {
+    bool plain = !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
+        return c.isLetterOrNumber() || c == u'_' || c == u'.' || c == u'$';
+    });
+    if (plain)
+        return text;
+    QString quoted = QStringLiteral("\"");
+    for (QChar c : text) {
+        if (c == u'"' || c == u'\\')
+            quoted += u'\\';
+        if (c == u'\n')
+            quoted += QStringLiteral("\\n");
+        else
+            quoted += c;
+    }
+    return quoted + u'"';
+}
+
+QString valueDescription(const QVariant& value, const QString& indent) {
+    if (value.typeId() == QMetaType::QVariantMap) {
+        QVariantMap dictionary = value.toMap();
+        QString text = QStringLiteral("{\n");
+        for (auto entry = dictionary.constBegin(); entry != dictionary.constEnd(); ++entry)
+            text += indent + QStringLiteral("    ") + quotedDescription(entry.key()) +
+                    QStringLiteral(" = ") +
+                    valueDescription(entry.value(), indent + QStringLiteral("    ")) +
+                    QStringLiteral(";\n");
+        return text + indent + u'}';
+    }
+    if (value.typeId() == QMetaType::QVariantList || value.typeId() == QMetaType::QStringList) {
+        QVariantList list = value.toList();
+        QString text = QStringLiteral("(");
+        for (qsizetype index = 0; index < list.size(); ++index)
+            text += QStringLiteral("\n    ") + indent +
+                    valueDescription(list[index], indent + QStringLiteral("    ")) +
+                    (index + 1 < list.size() ? "," : "");
+        return text + u'\n' + indent + u')';
+    }
+    if (!value.isValid())
+        return nilDescription();
+    return quotedDescription(value.toString());
 }
 
 } // namespace
@@ -36,6 +83,9 @@ NSFormatArgument::NSFormatArgument(const QStringList& strings) {
         text += QStringLiteral("\n    ") + strings[index] + (index + 1 < strings.size() ? "," : "");
     mValue = text + QStringLiteral("\n)");
 }
+
+NSFormatArgument::NSFormatArgument(const QVariantMap& dictionary)
+    : mValue(valueDescription(dictionary, {})) {}
 
 NSFormatArgument::NSFormatArgument(const NSObject* object)
     : mValue(object ? object->description() : nilDescription()) {}

@@ -27,6 +27,22 @@ TEST(NSStringFormat, ObjectsAndNumbersFollowTheirConversions) {
     EXPECT_EQ(stringWithFormat("%@", QByteArray("hello")), "<68656c6c 6f>");
 }
 
+TEST(NSStringFormat, DictionariesShowEachEntryWithStringsQuotedWhereNeeded) {
+    QVariantMap errorInfo{{"Path", "/tmp/a \"b\"\\c"}, {"Error", "Permission denied"},
+                          {"Code", 13}, {"Items", QStringList{"one", "two words"}}};
+    EXPECT_EQ(stringWithFormat("File Manager Error: %@", errorInfo),
+              "File Manager Error: {\n"
+              "    Code = 13;\n"
+              "    Error = \"Permission denied\";\n"
+              "    Items = (\n"
+              "        one,\n"
+              "        \"two words\"\n"
+              "    );\n"
+              "    Path = \"/tmp/a \\\"b\\\"\\\\c\";\n"
+              "}");
+    EXPECT_EQ(stringWithFormat("%@", QVariantMap()), "{\n}");
+}
+
 TEST(NSStringFormat, PositionsReorderArguments) {
     EXPECT_EQ(stringWithFormat("%2$@ before %1$@", QString("one"), QString("two")),
               "two before one");

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <QVariantMap>
 
 #include <concepts>
 #include <memory>
@@ -21,6 +22,9 @@ class NSFormatArgument {
     NSFormatArgument(const QByteArray& data);
     NSFormatArgument(const QUrl& url);
     NSFormatArgument(const QStringList& strings);
+    // A dictionary (NSDictionary) as the platform describes one: "{ key = value; ... }" over
+    // several lines, keys in order, strings quoted where they need it.
+    NSFormatArgument(const QVariantMap& dictionary);
     NSFormatArgument(const NSObject* object);
     template <typename T>
     requires std::derived_from<T, NSObject> NSFormatArgument(const std::shared_ptr<T>& object)

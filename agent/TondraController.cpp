@@ -1,0 +1,94 @@
+#include "TondraController.h"
+
+#include "TondraNotifications.h"
+#include "TondraSettings.h"
+
+#include "Cocoa/NSButton.h"
+#include "Cocoa/NSDistributedNotificationCenter.h"
+#include "Cocoa/NSImageView.h"
+#include "Cocoa/NSLog.h"
+#include "Cocoa/NSNotification.h"
+#include "Cocoa/NSOpenPanel.h"
+#include "Cocoa/NSPanel.h"
+#include "Cocoa/NSTextField.h"
+#include "Cocoa/NSTimer.h"
+#include "Cocoa/NSUserDefaults.h"
+
+namespace {
+
+// Each message with its handler, in the order the controller registers them.
+struct MessageHandler {
+    const NSString& name;
+    const char* selector;
+};
+
+const MessageHandler kMessageHandlers[] = {
+    {kTondraConfigureNotification, "tondraConfigure:"},
+    {kTondraCopyFilesNotification, "tondraCopyFiles:"},
+    {kTondraCopyToNotification, "tondraCopyTo:"},
+    {kTondraLogCutNotification, "tondraLogCut:"},
+    {kTondraMakeAliasesNotification, "tondraMakeAliases:"},
+    {kTondraMoveFilesNotification, "tondraMoveFiles:"},
+    {kTondraMoveSecurelyNotification, "tondraMoveSecurely:"},
+    {kTondraMoveToNotification, "tondraMoveTo:"},
+};
+
+} // namespace
+
+TondraController::TondraController() {
+    initialize();
+
+    registerOutlet("mPanelIcon", mPanelIcon);
+    registerOutlet("mWarnPanel", mWarnPanel);
+    registerOutlet("mMessageField", mMessageField);
+
+    registerSelector("applicationWillTerminate:", &TondraController::applicationWillTerminate);
+    registerSelector("tondraConfigure:", &TondraController::tondraConfigure);
+    registerSelector("tondraCopyFiles:", &TondraController::tondraCopyFiles);
+    registerSelector("tondraCopyTo:", &TondraController::tondraCopyTo);
+    registerSelector("tondraLogCut:", &TondraController::tondraLogCut);
+    registerSelector("tondraMakeAliases:", &TondraController::tondraMakeAliases);
+    registerSelector("tondraMoveFiles:", &TondraController::tondraMoveFiles);
+    registerSelector("tondraMoveSecurely:", &TondraController::tondraMoveSecurely);
+    registerSelector("tondraMoveTo:", &TondraController::tondraMoveTo);
+    registerSelector("quitTimerFired:", &TondraController::quitTimerFired);
+    registerSelector("dismissWarning:", &TondraController::dismissWarning);
+    registerSelector("openPanelDidEnd:returnCode:contextInfo:", &TondraController::openPanelDidEnd);
+}
+
+void TondraController::initialize() {
+    static const bool registered = [] {
+        NSUserDefaults::standardUserDefaults()->registerDefaults({
+            {kTondraAgentLifeSpanKey, 5},
+            {kTondraShowSubmenuKey, 1},
+        });
+        return true;
+    }();
+    (void)registered;
+}
+
+void TondraController::awakeFromNib() {
+    NSDistributedNotificationCenter* center = NSDistributedNotificationCenter::defaultCenter();
+    if (center) {
+        for (const MessageHandler& handler : kMessageHandlers)
+            center->addObserver(this, handler.selector, handler.name, std::nullopt);
+    } else {
+        NSLog("Unable to observe the agent messages: no session bus.");
+    }
+    if (mPanelIcon)
+        mPanelIcon->setImage(alertIcon());
+    startQuitTimer();
+}
+
+void TondraController::applicationWillTerminate(NSNotification*) {
+    if (NSDistributedNotificationCenter* center = NSDistributedNotificationCenter::defaultCenter())
+        center->removeObserver(this);
+}
+
+BOOL TondraController::fileManagerShouldProceedAfterError(NSFileManager&,
+                                                          const NSDictionary& errorInfo) {
+    NSLog("File Manager Error: %@", errorInfo);
+    return NO;
+}
+
+void TondraController::fileManagerWillProcessPath(NSFileManager&, const NSString&) {}

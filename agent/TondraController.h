@@ -1,0 +1,92 @@
+// The agent's one controller: it registers the agent's defaults, observes the agent messages,
+// turns each into an operation run to its end on the main thread, owns the warning panel of the
+// main interface file, answers the file manager's callbacks, and ends the agent after an idle
+// time. The main interface file makes the one instance and makes it the application's delegate.
+//
+// The class is one concept split over files by group of methods, one file per group:
+//   TondraController.cpp          start, end, file manager callbacks
+//   TondraControllerMessages.cpp  the operation messages' handlers
+//   TondraControllerQuitTimer.cpp the idle timer
+//   TondraControllerPaste.cpp     copying, moving and aliasing the clipboard's items
+//   TondraControllerWarning.cpp   the name-conflict checks and the warning panel
+//   TondraControllerChooser.cpp   the destination chooser of Move To and Copy To
+//   TondraControllerCutLog.cpp    the cut log (its message included)
+//   TondraControllerPrefs.cpp     the preferences window (its message included)
+#pragma once
+
+#include "Cocoa/NSFileManager.h"
+#include "Cocoa/NSObject.h"
+#include "Cocoa/NSString.h"
+
+#include <memory>
+#include <optional>
+
+class NSButton;
+class NSImage;
+class NSImageView;
+class NSNotification;
+class NSOpenPanel;
+class NSPanel;
+class NSTextField;
+class NSTimer;
+
+class TondraController : public NSObject, public NSFileManagerHandler {
+  public:
+    TondraController();
+
+    // +initialize: registers the defaults AgentLifeSpan (5) and ShowSubmenu (1) in the
+    // registration domain of the standard user defaults. Runs once, on the first construction.
+    static void initialize();
+
+    // Observes the agent messages, gives the warning panel its icon, starts the quit timer.
+    void awakeFromNib() override;
+    // The application's delegate method: stops observing every message.
+    void applicationWillTerminate(NSNotification* notification);
+
+    // The message handlers, one per message, named after it.
+    void tondraConfigure(NSNotification* notification);
+    void tondraCopyFiles(NSNotification* notification);
+    void tondraCopyTo(NSNotification* notification);
+    void tondraLogCut(NSNotification* notification);
+    void tondraMakeAliases(NSNotification* notification);
+    void tondraMoveFiles(NSNotification* notification);
+    void tondraMoveSecurely(NSNotification* notification);
+    void tondraMoveTo(NSNotification* notification);
+
+    // The idle timer: AgentLifeSpan minutes, none when that is 0 or less.
+    void startQuitTimer();
+    void stopQuitTimer();
+    void quitTimerFired(NSTimer* timer);
+    // The pending quit timer; nil when none was started or it was stopped.
+    const std::shared_ptr<NSTimer>& quitTimer() const { return mQuitTimer; }
+
+    // The clipboard's items, pasted into an existing folder.
+    void copyPasteboardFilesToDirectory(const NSString& folder);
+    void movePasteboardFilesToDirectory(const NSString& folder);
+    void movePasteboardFilesSecurelyToDirectory(const NSString& folder);
+    void makeAliasesInDirectory(const NSString& folder);
+
+    // The warning panel's buttons; the icon it shows.
+    void dismissWarning(NSButton* sender);
+    std::shared_ptr<NSImage> alertIcon();
+
+    // The destination chooser for the operation a message name stands for
+    // (kTondraCopyToNotification or kTondraMoveToNotification), and its completion.
+    void copyOrMoveFiles(const NSString& name);
+    void openPanelDidEnd(NSOpenPanel* panel, NSInteger returnCode, void* contextInfo);
+
+    // The file manager's callbacks for every copy, move and removal of the operations.
+    BOOL fileManagerShouldProceedAfterError(NSFileManager& manager,
+                                            const NSDictionary& errorInfo) override;
+    void fileManagerWillProcessPath(NSFileManager& manager, const NSString& path) override;
+
+  private:
+    // The destination folder a paste message names: its object, when that is the absolute path
+    // of an existing folder. Otherwise nothing, after logging why the message is ignored.
+    static std::optional<NSString> destinationFolderOfMessage(const NSNotification& notification);
+
+    NSImageView* mPanelIcon = nullptr;
+    NSPanel* mWarnPanel = nullptr;
+    NSTextField* mMessageField = nullptr;
+    std::shared_ptr<NSTimer> mQuitTimer;
+};

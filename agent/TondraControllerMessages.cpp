@@ -1,0 +1,79 @@
+// The handlers of the operation messages. Each stops the quit timer, runs its operation to the
+// end and starts the timer again, so that the agent quits its life span after the last
+// operation. The paste messages name their destination folder in their object: it comes from
+// another process, so a message whose object is not the absolute path of an existing folder is
+// logged and ignored, and neither runs an operation nor postpones the quit.
+#include "TondraController.h"
+
+#include "TondraNotifications.h"
+
+#include "Cocoa/NSLog.h"
+#include "Cocoa/NSNotification.h"
+
+#include <QDir>
+
+std::optional<NSString>
+TondraController::destinationFolderOfMessage(const NSNotification& notification) {
+    const QVariant& object = notification.object();
+    if (object.typeId() != QMetaType::QString) {
+        NSLog("Ignored %@: it names no destination folder.", notification.name());
+        return std::nullopt;
+    }
+    NSString folder = object.toString();
+    BOOL isFolder = NO;
+    if (!QDir::isAbsolutePath(folder) ||
+        !NSFileManager::defaultManager().fileExistsAtPath(folder, &isFolder) || !isFolder) {
+        NSLog("Ignored %@: its destination \"%@\" is not the absolute path of a folder.",
+              notification.name(), folder);
+        return std::nullopt;
+    }
+    return folder;
+}
+
+void TondraController::tondraCopyFiles(NSNotification* notification) {
+    std::optional<NSString> folder = destinationFolderOfMessage(*notification);
+    if (!folder)
+        return;
+    stopQuitTimer();
+    copyPasteboardFilesToDirectory(*folder);
+    startQuitTimer();
+}
+
+void TondraController::tondraCopyTo(NSNotification*) {
+    stopQuitTimer();
+    copyOrMoveFiles(kTondraCopyToNotification);
+    startQuitTimer();
+}
+
+void TondraController::tondraMakeAliases(NSNotification* notification) {
+    std::optional<NSString> folder = destinationFolderOfMessage(*notification);
+    if (!folder)
+        return;
+    stopQuitTimer();
+    makeAliasesInDirectory(*folder);
+    startQuitTimer();
+}
+
+void TondraController::tondraMoveFiles(NSNotification* notification) {
+    std::optional<NSString> folder = destinationFolderOfMessage(*notification);
+    if (!folder)
+        return;
+    stopQuitTimer();
+    movePasteboardFilesToDirectory(*folder);
+    startQuitTimer();
+}
+
+void TondraController::tondraMoveSecurely(NSNotification* notification) {
+    std::optional<NSString> folder = destinationFolderOfMessage(*notification);
+    if (!folder)
+        return;
+    stopQuitTimer();
+    movePasteboardFilesSecurelyToDirectory(*folder);
+    startQuitTimer();
+}
+
+void TondraController::tondraMoveTo(NSNotification*) {
+    stopQuitTimer();
+    copyOrMoveFiles(kTondraMoveToNotification);
+    startQuitTimer();
+}

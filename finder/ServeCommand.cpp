@@ -1,6 +1,8 @@
 // finder serve: the Finder as a scripting target, answering events until SIGTERM or SIGINT.
+// Without a window to show them afresh, it prints the items it is told changed.
 #include "FinderCommands.h"
 #include "FinderSession.h"
+#include "RefreshRequests.h"
 
 #include "AE/AETransport.h"
 
@@ -24,6 +26,11 @@ int openStopSignals() {
     return signalfd(-1, &signals, SFD_CLOEXEC);
 }
 
+void printUpdatedItem(const std::string& path) {
+    std::printf("updated %s\n", path.c_str());
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int runServeCommand(const CommandLine& line) {
@@ -41,6 +48,8 @@ int runServeCommand(const CommandLine& line) {
         close(stopSignals);
         return kExitFailure;
     }
+    const RefreshListener listener = printUpdatedItem;
+    installRefreshHandler(&listener);
     // Events from other processes are handled here, on the main thread, as they arrive.
     int events = AEGetTransportFileDescriptor();
     for (;;) {
@@ -52,6 +61,7 @@ int runServeCommand(const CommandLine& line) {
         if (watched[1].revents & POLLIN)
             AEProcessPendingEvents();
     }
+    removeRefreshHandler();
     close(stopSignals);
     return kExitSuccess;
 }

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -46,15 +47,23 @@ int waitForExit(pid_t pid) {
 } // namespace
 
 std::unique_ptr<RunningFinder> RunningFinder::start(const std::string& windowFolder,
-                                                    std::string* error) {
+                                                    std::string* error,
+                                                    const std::string& outputFile) {
     std::string program = buildDirectoryOfTests() + "/bin/finder";
     std::vector<std::string> arguments = {program, "--window", windowFolder, "serve"};
     std::vector<char*> argv;
     for (std::string& argument : arguments)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!outputFile.empty())
+        posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t pid = 0;
-    if (int failed = posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ)) {
+    int failed = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed) {
         *error = "cannot start " + program + ": " + std::to_string(failed);
         return nullptr;
     }

@@ -10,9 +10,9 @@ class RunningFinder {
   public:
     // Starts TONDRA_BUILD_DIR/bin/finder serve with the window showing windowFolder, and waits
     // (at most a few seconds) until it answers events. Nothing, with the reason in error, when
-    // it does not.
-    static std::unique_ptr<RunningFinder> start(const std::string& windowFolder,
-                                                std::string* error);
+    // it does not. With outputFile, its standard output goes to that file.
+    static std::unique_ptr<RunningFinder> start(const std::string& windowFolder, std::string* error,
+                                                const std::string& outputFile = {});
 
     RunningFinder(const RunningFinder&) = delete;
     RunningFinder& operator=(const RunningFinder&) = delete;

@@ -21,16 +21,22 @@ std::string readFile(const std::string& path) {
     return contents.str();
 }
 
-// What the Finder printed once it holds expected, or after a few seconds.
-std::string waitForOutput(const std::string& path, const std::string& expected) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    std::string output = readFile(path);
-    while (output.find(expected) == std::string::npos &&
-           std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        output = readFile(path);
+// Asks the Finder to refresh folder until its output shows the request, a few times at most:
+// the Finder is found among the user's processes by its signature, and another Finder stand-in
+// of the same user, serving another session bus (a second test run on the machine), can be
+// found first for a moment.
+bool noteAndWaitFor(const std::string& folder, const std::string& outputFile) {
+    std::string expected = "updated " + folder + "\n";
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        NSWorkspace::sharedWorkspace()->noteFileSystemChanged(QString::fromStdString(folder));
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (readFile(outputFile).find(expected) != std::string::npos)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
     }
-    return output;
+    return false;
 }
 
 } // namespace
@@ -49,12 +55,8 @@ TEST(WorkspaceRefreshTest, RunningFinderIsToldWhichFoldersChanged) {
         window.makeFolder("50% \"done\"\nnext"),
         window.path("Gone away"),
     };
-    std::string expected;
-    for (const std::string& folder : folders) {
-        NSWorkspace::sharedWorkspace()->noteFileSystemChanged(QString::fromStdString(folder));
-        expected += "updated " + folder + "\n";
-    }
-    EXPECT_EQ(waitForOutput(output, expected), expected);
+    for (const std::string& folder : folders)
+        EXPECT_TRUE(noteAndWaitFor(folder, output)) << folder << "\n" << readFile(output);
     EXPECT_EQ(finder->stop(), 0);
 }
 

@@ -1,7 +1,61 @@
+#include "AgentLaunch.h"
+#include "ContextExtractTargetFolder.h"
 #include "InterfaceTable.h"
 
-// The host's call when the user picks one of the plug-in's commands. Always answers noErr; a
-// failure only ends the command.
-OSStatus Tondra_HandleSelection(void*, AEDesc*, SInt32) {
+#include "TondraClipboard.h"
+#include "TondraCommands.h"
+#include "TondraMessages.h"
+
+#include "CarbonCore/MacErrors.h"
+
+#include <cstdio>
+
+namespace {
+
+// Paste, Paste Securely and Paste Alias: the message goes to the context's single item.
+void pasteInto(const AEDesc* context, CFStringRef name) {
+    FSRef destination = {};
+    if (Context_ExtractTargetFolder(context, &destination) != noErr)
+        return;
+    Agent_TickleForTarget(&destination, name);
+}
+
+} // namespace
+
+// The host's call when the user picks one of the plug-in's commands: the items are recorded on
+// the private clipboard or the destination is taken from the context, and the agent is asked
+// to do the work. Always answers noErr; a failure only ends the command.
+OSStatus Tondra_HandleSelection(void*, AEDesc* context, SInt32 commandID) {
+    switch (commandID) {
+    case kTondraCmdCut:
+    case kTondraCmdCopy:
+        Context_StoreInPasteboard(context, commandID);
+        Agent_StartIfNotRunning();
+        break;
+    case kTondraCmdPaste:
+        pasteInto(context, Pasteboard_ContentsWereCut() ? CFSTR(kTondraMoveFilesMessageName)
+                                                        : CFSTR(kTondraCopyFilesMessageName));
+        break;
+    case kTondraCmdPasteSecurely:
+        pasteInto(context, CFSTR(kTondraMoveSecurelyMessageName));
+        break;
+    case kTondraCmdPasteAlias:
+        pasteInto(context, CFSTR(kTondraMakeAliasesMessageName));
+        break;
+    case kTondraCmdMoveTo:
+        Context_StoreInPasteboard(context, commandID);
+        Agent_TickleForTarget(nullptr, CFSTR(kTondraMoveToMessageName));
+        break;
+    case kTondraCmdCopyTo:
+        Context_StoreInPasteboard(context, commandID);
+        Agent_TickleForTarget(nullptr, CFSTR(kTondraCopyToMessageName));
+        break;
+    case kTondraCmdPreferences:
+        Agent_TickleForTarget(nullptr, CFSTR(kTondraConfigureMessageName));
+        break;
+    default:
+        break;
+    }
+    std::fflush(stdout);
     return noErr;
 }

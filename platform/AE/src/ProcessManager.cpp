@@ -59,13 +59,11 @@ OSErr GetNextProcess(ProcessSerialNumber* psn) {
             return paramErr;
         after = *pid;
     }
-    for (pid_t pid : ownProcesses()) {
-        if (pid > after) {
-            *psn = ProcessSerialNumber{0, static_cast<UInt32>(pid)};
-            return noErr;
-        }
-    }
-    return procNotFound;
+    std::optional<pid_t> next = nextOwnProcess(after);
+    if (!next)
+        return procNotFound;
+    *psn = ProcessSerialNumber{0, static_cast<UInt32>(*next)};
+    return noErr;
 }
 
 OSStatus GetProcessPID(const ProcessSerialNumber* psn, pid_t* pid) {

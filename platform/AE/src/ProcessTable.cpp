@@ -50,6 +50,24 @@ bool isOwnProcess(pid_t pid) {
     return executablePath(pid).has_value();
 }
 
+std::optional<pid_t> nextOwnProcess(pid_t after) {
+    std::vector<pid_t> later;
+    DIR* proc = opendir("/proc");
+    if (!proc)
+        return std::nullopt;
+    while (dirent* entry = readdir(proc)) {
+        auto pid = pidOfName(entry->d_name);
+        if (pid && *pid > after)
+            later.push_back(*pid);
+    }
+    closedir(proc);
+    std::sort(later.begin(), later.end());
+    for (pid_t pid : later)
+        if (isOwnProcess(pid))
+            return pid;
+    return std::nullopt;
+}
+
 std::vector<pid_t> ownProcesses() {
     std::vector<pid_t> pids;
     DIR* proc = opendir("/proc");

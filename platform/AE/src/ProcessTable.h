@@ -11,6 +11,9 @@ namespace AE {
 // Running processes of the calling user that have an executable (kernel threads have none),
 // in ascending pid order.
 std::vector<pid_t> ownProcesses();
+// The user's own process with the lowest pid above after; nothing when there is none. Checks
+// only the processes it has to, so that a walk of every process stays linear.
+std::optional<pid_t> nextOwnProcess(pid_t after);
 
 bool isOwnProcess(pid_t pid);
 

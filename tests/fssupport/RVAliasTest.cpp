@@ -321,11 +321,14 @@ TEST(RVAlias, FilesThatCantBeMadeOrOpenedFailAndLeaveNothingBehind) {
     EXPECT_FALSE(alias->writeToFile(Q(damaged)));
     EXPECT_EQ(ReadBytes(scratch.path("._damaged")), garbage);
 
+    std::string folder = scratch.makeFolder("a folder");
+    EXPECT_FALSE(alias->writeToFile(Q(folder))) << "a folder is no file to hold an alias";
+
     std::vector<std::string> left;
     for (const auto& entry : fs::directory_iterator(scratch.root()))
         left.push_back(entry.path().filename().string());
     std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{"._damaged", "damaged", "target"}));
+    EXPECT_EQ(left, (std::vector<std::string>{"._damaged", "a folder", "damaged", "target"}));
 }
 
 TEST(RVAlias, WithoutAnIconToStoreTheFileIsAPlainAlias) {

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -46,6 +47,12 @@ OSErr ResourceFile::open(const FSRef& ref, SInt8 permission, std::unique_ptr<Res
     std::string path;
     if (OSErr status = PathOfRef(ref, path); status != noErr)
         return status;
+    // Folders have no resource fork, as on Mac OS X. Without this check a writer that meets a
+    // folder where it expected a file (an alias file written over one) would fill the folder's
+    // sidecar and write a file's Finder information over the folder's.
+    struct stat status {};
+    if (stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
+        return notAFileErr;
     bool writable = false;
     if (OSErr status = GrantWriting(permission, path, writable); status != noErr)
         return status;

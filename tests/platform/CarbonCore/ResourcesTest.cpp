@@ -291,6 +291,15 @@ TEST_F(Resources, FileWithoutForkOpensForWritingOnly) {
     EXPECT_EQ(ReadBytes(path).size(), 4u);
 }
 
+TEST_F(Resources, FoldersHaveNoResourceFork) {
+    std::string folder = scratch.makeFolder("folder");
+    for (SInt8 permission : {fsRdPerm, fsWrPerm, fsCurPerm}) {
+        EXPECT_EQ(open(folder, permission), kResFileNotOpened);
+        EXPECT_EQ(ResError(), notAFileErr);
+    }
+    EXPECT_FALSE(std::filesystem::exists(scratch.path("._folder")));
+}
+
 TEST_F(Resources, ReadOnlyFileRefusesChanges) {
     ASSERT_EQ(CreateResFile(scratch.root().string(), "file"), noErr);
     ResFileRefNum file = open(scratch.path("file"), fsWrPerm);

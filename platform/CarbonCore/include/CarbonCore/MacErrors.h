@@ -32,6 +32,7 @@ inline constexpr OSErr resAttrErr = -198;
 inline constexpr OSErr mapReadErr = -199;
 inline constexpr OSErr procNotFound = -600;
 inline constexpr OSErr buffersTooSmall = -607;
+inline constexpr OSErr notAFileErr = -1302;
 inline constexpr OSErr errFSRefsDifferent = -1420;
 inline constexpr OSErr errFSBadFSRef = -1401;
 inline constexpr OSErr errFSNotAFolder = -1407;

@@ -48,7 +48,8 @@ void FSCreateResFile(const FSRef* parentRef, UniCharCount nameLength, const UniC
 // number, or -1 with the status in ResError: mapReadErr for a corrupt fork, eofErr when the
 // item has no resource fork and permission is fsRdPerm (with a write permission a missing fork
 // opens as an empty one, written at close only if something was added), permErr when a write
-// permission can't be granted. A file already open gives its existing reference number.
+// permission can't be granted, notAFileErr for a folder. A file already open gives its existing
+// reference number.
 ResFileRefNum FSOpenResFile(const FSRef* ref, SInt8 permission);
 
 // Updates the file when anything changed, frees every resource handle it owns and closes it.

@@ -8,11 +8,21 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
 
 namespace {
 
@@ -84,4 +94,88 @@ TEST(AgentProcessTest, EndsNormallyWhenTheSystemAsksItToQuit) {
     ASSERT_TRUE(agent.waitUntilListening()) << agent.log().toStdString();
     kill(agent.pid(), SIGTERM);
     EXPECT_EQ(agent.waitForExit(10000), 0) << agent.log().toStdString();
+}
+
+namespace {
+
+// A private session bus whose configuration admits every user, as a misconfigured bus would:
+// then only the agent's own check of each sender keeps other users out.
+class BusAdmittingEveryone {
+  public:
+    bool start() {
+        QFile::setPermissions(mScratch.path(), QFile::ReadOwner | QFile::WriteOwner |
+                                                   QFile::ExeOwner | QFile::ReadOther |
+                                                   QFile::ExeOther);
+        QString socket = mScratch.filePath("socket");
+        QFile config(mScratch.filePath("bus.conf"));
+        if (!config.open(QIODevice::WriteOnly))
+            return false;
+        config.write(
+            QStringLiteral("<busconfig><type>session</type><listen>unix:path=%1</listen>"
+                           "<auth>EXTERNAL</auth><policy context=\"default\"><allow user=\"*\"/>"
+                           "<allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                           "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>")
+                .arg(socket)
+                .toUtf8());
+        config.close();
+        std::string configOption = "--config-file=" + config.fileName().toStdString();
+        char* arguments[] = {const_cast<char*>("dbus-daemon"), configOption.data(),
+                             const_cast<char*>("--nofork"), nullptr};
+        if (posix_spawnp(&mDaemon, "dbus-daemon", nullptr, nullptr, arguments, environ) != 0)
+            return false;
+        for (int waited = 0; waited < 5000 && !QFile::exists(socket); waited += 20)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        mAddress = "unix:path=" + socket.toStdString();
+        return QFile::exists(socket);
+    }
+    ~BusAdmittingEveryone() {
+        if (mDaemon <= 0)
+            return;
+        kill(mDaemon, SIGTERM);
+        waitpid(mDaemon, nullptr, 0);
+    }
+    const std::string& address() const { return mAddress; }
+
+  private:
+    QTemporaryDir mScratch;
+    pid_t mDaemon = -1;
+    std::string mAddress;
+};
+
+std::string hex(const std::string& text) {
+    return QByteArray::fromStdString(text).toHex().toStdString();
+}
+
+} // namespace
+
+TEST(AgentProcessTest, MessagesFromOtherUsersAreIgnoredEvenWhereTheBusAdmitsThem) {
+    if (geteuid() != 0 || access("/usr/bin/setpriv", X_OK) != 0)
+        GTEST_SKIP() << "posting as another user needs root and setpriv";
+    BusAdmittingEveryone bus;
+    ASSERT_TRUE(bus.start());
+    // This process and the agent both meet on that bus.
+    setenv("DBUS_SESSION_BUS_ADDRESS", bus.address().c_str(), 1);
+    AgentProcess agent(std::nullopt);
+    ASSERT_TRUE(agent.start());
+    ASSERT_TRUE(agent.waitUntilListening()) << agent.log().toStdString();
+
+    // The other user's peer stays on the bus a while after posting, so it can be identified.
+    std::string command = "(echo post " + hex("com.zindor.TondraAgent.CopyFiles") + " x" +
+                          hex("from-another-user") +
+                          "; sleep 1) | setpriv --reuid=65534 --regid=65534 --clear-groups " +
+                          TONDRA_NOTIFICATION_PEER;
+    FILE* peer = popen(command.c_str(), "r");
+    ASSERT_NE(peer, nullptr);
+    char answer[16] = {};
+    bool posted = std::fgets(answer, sizeof answer, peer) && std::string(answer) == "ok\n";
+    EXPECT_TRUE(posted) << "the other user's peer could not post";
+
+    post("CopyFiles", "from-this-user");
+    QElapsedTimer clock;
+    clock.start();
+    while (!agent.log().contains("from-this-user") && clock.elapsed() < 10000)
+        pauseUntil(clock, clock.elapsed() + 20);
+    pclose(peer);
+    EXPECT_TRUE(agent.log().contains("from-this-user")) << agent.log().toStdString();
+    EXPECT_FALSE(agent.log().contains("from-another-user")) << agent.log().toStdString();
 }

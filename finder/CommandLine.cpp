@@ -41,11 +41,9 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         }
         break;
     }
-    if (index == argc) {
-        line.error = "no command given";
-        return line;
-    }
     line.request = CommandLine::Request::Command;
+    if (index == argc)
+        return line;
     line.command = argv[index];
     line.arguments.assign(argv + index + 1, argv + argc);
     return line;

@@ -16,6 +16,7 @@ struct CommandLine {
     // Set by --background: the context is the front window's folder, as a click on the
     // window's background gives.
     bool background = false;
+    // Empty when no command was given: the windows, when there is a display to show them on.
     std::string command;
     std::vector<std::string> arguments;
     // Not empty when the arguments could not be understood.

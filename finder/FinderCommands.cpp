@@ -8,6 +8,8 @@ const FinderCommand kCommands[] = {
     {"choose", "COMMAND ITEM...", "pick an offered command (by title or ID) for these items",
      runChooseCommand},
     {"serve", "", "answer Apple Events as the Finder until stopped", runServeCommand},
+    {"window", "[FOLDER...]", "show windows on the folders (or the --window folder) until closed",
+     runWindowCommand},
 };
 
 } // namespace

@@ -24,3 +24,4 @@ int runPlugInsCommand(const CommandLine& line);
 int runMenuCommand(const CommandLine& line);
 int runChooseCommand(const CommandLine& line);
 int runServeCommand(const CommandLine& line);
+int runWindowCommand(const CommandLine& line);

@@ -7,8 +7,6 @@
 #include <filesystem>
 #include <system_error>
 
-namespace {
-
 std::optional<std::string> desktopFolder() {
     FSRef desktop;
     if (OSErr status = FSFindFolder(kUserDomain, kDesktopFolderType, kCreateFolder, &desktop)) {
@@ -21,19 +19,24 @@ std::optional<std::string> desktopFolder() {
     return std::string(path);
 }
 
-} // namespace
+std::optional<std::string> existingFolder(const std::string& named) {
+    // Symbolic links and "." or ".." are resolved once here, so that the folder's HFS path,
+    // which is lexical, names it.
+    std::error_code error;
+    std::filesystem::path folder = std::filesystem::canonical(named, error);
+    if (error || !std::filesystem::is_directory(folder, error)) {
+        std::fprintf(stderr, "finder: the window's folder %s is not a folder\n", named.c_str());
+        return std::nullopt;
+    }
+    return folder.string();
+}
 
 std::optional<FrontWindow> frontWindowFor(const CommandLine& line) {
     std::optional<std::string> named = line.windowFolder ? line.windowFolder : desktopFolder();
     if (!named)
         return std::nullopt;
-    // Symbolic links and "." or ".." are resolved once here, so that the folder's HFS path,
-    // which is lexical, names it.
-    std::error_code error;
-    std::filesystem::path folder = std::filesystem::canonical(*named, error);
-    if (error || !std::filesystem::is_directory(folder, error)) {
-        std::fprintf(stderr, "finder: the window's folder %s is not a folder\n", named->c_str());
+    std::optional<std::string> folder = existingFolder(*named);
+    if (!folder)
         return std::nullopt;
-    }
-    return FrontWindow{folder.string()};
+    return FrontWindow{*folder};
 }

@@ -4,12 +4,13 @@
 #include <string>
 
 void printUsage(std::FILE* stream) {
-    std::fputs("usage: finder [--plugins DIR] [--window FOLDER] [--background] COMMAND "
-               "[ARGUMENT...]\n"
+    std::fputs("usage: finder [--plugins DIR] [--window FOLDER] [--background] [COMMAND "
+               "[ARGUMENT...]]\n"
                "       finder --help | --version\n"
                "\n"
                "The Finder stand-in: hosts contextual-menu plug-ins and answers the Finder's\n"
                "Apple Events (insertion location, window target, file references, comments).\n"
+               "Without a command it shows a window, when there is a display.\n"
                "\n"
                "Commands:\n",
                stream);

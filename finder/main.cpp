@@ -1,5 +1,7 @@
-// The Finder stand-in's entry: reads the command line and runs the command it names.
+// The Finder stand-in's entry: reads the command line and runs the command it names; without a
+// command, shows its windows when there is a display.
 #include "CommandLine.h"
+#include "DisplayPresence.h"
 #include "FinderCommands.h"
 #include "Usage.h"
 
@@ -21,6 +23,14 @@ int main(int argc, char** argv) {
         return kExitSuccess;
     case CommandLine::Request::Command:
         break;
+    }
+
+    if (line.command.empty()) {
+        if (displayIsPresent())
+            return runWindowCommand(line);
+        std::fputs("finder: no command given\n", stderr);
+        printUsage(stderr);
+        return kExitUsage;
     }
 
     const FinderCommand* command = findFinderCommand(line.command);

@@ -5,6 +5,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -32,10 +33,16 @@ FinderResult runFinder(const std::vector<std::string>& arguments, const std::str
     std::string outPath = capture.path() + "/out", errPath = capture.path() + "/err";
     std::string program = buildDirectory() + "/bin/finder";
 
+    // Without a display, as the command-line face is tested: with one, no command opens a window.
+    const char* replaced[] = {"HOME=", "DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="};
     std::vector<std::string> environment;
-    for (char** variable = environ; *variable; ++variable)
-        if (std::strncmp(*variable, "HOME=", 5) != 0)
+    for (char** variable = environ; *variable; ++variable) {
+        bool keep = std::ranges::none_of(replaced, [&](const char* prefix) {
+            return std::strncmp(*variable, prefix, std::strlen(prefix)) == 0;
+        });
+        if (keep)
             environment.emplace_back(*variable);
+    }
     environment.push_back("HOME=" + home);
 
     std::vector<char*> argv{program.data()};

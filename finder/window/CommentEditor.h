@@ -1,0 +1,36 @@
+// The comment field under a Finder window's list: shows the Finder comment of the one selected
+// item and stores what the user types when editing ends (Return, or leaving the field).
+#pragma once
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+class CommentEditor : public QWidget {
+  public:
+    explicit CommentEditor(QWidget* parent = nullptr);
+
+    // The item whose comment to show and edit (its path and comment); nothing clears and
+    // disables the field.
+    void showItem(const std::optional<std::string>& path, const std::string& comment = {});
+
+    // Called with the item's path after its comment was stored.
+    void setOnCommentStored(std::function<void(const std::string& path)> stored);
+
+    QLineEdit* field() const { return m_field; }
+    // Empty, or why the last comment could not be stored.
+    QString problem() const { return m_problem->text(); }
+
+  private:
+    void store();
+
+    QLineEdit* m_field;
+    QLabel* m_problem;
+    std::optional<std::string> m_path;
+    std::string m_shownComment;
+    std::function<void(const std::string&)> m_stored;
+};

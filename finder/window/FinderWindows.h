@@ -1,0 +1,39 @@
+// The Finder's open windows, front to back. The front one is the scripting target's window 1:
+// its folder is the insertion location and the window's target.
+#pragma once
+
+#include "FolderWindow.h"
+#include "FrontWindow.h"
+
+#include <vector>
+
+class FinderWindows {
+  public:
+    // host and desktopFolder (the insertion location while no window is open) outlive this.
+    FinderWindows(const PlugInHost& host, std::string desktopFolder);
+    ~FinderWindows();
+    FinderWindows(const FinderWindows&) = delete;
+    FinderWindows& operator=(const FinderWindows&) = delete;
+
+    // Opens a window on folder (absolute, without symbolic links) in front of the others.
+    FolderWindow* open(const std::string& folder);
+
+    // Front to back.
+    const std::vector<FolderWindow*>& windows() const { return m_windows; }
+    void bringToFront(FolderWindow* window);
+
+    // What the scripting target answers for window 1; it follows the front window.
+    const FrontWindow* front() const { return &m_front; }
+
+    // Shows afresh each window whose folder is changedPath or holds it.
+    void refresh(const std::string& changedPath);
+
+  private:
+    void forget(FolderWindow* window);
+    void frontChanged();
+
+    const PlugInHost& m_host;
+    std::string m_desktopFolder;
+    std::vector<FolderWindow*> m_windows;
+    FrontWindow m_front;
+};

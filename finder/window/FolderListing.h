@@ -1,0 +1,19 @@
+// A folder's items as a Finder window shows them.
+#pragma once
+
+#include "CarbonCore/MacTypes.h"
+
+#include <string>
+#include <vector>
+
+struct FolderItem {
+    std::string name;
+    std::string path;
+    bool isFolder = false; // a folder, or a symbolic link to one
+    std::string comment;   // the Finder comment; empty when it cannot be read
+};
+
+// The items of folder sorted by name, ignoring case. Names that start with a dot are hidden, as
+// the Finder hides them: the AppleDouble sidecars ("._name") that carry other items' Finder
+// information among them. fnfErr, permErr or ioErr when the folder cannot be read.
+OSErr listFolder(const std::string& folder, std::vector<FolderItem>* items);

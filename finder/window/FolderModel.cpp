@@ -1,0 +1,65 @@
+#include "FolderModel.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QStyle>
+
+FolderModel::FolderModel(std::string folder) : m_folder(std::move(folder)) {}
+
+OSErr FolderModel::reload() {
+    beginResetModel();
+    OSErr status = listFolder(m_folder, &m_items);
+    endResetModel();
+    return status;
+}
+
+std::optional<int> FolderModel::rowNamed(const std::string& name) const {
+    for (size_t row = 0; row < m_items.size(); ++row) {
+        if (m_items[row].name == name)
+            return static_cast<int>(row);
+    }
+    return std::nullopt;
+}
+
+int FolderModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(m_items.size());
+}
+
+int FolderModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant FolderModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    const FolderItem& item = itemAt(index.row());
+    if (role == Qt::DecorationRole && index.column() == NameColumn) {
+        QStyle::StandardPixmap icon = item.isFolder ? QStyle::SP_DirIcon : QStyle::SP_FileIcon;
+        return QApplication::style()->standardIcon(icon);
+    }
+    if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
+        return {};
+    switch (index.column()) {
+    case NameColumn:
+        return QString::fromStdString(item.name);
+    case KindColumn:
+        return item.isFolder ? QStringLiteral("Folder") : QStringLiteral("Document");
+    case CommentColumn:
+        return QString::fromStdString(item.comment);
+    }
+    return {};
+}
+
+QVariant FolderModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    switch (section) {
+    case NameColumn:
+        return QStringLiteral("Name");
+    case KindColumn:
+        return QStringLiteral("Kind");
+    case CommentColumn:
+        return QStringLiteral("Comments");
+    }
+    return {};
+}

@@ -1,0 +1,302 @@
+// Finder windows in the test's own process, drawn off screen, hosting the probe plug-in: what
+// they list, the context and menu of a right-click, the comment field, refreshes asked for
+// through NSWorkspace (the test runs from a bundle with the Finder's signature), and the front
+// window as the scripting target's window 1.
+#include "FinderWindows.h"
+#include "ItemComments.h"
+#include "RefreshRequests.h"
+#include "ScratchFolder.h"
+#include "ScriptingHandlers.h"
+
+#include "AE/AEBuild.h"
+#include "AE/ProcessSerialNumber.h"
+#include "CarbonCore/Files.h"
+#include "Cocoa/NSWorkspace.h"
+
+#include <QApplication>
+#include <QMenu>
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+std::string probePlugIns() {
+    const char* build = std::getenv("TONDRA_BUILD_DIR");
+    return std::string(build ? build : ".") + "/tests/ProbePlugIns";
+}
+
+std::string canonical(const std::string& path) {
+    return std::filesystem::canonical(path).string();
+}
+
+std::vector<std::string> pathsOf(const AEDesc* context) {
+    std::vector<std::string> paths;
+    long count = 0;
+    AECountItems(context, &count);
+    for (long index = 1; index <= count; ++index) {
+        FSRef reference{};
+        AEKeyword keyword;
+        DescType type;
+        Size size;
+        char path[PATH_MAX] = "";
+        if (AEGetNthPtr(context, index, typeFSRef, &keyword, &type, &reference, sizeof reference,
+                        &size) == noErr)
+            FSRefMakePath(&reference, reinterpret_cast<UInt8*>(path), sizeof path);
+        paths.emplace_back(path);
+    }
+    return paths;
+}
+
+// The menu as lines, a submenu's entries indented by two spaces; disabled entries in brackets.
+void describeMenu(const QMenu* menu, const std::string& indent, std::vector<std::string>& lines) {
+    for (const QAction* action : menu->actions()) {
+        if (action->isSeparator()) {
+            lines.push_back(indent + "-");
+            continue;
+        }
+        std::string title = action->text().toStdString();
+        lines.push_back(indent + (action->isEnabled() ? title : "[" + title + "]"));
+        if (action->menu())
+            describeMenu(action->menu(), indent + "  ", lines);
+    }
+}
+
+std::vector<std::string> describeMenu(const QMenu* menu) {
+    std::vector<std::string> lines;
+    describeMenu(menu, "", lines);
+    return lines;
+}
+
+const QAction* findAction(const QMenu* menu, const QString& title) {
+    for (const QAction* action : menu->actions()) {
+        if (action->text() == title)
+            return action;
+        if (action->menu()) {
+            if (const QAction* found = findAction(action->menu(), title))
+                return found;
+        }
+    }
+    return nullptr;
+}
+
+// The file reference the scripting target answers for a specifier, as a path.
+std::string askForPath(const char* specifier) {
+    ProcessSerialNumber self = {0, kCurrentProcess};
+    AppleEvent event = {typeNull, nullptr};
+    AppleEvent reply = {typeNull, nullptr};
+    std::string format = std::string("'----':") + specifier + ", rtyp:type(fsrf)";
+    std::string path;
+    if (AEBuildAppleEvent(kAECoreSuite, kAEGetData, typeProcessSerialNumber, &self, sizeof self,
+                          kAutoGenerateReturnID, kAnyTransactionID, &event, nullptr,
+                          format.c_str()) == noErr &&
+        AESend(&event, &reply, kAEWaitReply, kAENormalPriority, kAEDefaultTimeout, nullptr,
+               nullptr) == noErr) {
+        FSRef reference{};
+        DescType type;
+        Size size;
+        char bytes[PATH_MAX] = "";
+        if (AEGetParamPtr(&reply, keyDirectObject, typeFSRef, &type, &reference, sizeof reference,
+                          &size) == noErr &&
+            FSRefMakePath(&reference, reinterpret_cast<UInt8*>(bytes), sizeof bytes) == noErr)
+            path = bytes;
+    }
+    AEDisposeDesc(&reply);
+    AEDisposeDesc(&event);
+    return path;
+}
+
+constexpr const char* kWindowTarget = "obj {form:prop, want:type(prop), seld:type(fvtg), "
+                                      "from:obj {form:indx, want:type(cwin), seld:1, from:()}}";
+constexpr const char* kInsertionLocation =
+    "obj {form:prop, want:type(prop), seld:type(pins), from:()}";
+
+class FinderWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        setenv("TONDRA_PROBE_MENU", "submenu", 1);
+        m_folder = canonical(m_scratch.makeFolder("Window"));
+        m_scratch.write("Window/Report.txt", "text");
+        m_scratch.write("Window/._Report.txt", "sidecar");
+        m_scratch.write("Window/Notes.txt", "notes");
+        m_scratch.write("Window/Pictures/photo", "");
+        m_desktop = canonical(m_scratch.makeFolder("Desktop"));
+        m_host = PlugInHost::loadFrom({probePlugIns()});
+        m_windows = std::make_unique<FinderWindows>(m_host, m_desktop);
+        installScriptingHandlers(m_windows->front());
+        installRefreshHandler(&m_refresh);
+    }
+
+    void TearDown() override {
+        removeRefreshHandler();
+        removeScriptingHandlers();
+        m_windows.reset();
+        unsetenv("TONDRA_PROBE_MENU");
+    }
+
+    static std::vector<std::string> listedNames(const FolderWindow* window) {
+        std::vector<std::string> names;
+        const QAbstractItemModel* model = window->itemList()->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            names.push_back(model->index(row, 0).data().toString().toStdString());
+        return names;
+    }
+
+    static QPoint pointOfRow(const FolderWindow* window, int row) {
+        const QAbstractItemModel* model = window->itemList()->model();
+        return window->itemList()->visualRect(model->index(row, 0)).center();
+    }
+
+    static QPoint backgroundPoint(const FolderWindow* window) {
+        return {10, window->itemList()->viewport()->height() - 5};
+    }
+
+    ScratchFolder m_scratch;
+    std::string m_folder;
+    std::string m_desktop;
+    PlugInHost m_host;
+    std::unique_ptr<FinderWindows> m_windows;
+    const RefreshListener m_refresh = [this](const std::string& path) { m_windows->refresh(path); };
+};
+
+} // namespace
+
+TEST_F(FinderWindowTest, ListsTheFoldersItemsWithoutSidecars) {
+    FolderWindow* window = m_windows->open(m_folder);
+    EXPECT_EQ(window->windowTitle(), "Window");
+    EXPECT_EQ(listedNames(window),
+              (std::vector<std::string>{"Notes.txt", "Pictures", "Report.txt"}));
+}
+
+TEST_F(FinderWindowTest, ItemClicksGiveTheSelectionAndBackgroundClicksTheFolderAlone) {
+    FolderWindow* window = m_windows->open(m_folder);
+    window->resize(600, 400);
+    QApplication::processEvents();
+
+    // An item outside the selection becomes the selection alone.
+    window->selectNames({"Notes.txt"});
+    auto click = window->contextualClickAt(pointOfRow(window, 2));
+    ASSERT_TRUE(click);
+    EXPECT_EQ(pathsOf(click->context()), (std::vector<std::string>{m_folder + "/Report.txt"}));
+    EXPECT_EQ(window->selectedPaths(), (std::vector<std::string>{m_folder + "/Report.txt"}));
+    click.reset();
+
+    // An item inside the selection keeps it, in the list's order.
+    window->selectNames({"Report.txt", "Notes.txt"});
+    click = window->contextualClickAt(pointOfRow(window, 2));
+    ASSERT_TRUE(click);
+    EXPECT_EQ(pathsOf(click->context()),
+              (std::vector<std::string>{m_folder + "/Notes.txt", m_folder + "/Report.txt"}));
+    click.reset();
+
+    // The background is the window's folder, and the selection goes.
+    click = window->contextualClickAt(backgroundPoint(window));
+    ASSERT_TRUE(click);
+    EXPECT_EQ(pathsOf(click->context()), (std::vector<std::string>{m_folder}));
+    EXPECT_TRUE(window->selectedPaths().empty());
+}
+
+TEST_F(FinderWindowTest, MenuIsBuiltFromWhatThePlugInsOffer) {
+    struct Case {
+        const char* menu;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"submenu", {"Probe", "  First", "  Second Item", "Loose"}},
+        {"flat", {"Probe First", "Probe Second Item"}},
+        {"none", {"[No Commands]"}},
+    };
+    FolderWindow* window = m_windows->open(m_folder);
+    for (const Case& c : cases) {
+        setenv("TONDRA_PROBE_MENU", c.menu, 1);
+        auto click = window->contextualClickAt(backgroundPoint(window));
+        ASSERT_TRUE(click);
+        EXPECT_EQ(describeMenu(click->menu()), c.expected) << c.menu;
+    }
+}
+
+TEST_F(FinderWindowTest, PickingACommandHandsItToThePlugInWithTheContext) {
+    FolderWindow* window = m_windows->open(m_folder);
+    window->selectNames({"Report.txt", "Notes.txt"});
+    auto click = window->contextualClickAt(pointOfRow(window, 0));
+    ASSERT_TRUE(click);
+    const QAction* second = findAction(click->menu(), "Second Item");
+    ASSERT_TRUE(second);
+
+    testing::internal::CaptureStdout();
+    click->choose(second);
+    click->choose(nullptr); // the menu dismissed: nothing is handled
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "ProbeCM handled 2 for 2 items\n");
+}
+
+TEST_F(FinderWindowTest, RefreshesWhenTheWorkspaceSaysTheFolderChanged) {
+    FolderWindow* window = m_windows->open(m_folder);
+    FolderWindow* other = m_windows->open(canonical(m_scratch.path("Window/Pictures")));
+    window->selectNames({"Report.txt"});
+
+    m_scratch.write("Window/Added.txt", "");
+    m_scratch.write("Window/Pictures/second", "");
+    EXPECT_EQ(listedNames(window).size(), 3u);
+
+    // Told through the workspace, as the agent tells the Finder.
+    NSWorkspace::sharedWorkspace()->noteFileSystemChanged(QString::fromStdString(m_folder));
+    EXPECT_EQ(listedNames(window),
+              (std::vector<std::string>{"Added.txt", "Notes.txt", "Pictures", "Report.txt"}));
+    EXPECT_EQ(window->selectedPaths(), (std::vector<std::string>{m_folder + "/Report.txt"}));
+    EXPECT_EQ(listedNames(other), (std::vector<std::string>{"photo"}));
+
+    // An item that changed refreshes the window of the folder that holds it.
+    NSWorkspace::sharedWorkspace()->noteFileSystemChanged(
+        QString::fromStdString(m_folder + "/Pictures/second"));
+    EXPECT_EQ(listedNames(other), (std::vector<std::string>{"photo", "second"}));
+}
+
+TEST_F(FinderWindowTest, TheFrontWindowIsWindowOneAndItsFolderTheInsertionLocation) {
+    std::string pictures = canonical(m_scratch.path("Window/Pictures"));
+    EXPECT_EQ(askForPath(kInsertionLocation), m_desktop);
+
+    FolderWindow* back = m_windows->open(m_folder);
+    FolderWindow* front = m_windows->open(pictures);
+    EXPECT_EQ(askForPath(kWindowTarget), pictures);
+    EXPECT_EQ(askForPath(kInsertionLocation), pictures);
+
+    m_windows->bringToFront(back);
+    EXPECT_EQ(askForPath(kWindowTarget), m_folder);
+
+    back->close();
+    EXPECT_EQ(askForPath(kWindowTarget), pictures);
+    front->close();
+    EXPECT_EQ(askForPath(kInsertionLocation), m_desktop);
+}
+
+TEST_F(FinderWindowTest, CommentFieldShowsAndStoresTheSelectedItemsComment) {
+    std::string report = m_folder + "/Report.txt";
+    ASSERT_EQ(writeItemComment(report, "first draft"), noErr);
+    FolderWindow* window = m_windows->open(m_folder);
+    CommentEditor* editor = window->commentEditor();
+
+    window->selectNames({"Report.txt", "Notes.txt"});
+    EXPECT_FALSE(editor->field()->isEnabled());
+    window->selectNames({"Report.txt"});
+    ASSERT_TRUE(editor->field()->isEnabled());
+    EXPECT_EQ(editor->field()->text(), "first draft");
+
+    editor->field()->setText(QString::fromUtf8("final, r\xC3\xA9vis\xC3\xA9"));
+    Q_EMIT editor->field()->editingFinished();
+    std::string stored;
+    ASSERT_EQ(readItemComment(report, &stored), noErr);
+    EXPECT_EQ(stored, "final, r\xC3\xA9vis\xC3\xA9");
+    const QAbstractItemModel* model = window->itemList()->model();
+    EXPECT_EQ(model->index(2, FolderModel::CommentColumn).data().toString().toStdString(), stored);
+    EXPECT_EQ(window->selectedPaths(), (std::vector<std::string>{report}));
+
+    // An item that went away meanwhile keeps nothing and says so.
+    std::filesystem::remove(report);
+    editor->field()->setText("lost");
+    Q_EMIT editor->field()->editingFinished();
+    EXPECT_FALSE(editor->problem().isEmpty());
+    EXPECT_FALSE(std::filesystem::exists(report));
+}

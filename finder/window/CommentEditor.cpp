@@ -11,7 +11,6 @@ CommentEditor::CommentEditor(QWidget* parent)
     layout->addWidget(m_field, 1);
     layout->addWidget(m_problem);
     m_field->setObjectName(QStringLiteral("commentField"));
-    m_field->setPlaceholderText(QStringLiteral("Select one item to see its comment"));
     connect(m_field, &QLineEdit::editingFinished, this, [this] { store(); });
     showItem(std::nullopt);
 }
@@ -21,6 +20,8 @@ void CommentEditor::showItem(const std::optional<std::string>& path, const std::
     m_shownComment = comment;
     m_field->setText(QString::fromStdString(comment));
     m_field->setEnabled(path.has_value());
+    m_field->setPlaceholderText(path ? QStringLiteral("No comment")
+                                     : QStringLiteral("Select one item to see its comment"));
     m_problem->clear();
 }
 

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Pictures of the Finder stand-in's window with the plug-ins' contextual menu open, taken on a
+# virtual display (Xvfb) into docs/: a right-click on two selected documents, one on a folder and
+# one on the window's background. Uses a scratch home folder and a private session bus.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-$root/build}" && pwd)
+snapshot=$build/tests/FinderSnapshot.app/Contents/MacOS/FinderSnapshot
+
+scratch=$(mktemp -d /tmp/tondra-screenshots.XXXXXX)
+trap 'rm -rf "$scratch"' EXIT
+mkdir -p "$scratch/home" "$scratch/runtime"
+chmod 700 "$scratch/runtime"
+export HOME=$scratch/home XDG_RUNTIME_DIR=$scratch/runtime QT_QPA_PLATFORM=xcb
+unset DISPLAY WAYLAND_DISPLAY
+
+sample=$HOME/Projects
+mkdir -p "$sample/Drafts" "$sample/Photos"
+printf 'Quarterly figures\n' > "$sample/Report.txt"
+printf 'Ideas\n' > "$sample/Notes.txt"
+printf 'Read me\n' > "$sample/README"
+printf 'sidecar' > "$sample/._Report.txt"
+python3 -c 'import os, sys; os.setxattr(sys.argv[1], "user.xdg.comment", b"Sent to the board")' \
+    "$sample/Report.txt"
+
+take() {
+    dbus-run-session -- xvfb-run -a -s "-screen 0 800x540x24" "$snapshot" "$@" 2>/dev/null
+}
+take "$root/docs/finder-window-items-menu.png" "$sample" Report.txt Notes.txt
+take "$root/docs/finder-window-folder-menu.png" "$sample" Drafts
+take "$root/docs/finder-window-background-menu.png" "$sample"
+echo "Pictures in $root/docs: finder-window-{items,folder,background}-menu.png"

@@ -1,0 +1,34 @@
+// The cut log: a record, in a cache folder of the user, of the items of the latest cut. When a
+// new cut is recorded, the entries of the previous record whose items can no longer be found
+// are added, newest first, to one of two lists chosen by the cut behaviour: "ShowFiles.plist"
+// for 1, "TrashFiles.plist" for 2, none for any other value. 0 turns the log off.
+//
+// All three files are XML property lists whose root is an array of data elements, each the raw
+// bytes of one alias record as the private clipboard holds it.
+#pragma once
+
+#include "Cocoa/NSFileManager.h"
+#include "Cocoa/NSString.h"
+
+namespace CutLog {
+
+inline const NSString kCutFilesName = QStringLiteral("CutFiles.plist");
+inline const NSString kShowFilesName = QStringLiteral("ShowFiles.plist");
+inline const NSString kTrashFilesName = QStringLiteral("TrashFiles.plist");
+
+// ~/Library/Caches/Tondra, computed anew on each call; not created here.
+NSString cutFilesCacheLocation();
+
+// With a non-zero behaviour: sorts out and deletes the previous record, then, when the private
+// clipboard holds cut items, records them (the clipboard keeps them). A previous record that
+// had to stay is not replaced. The folder is made when
+// missing; when it cannot be, "Unable to create cache at %@" is logged and nothing recorded.
+void logCut(NSInteger behavior, const NSString& cacheFolder, NSFileManagerHandler* handler);
+
+// Sorts the previous record's entries that no longer resolve into the behaviour's list, then
+// removes the record through the file manager with the handler. A file of the log that is not
+// a list of alias records is logged and moved aside, never overwritten. NO when the record had
+// to stay: its lost entries could not be written, or it could not be moved aside.
+BOOL forgetCutFiles(NSInteger behavior, const NSString& cacheFolder, NSFileManagerHandler* handler);
+
+} // namespace CutLog

@@ -121,12 +121,8 @@ BOOL forgetCutFiles(NSInteger behavior, const NSString& cacheFolder,
     return YES;
 }
 
-void logCut(NSInteger behavior, const NSString& cacheFolder, NSFileManagerHandler* handler) {
-    if (behavior == 0)
-        return;
-    // A record whose lost entries found no place is kept for the next try, not
-    // replaced.
-    if (!forgetCutFiles(behavior, cacheFolder, handler) || !Pasteboard_ContentsWereCut())
+void recordCut(const NSString& cacheFolder) {
+    if (!Pasteboard_ContentsWereCut())
         return;
     if (!ForceDirectories::forcePathIncludingLastComponent(cacheFolder, YES)) {
         NSLog("Unable to create cache at %@", cacheFolder);

@@ -1,7 +1,8 @@
-// The cut log: a record, in a cache folder of the user, of the items of the latest cut. When a
+// The cut log: a record, in a cache folder of the user, of the items of the latest cut. Before a
 // new cut is recorded, the entries of the previous record whose items can no longer be found
 // are added, newest first, to one of two lists chosen by the cut behaviour: "ShowFiles.plist"
-// for 1, "TrashFiles.plist" for 2, none for any other value. 0 turns the log off.
+// for 1, "TrashFiles.plist" for 2, none for any other value. The controller's LogCut message
+// runs it (TondraControllerCutLog.cpp), unless the behaviour is 0.
 //
 // All three files are XML property lists whose root is an array of data elements, each the raw
 // bytes of one alias record as the private clipboard holds it.
@@ -19,11 +20,10 @@ inline const NSString kTrashFilesName = QStringLiteral("TrashFiles.plist");
 // ~/Library/Caches/Tondra, computed anew on each call; not created here.
 NSString cutFilesCacheLocation();
 
-// With a non-zero behaviour: sorts out and deletes the previous record, then, when the private
-// clipboard holds cut items, records them (the clipboard keeps them). A previous record that
-// had to stay is not replaced. The folder is made when
-// missing; when it cannot be, "Unable to create cache at %@" is logged and nothing recorded.
-void logCut(NSInteger behavior, const NSString& cacheFolder, NSFileManagerHandler* handler);
+// When the private clipboard holds cut items, records them as the new record (the clipboard
+// keeps them). The folder is made when missing; when it cannot be, "Unable to create cache at
+// %@" is logged and nothing recorded.
+void recordCut(const NSString& cacheFolder);
 
 // Sorts the previous record's entries that no longer resolve into the behaviour's list, then
 // removes the record through the file manager with the handler. A file of the log that is not

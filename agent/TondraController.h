@@ -75,6 +75,11 @@ class TondraController : public NSObject, public NSFileManagerHandler {
     void copyOrMoveFiles(const NSString& name);
     void openPanelDidEnd(NSOpenPanel* panel, NSInteger returnCode, void* contextInfo);
 
+    // The cut log (CutLog.h): sorts out and deletes the previous record, NO when it had to stay;
+    // the folder that holds the log, ~/Library/Caches/Tondra.
+    BOOL forgetCutFiles(NSInteger behavior);
+    NSString cutFilesCacheLocation();
+
     // The file manager's callbacks for every copy, move and removal of the operations.
     BOOL fileManagerShouldProceedAfterError(NSFileManager& manager,
                                             const NSDictionary& errorInfo) override;

@@ -1,10 +1,27 @@
-// The cut log: a record of the items of the current cut in the user's caches folder. Not built
-// yet: its message only says so.
+// The cut log's message: with a non-zero CutBehavior, the previous record is sorted out and the
+// current cut recorded (CutLog.h). Neither stops nor restarts the quit timer.
 #include "TondraController.h"
 
-#include "Cocoa/NSLog.h"
-#include "Cocoa/NSNotification.h"
+#include "CutLog.h"
+#include "TondraSettings.h"
+
+#include "Cocoa/NSUserDefaults.h"
 
 void TondraController::tondraLogCut(NSNotification*) {
-    NSLog("The cut log is not available yet.");
+    NSInteger behavior =
+        NSUserDefaults::standardUserDefaults()->integerForKey(kTondraCutBehaviorKey);
+    if (behavior == 0)
+        return;
+    // A previous record whose lost entries found no place stays for the next message.
+    if (!forgetCutFiles(behavior))
+        return;
+    CutLog::recordCut(cutFilesCacheLocation());
+}
+
+BOOL TondraController::forgetCutFiles(NSInteger behavior) {
+    return CutLog::forgetCutFiles(behavior, cutFilesCacheLocation(), this);
+}
+
+NSString TondraController::cutFilesCacheLocation() {
+    return CutLog::cutFilesCacheLocation();
 }

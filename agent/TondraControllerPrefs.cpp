@@ -1,10 +1,13 @@
-// The preferences window, opened by the Configure message. Not built yet: the message only says
-// so.
+// The Configure message: a new preferences window each time, shown in front. The application
+// keeps the window's controller while the window is on screen, so none is kept here.
 #include "TondraController.h"
 
-#include "Cocoa/NSLog.h"
-#include "Cocoa/NSNotification.h"
+#include "TDPrefWindowController.h"
+
+#include "Cocoa/NSApplication.h"
 
 void TondraController::tondraConfigure(NSNotification*) {
-    NSLog("The preferences window is not available yet.");
+    auto preferences = std::make_shared<TDPrefWindowController>(QStringLiteral("Prefs"));
+    NSApp->activateIgnoringOtherApps(YES);
+    preferences->showWindow(this);
 }

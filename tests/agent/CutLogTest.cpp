@@ -1,4 +1,7 @@
+// The cut log through the controller's LogCut handler, with CutBehavior stored as the
+// preferences window stores it, and its files read back by another reader.
 #include "CutLog.h"
+#include "TondraController.h"
 
 #include "PythonPlist.h"
 #include "ScratchUser.h"
@@ -7,7 +10,7 @@
 
 #include "AE/AEDataModel.h"
 #include "CarbonCore/Files.h"
-#include "Cocoa/NSArray.h"
+#include "Cocoa/NSUserDefaults.h"
 
 #include <QDir>
 #include <QFile>
@@ -87,7 +90,10 @@ class CutLogTest : public testing::Test {
         return records;
     }
 
-    void logCut(NSInteger behavior) const { CutLog::logCut(behavior, Path(cache()), nullptr); }
+    void logCut(NSInteger behavior) const {
+        NSUserDefaults::standardUserDefaults()->setInteger(behavior, "CutBehavior");
+        controller->tondraLogCut(nullptr);
+    }
 
     // Cuts the items and records them; answers the record.
     Records cutAndLog(const std::vector<std::string>& names, NSInteger behavior) const {
@@ -97,10 +103,11 @@ class CutLogTest : public testing::Test {
     }
 
     ScratchUser user;
+    std::shared_ptr<TondraController> controller = std::make_shared<TondraController>();
 };
 
 TEST_F(CutLogTest, TheCacheIsTondraInTheUsersCachesAndIsNotMadeByAskingForIt) {
-    EXPECT_EQ(CutLog::cutFilesCacheLocation(), Path(cache()));
+    EXPECT_EQ(controller->cutFilesCacheLocation(), Path(cache()));
     EXPECT_FALSE(fs::exists(user.home() / "Library/Caches"));
 }
 

@@ -1,4 +1,5 @@
 #include "TDPrefWindowController.h"
+#include "TondraController.h"
 
 #include "PythonPlist.h"
 #include "ScratchUser.h"
@@ -9,6 +10,7 @@
 #include "Cocoa/NSUserDefaults.h"
 #include "Cocoa/NSWindow.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -17,11 +19,13 @@
 #include <QGroupBox>
 #include <QJsonObject>
 #include <QLabel>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 
@@ -230,6 +234,37 @@ TEST_F(PrefsWindowTest, DescriptionsSpeakTheUsersLanguage) {
         EXPECT_EQ(shown(*controller).description, c.description);
     }
     unsetenv("LANGUAGE");
+}
+
+TEST_F(PrefsWindowTest, EachConfigureMessageShowsANewWindow) {
+    QTemporaryDir automation;
+    setenv("TONDRA_AUTOMATION_DIR", automation.path().toUtf8().constData(), 1);
+    auto controller = std::make_shared<TondraController>();
+    controller->tondraConfigure(nullptr);
+    controller->tondraConfigure(nullptr);
+
+    QList<QPointer<QWidget>> windows;
+    EXPECT_TRUE(RunLoopUntil([&] {
+        windows.clear();
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->windowTitle() == "Tondra Preferences" && window->isVisible())
+                windows.append(window);
+        return windows.size() == 2;
+    }));
+    QFile shown(automation.path() + "/shown.jsonl");
+    ASSERT_TRUE(shown.open(QIODevice::ReadOnly));
+    EXPECT_EQ(shown.readAll().count("\"title\":\"Tondra Preferences\""), 2);
+
+    QFile answers(automation.path() + "/answers");
+    ASSERT_TRUE(answers.open(QIODevice::Append));
+    answers.write("cancel\ncancel\n");
+    answers.close();
+    EXPECT_TRUE(RunLoopUntil([&] {
+        // Off screen, each goes with its controller.
+        return std::none_of(windows.begin(), windows.end(),
+                            [](const QPointer<QWidget>& window) { return window; });
+    }));
+    unsetenv("TONDRA_AUTOMATION_DIR");
 }
 
 } // namespace

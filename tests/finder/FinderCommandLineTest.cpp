@@ -14,6 +14,7 @@ TEST(FinderCommandLineTest, AnswersHelpVersionAndMisuse) {
         {{"--plugins", "/nowhere", "--help"}, 0, "usage: finder"},
         {{"--version"}, 0, "0.1"},
         {{}, 2, "no command given"},
+        {{"window"}, 1, "no display"},
         {{"bogus"}, 2, "unknown command bogus"},
         {{"--bogus", "plugins"}, 2, "unknown option --bogus"},
         {{"--plugins"}, 2, "--plugins needs a folder"},

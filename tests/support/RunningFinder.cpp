@@ -49,8 +49,15 @@ int waitForExit(pid_t pid) {
 std::unique_ptr<RunningFinder> RunningFinder::start(const std::string& windowFolder,
                                                     std::string* error,
                                                     const std::string& outputFile) {
+    return startWith({"--window", windowFolder, "serve"}, error, outputFile);
+}
+
+std::unique_ptr<RunningFinder> RunningFinder::startWith(const std::vector<std::string>& options,
+                                                        std::string* error,
+                                                        const std::string& outputFile) {
     std::string program = buildDirectoryOfTests() + "/bin/finder";
-    std::vector<std::string> arguments = {program, "--window", windowFolder, "serve"};
+    std::vector<std::string> arguments = {program};
+    arguments.insert(arguments.end(), options.begin(), options.end());
     std::vector<char*> argv;
     for (std::string& argument : arguments)
         argv.push_back(argument.data());

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 class RunningFinder {
   public:
@@ -13,6 +14,10 @@ class RunningFinder {
     // it does not. With outputFile, its standard output goes to that file.
     static std::unique_ptr<RunningFinder> start(const std::string& windowFolder, std::string* error,
                                                 const std::string& outputFile = {});
+    // The same with other arguments: `window FOLDER...`, for instance.
+    static std::unique_ptr<RunningFinder> startWith(const std::vector<std::string>& arguments,
+                                                    std::string* error,
+                                                    const std::string& outputFile = {});
 
     RunningFinder(const RunningFinder&) = delete;
     RunningFinder& operator=(const RunningFinder&) = delete;

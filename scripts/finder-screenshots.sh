@@ -28,5 +28,15 @@ take() {
 }
 take "$root/docs/finder-window-items-menu.png" "$sample" Report.txt Notes.txt
 take "$root/docs/finder-window-folder-menu.png" "$sample" Drafts
+# Something cut elsewhere, so that the background offers to paste it. The agent that the Cut
+# starts quits after three seconds.
+mkdir -p "$HOME/Elsewhere" "$HOME/Library/Preferences"
+printf 'Budget\n' > "$HOME/Elsewhere/Budget.txt"
+cat > "$HOME/Library/Preferences/com.zindor.TondraAgent.plist" <<'PLIST'
+<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0"><dict><key>AgentLifeSpan</key><real>0.05</real></dict></plist>
+PLIST
+dbus-run-session -- "$build/bin/finder" choose Cut "$HOME/Elsewhere/Budget.txt" >/dev/null 2>&1
 take "$root/docs/finder-window-background-menu.png" "$sample"
 echo "Pictures in $root/docs: finder-window-{items,folder,background}-menu.png"

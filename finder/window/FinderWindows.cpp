@@ -6,10 +6,13 @@
 namespace {
 
 // Symbolic links and dots resolved as far as the path exists: window folders are kept that way.
+// A trailing separator ("Folder/") names the folder itself.
 std::filesystem::path comparable(const std::string& path) {
     std::error_code error;
     std::filesystem::path resolved = std::filesystem::weakly_canonical(path, error);
-    return error ? std::filesystem::path(path).lexically_normal() : resolved;
+    if (error)
+        resolved = std::filesystem::path(path).lexically_normal();
+    return resolved.has_filename() ? resolved : resolved.parent_path();
 }
 
 } // namespace

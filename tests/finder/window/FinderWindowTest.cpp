@@ -241,8 +241,9 @@ TEST_F(FinderWindowTest, RefreshesWhenTheWorkspaceSaysTheFolderChanged) {
     m_scratch.write("Window/Pictures/second", "");
     EXPECT_EQ(listedNames(window).size(), 3u);
 
-    // Told through the workspace, as the agent tells the Finder.
-    NSWorkspace::sharedWorkspace()->noteFileSystemChanged(QString::fromStdString(m_folder));
+    // Told through the workspace, as the agent tells the Finder; the folder's path may end in a
+    // separator.
+    NSWorkspace::sharedWorkspace()->noteFileSystemChanged(QString::fromStdString(m_folder + "/"));
     EXPECT_EQ(listedNames(window),
               (std::vector<std::string>{"Added.txt", "Notes.txt", "Pictures", "Report.txt"}));
     EXPECT_EQ(window->selectedPaths(), (std::vector<std::string>{m_folder + "/Report.txt"}));

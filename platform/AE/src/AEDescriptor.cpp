@@ -1,4 +1,5 @@
 // Single descriptors: creating, copying, reading and disposing.
+#include "ContainerCache.h"
 #include "DescData.h"
 
 #include "CarbonCore/MacErrors.h"
@@ -35,6 +36,7 @@ OSErr AECreateDesc(DescType typeCode, const void* dataPtr, Size dataSize, AEDesc
 OSErr AEDisposeDesc(AEDesc* desc) {
     if (!desc)
         return paramErr;
+    descriptorDataChanged(desc->dataHandle);
     DisposeHandle(desc->dataHandle);
     *desc = nullDescriptor();
     return noErr;

@@ -1,5 +1,6 @@
 // Lists, and indexed access to the items of records and events.
 #include "Container.h"
+#include "ContainerCache.h"
 #include "ItemAccess.h"
 
 #include "CarbonCore/MacErrors.h"
@@ -9,12 +10,12 @@ using namespace AE;
 namespace {
 
 // The item at a 1-based index.
-OSErr readIndexed(const AEDesc* list, long index, Container& container) {
+OSErr readIndexed(const AEDesc* list, long index, std::shared_ptr<const Container>& container) {
     if (!list)
         return paramErr;
-    if (OSErr status = readContainer(*list, container))
+    if (OSErr status = readContainerShared(*list, container))
         return status;
-    if (index < 1 || static_cast<size_t>(index) > container.items.size())
+    if (index < 1 || static_cast<size_t>(index) > container->items.size())
         return errAEIllegalIndex;
     return noErr;
 }
@@ -27,17 +28,17 @@ AEKeyword keywordOf(const Container& container, const ContainerEntry& entry) {
 OSErr putIndexed(AEDescList* list, long index, DescType type, Bytes data) {
     if (!list)
         return paramErr;
-    Container container;
-    if (OSErr status = readContainer(*list, container))
+    std::shared_ptr<const Container> container;
+    if (OSErr status = readContainerShared(*list, container))
         return status;
-    if (container.kind != ContainerKind::List)
+    if (container->kind != ContainerKind::List)
         return errAEWrongDataType;
-    size_t count = container.items.size();
+    size_t count = container->items.size();
     if (index == 0 || (index > 0 && static_cast<size_t>(index) == count + 1))
-        return insertEntry(*list, container, Section::Items, count, 0, type, data);
+        return insertEntry(*list, *container, Section::Items, count, 0, type, data);
     if (index < 0 || static_cast<size_t>(index) > count)
         return errAEIllegalIndex;
-    return replaceEntry(*list, container, Section::Items, static_cast<size_t>(index) - 1, 0, type,
+    return replaceEntry(*list, *container, Section::Items, static_cast<size_t>(index) - 1, 0, type,
                         data);
 }
 
@@ -56,24 +57,24 @@ OSErr AECreateList(const void*, Size factoredSize, Boolean isRecord, AEDescList*
 OSErr AECountItems(const AEDescList* list, long* count) {
     if (!list || !count)
         return paramErr;
-    Container container;
-    if (OSErr status = readContainer(*list, container))
+    std::shared_ptr<const Container> container;
+    if (OSErr status = readContainerShared(*list, container))
         return status;
-    *count = static_cast<long>(container.items.size());
+    *count = static_cast<long>(container->items.size());
     return noErr;
 }
 
 OSErr AEGetNthPtr(const AEDescList* list, long index, DescType desiredType, AEKeyword* keyword,
                   DescType* typeCode, void* dataPtr, Size maximumSize, Size* actualSize) {
-    Container container;
+    std::shared_ptr<const Container> container;
     if (OSErr status = readIndexed(list, index, container))
         return status;
-    const ContainerEntry& entry = container.items[static_cast<size_t>(index) - 1];
+    const ContainerEntry& entry = container->items[static_cast<size_t>(index) - 1];
     if (OSErr status =
             itemAsBytes(*list, entry, desiredType, typeCode, dataPtr, maximumSize, actualSize))
         return status;
     if (keyword)
-        *keyword = keywordOf(container, entry);
+        *keyword = keywordOf(*container, entry);
     return noErr;
 }
 
@@ -82,22 +83,22 @@ OSErr AEGetNthDesc(const AEDescList* list, long index, DescType desiredType, AEK
     if (!result)
         return paramErr;
     *result = nullDescriptor();
-    Container container;
+    std::shared_ptr<const Container> container;
     if (OSErr status = readIndexed(list, index, container))
         return status;
-    const ContainerEntry& entry = container.items[static_cast<size_t>(index) - 1];
+    const ContainerEntry& entry = container->items[static_cast<size_t>(index) - 1];
     if (OSErr status = itemAsDescriptor(*list, entry, desiredType, *result))
         return status;
     if (keyword)
-        *keyword = keywordOf(container, entry);
+        *keyword = keywordOf(*container, entry);
     return noErr;
 }
 
 OSErr AESizeOfNthItem(const AEDescList* list, long index, DescType* typeCode, Size* dataSize) {
-    Container container;
+    std::shared_ptr<const Container> container;
     if (OSErr status = readIndexed(list, index, container))
         return status;
-    const ContainerEntry& entry = container.items[static_cast<size_t>(index) - 1];
+    const ContainerEntry& entry = container->items[static_cast<size_t>(index) - 1];
     if (typeCode)
         *typeCode = entry.type;
     if (dataSize)
@@ -121,8 +122,8 @@ OSErr AEPutDesc(AEDescList* list, long index, const AEDesc* desc) {
 }
 
 OSErr AEDeleteItem(AEDescList* list, long index) {
-    Container container;
+    std::shared_ptr<const Container> container;
     if (OSErr status = readIndexed(list, index, container))
         return status;
-    return removeEntry(*list, container, Section::Items, static_cast<size_t>(index) - 1);
+    return removeEntry(*list, *container, Section::Items, static_cast<size_t>(index) - 1);
 }

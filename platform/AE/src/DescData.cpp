@@ -1,5 +1,7 @@
 #include "DescData.h"
 
+#include "ContainerCache.h"
+
 #include "CarbonCore/MacErrors.h"
 #include "CarbonCore/MacMemory.h"
 
@@ -48,6 +50,7 @@ OSErr spliceData(AEDesc& desc, size_t offset, size_t removeLength, Bytes insert)
         std::memcpy(base + offset, insert.data(), insert.size());
     if (newSize < oldSize)
         SetHandleSize(desc.dataHandle, static_cast<Size>(newSize));
+    descriptorDataChanged(desc.dataHandle);
     return noErr;
 }
 

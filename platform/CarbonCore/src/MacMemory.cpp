@@ -1,6 +1,7 @@
 #include "CarbonCore/MacMemory.h"
 #include "CarbonCore/MacErrors.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -11,6 +12,7 @@ namespace {
 struct HandleBlock {
     Ptr masterPointer;
     Size size;
+    Size capacity; // bytes allocated, at least one
     bool locked;
 };
 
@@ -23,7 +25,9 @@ OSErr record(OSErr status) {
     return status;
 }
 
-HandleBlock* blockOf(Handle h) { return reinterpret_cast<HandleBlock*>(h); }
+HandleBlock* blockOf(Handle h) {
+    return reinterpret_cast<HandleBlock*>(h);
+}
 
 Handle allocate(Size byteCount, bool clear) {
     if (byteCount < 0) {
@@ -40,16 +44,20 @@ Handle allocate(Size byteCount, bool clear) {
         record(memFullErr);
         return nullptr;
     }
-    *block = HandleBlock{bytes, byteCount, false};
+    *block = HandleBlock{bytes, byteCount, byteCount ? byteCount : 1, false};
     record(noErr);
     return &block->masterPointer;
 }
 
 } // namespace
 
-Handle NewHandle(Size byteCount) { return allocate(byteCount, false); }
+Handle NewHandle(Size byteCount) {
+    return allocate(byteCount, false);
+}
 
-Handle NewHandleClear(Size byteCount) { return allocate(byteCount, true); }
+Handle NewHandleClear(Size byteCount) {
+    return allocate(byteCount, true);
+}
 
 OSErr PtrToHand(const void* source, Handle* destination, long size) {
     if (!destination || (size > 0 && !source))
@@ -87,12 +95,18 @@ void SetHandleSize(Handle h, Size newSize) {
         record(memLockedErr);
         return;
     }
-    Ptr grown = static_cast<Ptr>(std::realloc(block->masterPointer, newSize ? newSize : 1));
-    if (!grown) {
-        record(memFullErr);
-        return;
+    if (newSize > block->capacity) {
+        // Growing by half again at least keeps a handle that grows step by step (a list built
+        // item by item) from being copied at every step.
+        Size capacity = std::max(newSize, block->capacity + block->capacity / 2);
+        Ptr grown = static_cast<Ptr>(std::realloc(block->masterPointer, capacity));
+        if (!grown) {
+            record(memFullErr);
+            return;
+        }
+        block->masterPointer = grown;
+        block->capacity = capacity;
     }
-    block->masterPointer = grown;
     block->size = newSize;
     record(noErr);
 }
@@ -135,7 +149,9 @@ void DisposeHandle(Handle h) {
     record(noErr);
 }
 
-OSErr MemError() { return lastMemoryError; }
+OSErr MemError() {
+    return lastMemoryError;
+}
 
 Ptr NewPtr(Size byteCount) {
     if (byteCount < 0) {

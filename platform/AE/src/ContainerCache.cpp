@@ -1,0 +1,44 @@
+#include "ContainerCache.h"
+
+#include <mutex>
+
+namespace AE {
+
+namespace {
+
+struct LastRead {
+    Handle handle = nullptr;
+    size_t size = 0;
+    std::shared_ptr<const Container> container;
+};
+
+std::mutex gLock;
+LastRead gLastRead;
+
+} // namespace
+
+void descriptorDataChanged(Handle dataHandle) {
+    std::lock_guard lock(gLock);
+    if (gLastRead.handle == dataHandle)
+        gLastRead = {};
+}
+
+OSErr readContainerShared(const AEDesc& desc, std::shared_ptr<const Container>& container) {
+    size_t size = dataOf(desc).size();
+    {
+        std::lock_guard lock(gLock);
+        if (gLastRead.container && gLastRead.handle == desc.dataHandle && gLastRead.size == size) {
+            container = gLastRead.container;
+            return noErr;
+        }
+    }
+    auto fresh = std::make_shared<Container>();
+    if (OSErr status = readContainer(desc, *fresh))
+        return status;
+    std::lock_guard lock(gLock);
+    gLastRead = LastRead{desc.dataHandle, size, fresh};
+    container = std::move(fresh);
+    return noErr;
+}
+
+} // namespace AE

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <dirent.h>
+#include <fstream>
 #include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,6 +20,30 @@ std::string procPath(pid_t pid, const char* entry) {
 bool ownedByCaller(pid_t pid) {
     struct stat status;
     return pid > 0 && stat(procPath(pid, "").c_str(), &status) == 0 && status.st_uid == geteuid();
+}
+
+// The session bus a process was started with, from the environment it was given: nothing
+// when it has none or its environment cannot be read.
+std::optional<std::string> sessionBusOf(pid_t pid) {
+    constexpr std::string_view key = "DBUS_SESSION_BUS_ADDRESS=";
+    std::ifstream environment(procPath(pid, "/environ"), std::ios::binary);
+    std::string entry;
+    while (std::getline(environment, entry, '\0')) {
+        if (entry.starts_with(key))
+            return entry.substr(key.size());
+    }
+    return std::nullopt;
+}
+
+// A login session is one session bus: processes of the same user in another session (another
+// desktop, another test run) are not this session's processes, as on the platform, where each
+// login has its own process list.
+bool inCallersSession(pid_t pid) {
+    const char* ours = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    std::optional<std::string> theirs = sessionBusOf(pid);
+    if (!ours || !theirs)
+        return !ours && !theirs;
+    return *theirs == ours;
 }
 
 std::optional<pid_t> pidOfName(const char* name) {
@@ -47,7 +73,7 @@ std::optional<std::string> executablePath(pid_t pid) {
 }
 
 bool isOwnProcess(pid_t pid) {
-    return executablePath(pid).has_value();
+    return executablePath(pid).has_value() && (pid == getpid() || inCallersSession(pid));
 }
 
 std::optional<pid_t> nextOwnProcess(pid_t after) {

@@ -8,8 +8,8 @@
 
 namespace AE {
 
-// Running processes of the calling user that have an executable (kernel threads have none),
-// in ascending pid order.
+// Running processes of the calling user in the caller's login session (the same session bus)
+// that have an executable (kernel threads have none), in ascending pid order.
 std::vector<pid_t> ownProcesses();
 // The user's own process with the lowest pid above after; nothing when there is none. Checks
 // only the processes it has to, so that a walk of every process stays linear.

@@ -301,3 +301,15 @@ TEST_F(FinderWindowTest, CommentFieldShowsAndStoresTheSelectedItemsComment) {
     EXPECT_FALSE(editor->problem().isEmpty());
     EXPECT_FALSE(std::filesystem::exists(report));
 }
+
+TEST_F(FinderWindowTest, DoubleClickingAFolderOpensItsWindowInFront) {
+    FolderWindow* window = m_windows->open(m_folder);
+    const QAbstractItemModel* model = window->itemList()->model();
+    Q_EMIT window->itemList()->doubleClicked(model->index(2, 0)); // a document: nothing opens
+    EXPECT_EQ(m_windows->windows().size(), 1u);
+
+    Q_EMIT window->itemList()->doubleClicked(model->index(1, 0));
+    ASSERT_EQ(m_windows->windows().size(), 2u);
+    EXPECT_EQ(m_windows->windows().front()->folder(), m_folder + "/Pictures");
+    EXPECT_EQ(listedNames(m_windows->windows().front()), (std::vector<std::string>{"photo"}));
+}

@@ -21,20 +21,15 @@ std::string readFile(const std::string& path) {
     return contents.str();
 }
 
-// Asks the Finder to refresh folder until its output shows the request, a few times at most:
-// the Finder is found among the user's processes by its signature, and another Finder stand-in
-// of the same user, serving another session bus (a second test run on the machine), can be
-// found first for a moment.
+// Asks the Finder to refresh folder once, then waits a few seconds for its output to show it.
 bool noteAndWaitFor(const std::string& folder, const std::string& outputFile) {
+    NSWorkspace::sharedWorkspace()->noteFileSystemChanged(QString::fromStdString(folder));
     std::string expected = "updated " + folder + "\n";
-    for (int attempt = 0; attempt < 10; ++attempt) {
-        NSWorkspace::sharedWorkspace()->noteFileSystemChanged(QString::fromStdString(folder));
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (readFile(outputFile).find(expected) != std::string::npos)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (readFile(outputFile).find(expected) != std::string::npos)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return false;
 }

@@ -7,6 +7,8 @@
 # (TONDRA_BENCH_REPETITIONS); the medians are printed with their ratio (file manager /
 # reference). Times are of whole commands, each tool's start-up included (the file manager's
 # loads Qt); the start-up of each is printed too. Everything it makes is removed at the end.
+# With TONDRA_BENCH_RATIOS naming a file, each case also appends its row (name, figure,
+# baseline, ratio, tab-separated) there.
 #
 #     bench/paste-vs-cp.sh BUILD_DIR
 #
@@ -75,6 +77,12 @@ report() {
         if (so + sr > 0 && r - sr > 0)
             line = line sprintf("  without start-up %.2f", (o - so) / (r - sr))
         print line }'
+    # The row for the table of scripts/run-benchmarks.sh.
+    if [[ -n ${TONDRA_BENCH_RATIOS:-} ]]; then
+        awk -v c="$1" -v o="$2" -v r="$3" -v n="$4" 'BEGIN {
+            printf "%s\t%d ms\t%s %d ms\t%.2f\n", c, o, n, r, (r > 0 ? o / r : 0) }' \
+            >>"$TONDRA_BENCH_RATIOS"
+    fi
 }
 
 # copy_case NAME: copies the tree NAME with the file manager and with cp -a, alternately. Each

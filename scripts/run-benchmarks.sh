@@ -2,13 +2,26 @@
 # Runs every benchmark of a build tree (each executable build/bench/*Benchmark), shows their
 # own reports, then a table that compares, for each benchmark run at several sizes, the time at
 # the largest size with the time at the smallest: a cost that grows linearly with the size
-# gives a time ratio close to the size ratio.
+# gives a time ratio close to the size ratio. Then the file manager against cp -a and mv, and the
+# agent's cold start against the plug-in's launch wait. It ends with one table of every ratio
+# measured in this run, each figure beside its baseline (Markdown, as docs/benchmarks.md has it).
+# Benchmarks of fixed size compared with a named baseline are listed in BASELINES below.
 set -euo pipefail
 build=${1:?usage: run-benchmarks.sh BUILD_DIR}
 build=$(cd "$build" && pwd)
+bench=$(cd "$(dirname "$0")/../bench" && pwd)
+
+# The agent's start is measured on the session bus.
+if ! dbus-send --session --print-reply --dest=org.freedesktop.DBus / \
+    org.freedesktop.DBus.GetId >/dev/null 2>&1; then
+    [[ -z ${TONDRA_BENCH_OWN_BUS:-} ]] || { echo "no session bus" >&2; exit 1; }
+    TONDRA_BENCH_OWN_BUS=1 exec dbus-run-session -- "$0" "$@"
+fi
 
 results=$(mktemp -d /tmp/tondra-bench-results.XXXXXX)
 trap 'rm -rf "$results"' EXIT
+export TONDRA_BENCH_RATIOS=$results/ratios.tsv
+: >"$TONDRA_BENCH_RATIOS"
 
 found=0
 for benchmark in "$build"/bench/*Benchmark; do
@@ -25,17 +38,36 @@ if ((found == 0)); then
     exit 1
 fi
 
-python3 - "$results" <<'PYTHON'
+python3 - "$results" "$TONDRA_BENCH_RATIOS" <<'PYTHON'
 import json, pathlib, sys
 from collections import defaultdict
 
 UNITS = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}
+# Fixed-size benchmarks and what each is measured against: another benchmark of the same run
+# (its name) or a fixed figure in microseconds.
+BASELINES = {
+    "AgentStartBenchmark/BM_AgentLaunchToFirstMessage": [
+        ("the plug-in's 2 s wait after a launch", 2e6),
+        ("a bare Qt program's start and end", "AgentStartBenchmark/BM_ProgramStartAndEnd/BareQtProgram"),
+    ],
+}
+
+def fixed_name(path, run_name):
+    return "/".join([path.stem] + [part for part in run_name.split("/")
+                                   if not part.startswith(("iterations:", "manual_time",
+                                                           "real_time", "min_time:"))])
+
+def shown(micros):
+    return f"{micros / 1e3:.0f} ms" if micros >= 1e4 else f"{micros:.1f} us"
+
 rows = []
+fixed = {}
 for path in sorted(pathlib.Path(sys.argv[1]).glob("*.json")):
     sizes = defaultdict(dict)
     for run in json.loads(path.read_text())["benchmarks"]:
         if run.get("run_type", "iteration") != "iteration" or run.get("error_occurred"):
             continue
+        fixed[fixed_name(path, run["run_name"])] = run["real_time"] * UNITS[run["time_unit"]]
         # "Name/1000/real_time": the one number among the parts is the size.
         parts = run["run_name"].split("/")
         numbers = [part for part in parts if part.isdigit()]
@@ -59,8 +91,37 @@ for name, small, large, t_small, t_large in rows:
     per_item = f"{t_small / small:.2f} -> {t_large / large:.2f}"
     print(f"{name:<48} {f'{small}->{large}':>14} {ratio:>11.2f} {size_ratio:>11.0f} "
           f"{per_item:>17}  {verdict}")
+    with open(sys.argv[2], "a") as table:
+        table.write(f"{name}: time per item at {large:,}\t{t_large / large:.3f} us\t"
+                    f"{t_small / small:.3f} us at {small:,}\t{(t_large / large) / (t_small / small):.2f}\n")
+with open(sys.argv[2], "a") as table:
+    for name, baselines in BASELINES.items():
+        if name not in fixed:
+            continue
+        for title, baseline in baselines:
+            micros = fixed.get(baseline) if isinstance(baseline, str) else baseline
+            if micros:
+                table.write(f"{name}\t{shown(fixed[name])}\t{title}: {shown(micros)}\t"
+                            f"{fixed[name] / micros:.2f}\n")
 PYTHON
 
 echo
 echo "== File manager copies and moves against cp -a and mv"
-"$(cd "$(dirname "$0")/.." && pwd)/bench/paste-vs-cp.sh" "$build"
+"$bench/paste-vs-cp.sh" "$build"
+
+echo
+echo "== Ratios measured side by side in this run ($(date -u +%Y-%m-%d), $(nproc) CPUs)"
+echo
+python3 - "$TONDRA_BENCH_RATIOS" <<'PYTHON'
+import sys
+rows = [line.rstrip("\n").split("\t") for line in open(sys.argv[1]) if line.strip()]
+header = ("measure", "figure", "baseline", "ratio")
+widths = [max(len(row[i]) for row in rows + [header]) for i in range(4)]
+def line(cells):
+    return "| " + " | ".join(cell.ljust(width) if i < 3 else cell.rjust(width)
+                             for i, (cell, width) in enumerate(zip(cells, widths))) + " |"
+print(line(header))
+print("|" + "|".join("-" * (width + 2) for width in widths[:3]) + "|" + "-" * (widths[3] + 1) + ":|")
+for row in rows:
+    print(line(row))
+PYTHON

@@ -1,31 +1,208 @@
 #!/usr/bin/env bash
-# The main job: shows what the system does on this machine. It grows with the system.
+# The main job: shows what the system does on this machine.
+#
+# With a display, it opens a Finder window on a sample folder: right-click the items, the
+# folders or the window's background to use the Tondra menu. Without one, it is a short narrated
+# demonstration on the command line: each step is a contextual click made with `finder choose`,
+# the agent does the work, and the files are shown after each step.
+#
+# Everything happens for a user of its own: a scratch home folder (so the settings, the private
+# clipboard and the contextual-menu folder of the person running it are left alone) and, when
+# no session bus runs, a session bus of its own. All is removed at the end.
 set -euo pipefail
-build=${1:?usage: demo.sh BUILD_DIR}
+build=$(cd "${1:?usage: demo.sh BUILD_DIR}" && pwd)
 finder="$build/bin/finder"
+agent_program="$build/PlugIns/TondraCM.plugin/Contents/Resources/TondraAgent.app/Contents/MacOS/TondraAgent"
 
-sample=$(mktemp -d /tmp/tondra-demo.XXXXXX)
-trap 'rm -rf "$sample"' EXIT
-mkdir -p "$sample/Projects"
-echo "Quarterly figures" >"$sample/Report.txt"
-echo "Ideas" >"$sample/Notes.txt"
+# The plug-in and the agent meet on the session bus.
+if ! dbus-send --session --print-reply --dest=org.freedesktop.DBus / \
+    org.freedesktop.DBus.GetId >/dev/null 2>&1; then
+    if [[ -n ${TONDRA_DEMO_OWN_BUS:-} ]]; then
+        echo "demo: the session bus started for the demonstration does not answer" >&2
+        exit 1
+    fi
+    echo "(no session bus runs: starting one for the demonstration)"
+    TONDRA_DEMO_OWN_BUS=1 exec dbus-run-session -- "$0" "$@"
+fi
 
+demo=$(mktemp -d /tmp/tondra-demo.XXXXXX)
+export HOME="$demo/home"
+export XDG_RUNTIME_DIR="$demo/runtime"
+export XDG_CONFIG_HOME="$HOME/.config" XDG_CACHE_HOME="$HOME/.cache" XDG_DATA_HOME="$HOME/.local/share"
+export TONDRA_LOG_FILE="$demo/agent.log"
+mkdir -p "$HOME/Library/Contextual Menu Items" "$HOME/Library/Preferences" "$HOME/Desktop"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+# The agent quits after half a minute of idleness instead of five.
+cat >"$HOME/Library/Preferences/com.zindor.TondraAgent.plist" <<'PLIST'
+<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0">
+<dict>
+	<key>AgentLifeSpan</key>
+	<real>0.5</real>
+</dict>
+</plist>
+PLIST
+
+serving_finder=
+# The agents this demonstration launched: those running the build's agent with its home.
+demo_agents() {
+    local proc pid
+    for proc in /proc/[0-9]*; do
+        [[ $(readlink "$proc/exe" 2>/dev/null) == "$agent_program" ]] || continue
+        tr '\0' '\n' <"$proc/environ" 2>/dev/null | grep -qxF "HOME=$HOME" || continue
+        pid=${proc#/proc/}
+        echo "$pid"
+    done
+}
+clean_up() {
+    local pid
+    [[ -n $serving_finder ]] && kill "$serving_finder" 2>/dev/null && wait "$serving_finder" 2>/dev/null
+    for pid in $(demo_agents); do
+        kill "$pid" 2>/dev/null || true
+    done
+    rm -rf "$demo"
+}
+trap clean_up EXIT
+
+desk="$HOME/Desktop"
+mkdir -p "$desk/Inbox" "$desk/Archive" "$desk/Shortcuts"
+echo "Quarterly figures" >"$desk/Inbox/Report.txt"
+echo "Ideas for the next release" >"$desk/Inbox/Notes.txt"
+echo "Last year's figures" >"$desk/Archive/Old Report.txt"
+
+has_display() {
+    [[ -n ${DISPLAY:-} || -n ${WAYLAND_DISPLAY:-} ]] || return 1
+    [[ ${QT_QPA_PLATFORM:-} != offscreen && ${QT_QPA_PLATFORM:-} != minimal ]] || return 1
+    "$finder" --help 2>&1 | grep -qE '^ *window'
+}
+
+if has_display; then
+    echo "== A Finder window on $desk: right-click items, folders or the window's background"
+    echo "== to see the Tondra menu; Cut there, then Paste on a folder. Close the window to end."
+    "$finder" window "$desk" "$desk/Inbox"
+    exit 0
+fi
+
+# Without a display the agent's dialogs draw off screen, and the automation hook answers them
+# the way a person would click (docs/automation.md).
+export QT_QPA_PLATFORM=offscreen
+export TONDRA_AUTOMATION_DIR="$demo/automation"
+mkdir -p "$TONDRA_AUTOMATION_DIR"
+
+# The Finder stand-in serves as the scripting target: the agent asks it for comments and tells
+# it which folders changed.
+"$finder" --window "$desk" serve >"$demo/finder.out" 2>&1 &
+serving_finder=$!
+
+comment_of() {
+    python3 -c 'import os, sys
+try:
+    print(os.getxattr(sys.argv[1], "user.xdg.comment").decode())
+except OSError:
+    print("(none)")' "$1"
+}
+
+# until_true SECONDS COMMAND...: waits for the file system to show the agent's work.
+until_true() {
+    local deadline=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        if ((SECONDS >= deadline)); then
+            echo "   (not done after a while: see the agent's log below)"
+            sed 's/^/   log: /' "$TONDRA_LOG_FILE" 2>/dev/null | tail -5
+            return 0
+        fi
+        sleep 0.2
+    done
+}
+
+show() {
+    echo "   \$ ls -l ${*#"$desk/"}"
+    (cd "$desk" && ls -l "${@#"$desk/"}") | sed 's/^/   /'
+}
+
+# The plug-in's own diagnostics go to the Finder's standard error: kept out of the way.
 show_menu() {
-    local output
-    output=$("$finder" menu "$@")
-    if [[ -n "$output" ]]; then
-        printf '%s\n' "$output"
-    else
-        echo "(nothing offered)"
+    "$finder" --window "$desk" menu "$@" 2>>"$demo/finder.err" | sed 's/^/   /'
+}
+
+choose() {
+    echo "   \$ finder choose $1 ${*:2}" | sed "s|$desk/||g"
+    if ! "$finder" --window "$desk" choose "$@" 2>"$demo/choose.err"; then
+        # Shown and passed over: the rest of the demonstration still runs.
+        grep -v '^file://' "$demo/choose.err" | sed 's/^/   (refused) /'
     fi
 }
 
-echo "== The Finder stand-in finds the contextual-menu plug-ins and loads each through its"
-echo "== Info.plist: the factory registered for the contextual-menu type makes the object."
-"$finder" plugins
+step=0
+say() {
+    step=$((step + 1))
+    echo
+    echo "== $step. $*"
+}
+
+echo "== Tondra on the command line. The Finder stand-in hosts the plug-in; each step is a"
+echo "== right-click on some items followed by a pick in the menu. Sample folder: $desk"
+echo "   (a home folder of its own: $HOME)"
+show "$desk/Inbox" "$desk/Archive" "$desk/Shortcuts"
+
+say "Right-click two documents in Inbox: the menu the plug-in offers."
+show_menu "$desk/Inbox/Report.txt" "$desk/Inbox/Notes.txt"
+
+setfattr_comment() {
+    python3 -c 'import os, sys; os.setxattr(sys.argv[1], "user.xdg.comment", sys.argv[2].encode())' "$1" "$2"
+}
+setfattr_comment "$desk/Inbox/Report.txt" "Send to the board on Friday"
+say "Report.txt has a Finder comment. Cut both documents: the plug-in writes them to the"
+echo "   private clipboard and launches the agent."
+echo "   comment of Inbox/Report.txt: $(comment_of "$desk/Inbox/Report.txt")"
+choose Cut "$desk/Inbox/Report.txt" "$desk/Inbox/Notes.txt"
+
+say "Right-click the folder Archive: Paste is offered now."
+show_menu "$desk/Archive"
+
+say "Paste into Archive: the agent moves the cut items there, comments included."
+choose Paste "$desk/Archive"
+until_true 30 test -e "$desk/Archive/Notes.txt" -a ! -e "$desk/Inbox/Notes.txt"
+show "$desk/Inbox" "$desk/Archive"
+echo "   comment of Archive/Report.txt: $(comment_of "$desk/Archive/Report.txt")"
+
+say "Copy Archive/Report.txt, then Paste into Inbox: a copy, the original stays."
+choose Copy "$desk/Archive/Report.txt"
+choose Paste "$desk/Inbox"
+until_true 30 test -e "$desk/Inbox/Report.txt"
+show "$desk/Inbox" "$desk/Archive"
+
+say "Paste Alias into Shortcuts: a Finder alias file that points at the copied item (its"
+echo "   resource fork and Finder information live in the AppleDouble file ._Report.txt)."
+choose "Paste Alias" "$desk/Shortcuts"
+until_true 30 test -e "$desk/Shortcuts/Report.txt"
+(cd "$desk" && ls -la Shortcuts | grep -v ' \.\.\?$') | sed 's/^/   /'
+
+say "A conflict: Inbox has a Notes.txt of its own again. Copy Archive/Notes.txt and Paste it"
+echo "   into Inbox: an item of that name exists there, so the agent asks before replacing it."
+echo "Ideas, first draft" >"$desk/Inbox/Notes.txt"
+echo "Ideas, revised" >"$desk/Archive/Notes.txt"
+echo "   Inbox/Notes.txt: $(cat "$desk/Inbox/Notes.txt")    Archive/Notes.txt: $(cat "$desk/Archive/Notes.txt")"
+choose Copy "$desk/Archive/Notes.txt"
+echo "   (the demonstration answers the question by clicking \"Replace\")"
+echo "press 1" >>"$TONDRA_AUTOMATION_DIR/answers"
+choose Paste "$desk/Inbox"
+until_true 30 grep -q "revised" "$desk/Inbox/Notes.txt"
+python3 - "$TONDRA_AUTOMATION_DIR/shown.jsonl" <<'PYTHON' | sed 's/^/   /'
+import json, sys
+try:
+    lines = open(sys.argv[1], encoding="utf-8").read().splitlines()
+except OSError:
+    lines = []
+for line in lines:
+    window = json.loads(line)
+    buttons = " / ".join(button["title"] for button in window.get("buttons", []))
+    texts = " ".join(window.get("texts", [])) or window.get("messageText", "")
+    print(f"the agent asked: {texts}  [{buttons}]")
+PYTHON
+echo "   Inbox/Notes.txt now: $(cat "$desk/Inbox/Notes.txt")"
+
 echo
-echo "== A contextual click on two documents in $sample: the commands offered."
-show_menu "$sample/Report.txt" "$sample/Notes.txt"
-echo
-echo "== A contextual click on the folder Projects: the commands offered."
-show_menu "$sample/Projects"
+echo "== Done. The agent quits by itself after its idle time; this demonstration stops it and"
+echo "== removes its sample folder now."

@@ -3,6 +3,8 @@
 // object lives and removed with it.
 #pragma once
 
+#include "ScratchFolder.h"
+
 #include <filesystem>
 #include <string>
 
@@ -20,7 +22,7 @@ class ScratchUser {
     std::string log() const;
 
   private:
-    std::filesystem::path mRoot;
+    ScratchFolder mRoot;
     std::filesystem::path mHome;
     std::filesystem::path mFiles;
     std::string mSavedHome;

@@ -55,6 +55,8 @@ std::string stringValue(CFDictionaryRef info, const char* key) {
 } // namespace
 
 std::optional<ProcessIdentity> identifyProcess(pid_t pid) {
+    if (!isOwnProcess(pid))
+        return std::nullopt;
     auto executable = executablePath(pid);
     if (!executable)
         return std::nullopt;

@@ -7,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -105,3 +109,39 @@ TEST(AEProcesses, ProcessesThatDoNotRunAreNotFound) {
 }
 
 } // namespace
+
+TEST(AEProcesses, ProcessesOfAnotherSessionBusAreNotFound) {
+    // Two children of this process, one started on this session's bus and one on another.
+    std::string ours =
+        std::getenv("DBUS_SESSION_BUS_ADDRESS") ? std::getenv("DBUS_SESSION_BUS_ADDRESS") : "";
+    auto start = [](const std::string& bus) {
+        pid_t child = fork();
+        if (child == 0) {
+            if (bus.empty())
+                unsetenv("DBUS_SESSION_BUS_ADDRESS");
+            else
+                setenv("DBUS_SESSION_BUS_ADDRESS", bus.c_str(), 1);
+            execl("/bin/sleep", "sleep", "10", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        return child;
+    };
+    pid_t same = start(ours);
+    pid_t other = start(ours.empty() ? "unix:path=/tmp/another-session" : "");
+    ASSERT_GT(same, 0);
+    ASSERT_GT(other, 0);
+    usleep(200000); // until both run sleep
+
+    std::vector<pid_t> pids = walk();
+    EXPECT_NE(std::find(pids.begin(), pids.end(), same), pids.end());
+    EXPECT_EQ(std::find(pids.begin(), pids.end(), other), pids.end());
+    ProcessSerialNumber psn{0, static_cast<UInt32>(other)};
+    CFRef<CFDictionaryRef> information(
+        ProcessInformationCopyDictionary(&psn, kProcessDictionaryIncludeAllInformationMask));
+    EXPECT_FALSE(information);
+
+    for (pid_t child : {same, other}) {
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+    }
+}

@@ -1,7 +1,9 @@
 // The Process Manager: the user's own running processes.
 //
 // A process's serial number is {0, pid}; {0, kCurrentProcess} names the caller. Only processes
-// of the calling user are listed or described; others are never found. A process's bundle is
+// of the calling user's session are listed or described: the user's processes started on the
+// caller's session bus (the same DBUS_SESSION_BUS_ADDRESS, or neither has one), as a login
+// session's processes are on the platform; others are never found. A process's bundle is
 // the nearest folder above its executable that holds Contents/Info.plist (an application,
 // plug-in or other bundle), so an agent stored inside a plug-in's bundle is its own bundle.
 #pragma once

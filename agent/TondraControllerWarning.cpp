@@ -1,15 +1,114 @@
-// The checks made before anything existing is replaced, and the warning panel that asks.
-// Not built yet: the panel is never run, and it has no icon.
+// The checks made before anything is created where an item already exists: the user's home,
+// Library and Desktop folders are never replaced (an alert says so); any other item is replaced
+// only when the user says so in the warning panel, and is then removed first.
 #include "TondraController.h"
 
+#include "CarbonCore/Folders.h"
+#include "CarbonCore/MacErrors.h"
+#include "Cocoa/NSAlert.h"
+#include "Cocoa/NSApplication.h"
+#include "Cocoa/NSBundle.h"
 #include "Cocoa/NSButton.h"
+#include "Cocoa/NSGraphicsContext.h"
 #include "Cocoa/NSImage.h"
 #include "Cocoa/NSLog.h"
+#include "Cocoa/NSPanel.h"
+#include "Cocoa/NSPathUtilities.h"
+#include "Cocoa/NSTextField.h"
+#include "HIServices/Icons.h"
+#include "fssupport/TDUtilities.h"
 
-void TondraController::dismissWarning(NSButton*) {
-    NSLog("The warning panel is not available yet.");
+namespace {
+
+// The warning panel's button that replaces the existing item.
+constexpr NSInteger kReplaceButtonTag = 1;
+constexpr CGFloat kAlertIconSize = 128;
+
+NSString LocalizedString(const char* key) {
+    return NSBundle::mainBundle().localizedStringForKey(QString::fromLatin1(key), {}, {});
+}
+
+// Whether the item is the user's home, Library or Desktop folder. Each is looked up afresh,
+// without making it; one that cannot be found matches nothing.
+bool IsProtectedFolder(const FSRef& item) {
+    bool isProtected = false;
+    for (OSType folderType :
+         {kDomainTopLevelFolderType, kDomainLibraryFolderType, kDesktopFolderType}) {
+        FSRef folder{};
+        if (FSFindFolder(kUserDomain, folderType, kDontCreateFolder, &folder) == noErr &&
+            FSCompareFSRefs(&folder, &item) == noErr)
+            isProtected = true;
+    }
+    return isProtected;
+}
+
+void ShowProtectedFolderAlert(const NSString& name) {
+    NSAlert alert;
+    alert.addButtonWithTitle(QStringLiteral("OK"));
+    alert.setInformativeText(stringWithFormat(LocalizedString("PROT_OBJ"), name));
+    NSApp->activateIgnoringOtherApps(YES);
+    (void)alert.runModal();
+}
+
+NSString ReplaceQuestion(const NSString& name) {
+    NSString stem = stringByDeletingPathExtension(name);
+    NSString extension = pathExtension(name);
+    if (extension.isEmpty())
+        return stringWithFormat(LocalizedString("FILE_EXISTS_1"), stem);
+    return stringWithFormat(LocalizedString("FILE_EXISTS_2"), stem, extension);
+}
+
+} // namespace
+
+BOOL TondraController::okayToCreateFileNamed(const NSString& path) {
+    NSFileManager& manager = NSFileManager::defaultManager();
+    if (!manager.fileExistsAtPath(path))
+        return YES;
+    NSString name = lastPathComponent(path);
+    FSRef item{};
+    if (TDUtilities::getFSRef(path, &item) && IsProtectedFolder(item)) {
+        ShowProtectedFolderAlert(name);
+        return NO;
+    }
+    if (!userAgreesToReplace(name))
+        return NO;
+    return manager.removeFileAtPath(path, this);
+}
+
+BOOL TondraController::userAgreesToReplace(const NSString& name) {
+    // Without its panel the agent cannot ask, and nothing is replaced unasked.
+    if (!mWarnPanel || !mMessageField) {
+        NSLog("Unable to ask whether to replace \"%@\": the warning panel is missing.", name);
+        return NO;
+    }
+    mMessageField->setStringValue(ReplaceQuestion(name));
+    NSApp->activateIgnoringOtherApps(YES);
+    return NSApp->runModalForWindow(mWarnPanel) == kReplaceButtonTag;
+}
+
+void TondraController::dismissWarning(NSButton* sender) {
+    NSInteger tag = sender ? sender->tag() : 0;
+    if (mWarnPanel)
+        mWarnPanel->orderOut(this);
+    NSApp->stopModalWithCode(tag);
 }
 
 std::shared_ptr<NSImage> TondraController::alertIcon() {
-    return nullptr;
+    std::shared_ptr<NSImage> image =
+        NSImage::initWithSize(NSMakeSize(kAlertIconSize, kAlertIconSize));
+    if (!image)
+        return nullptr;
+    IconRef caution = nullptr;
+    if (GetIconRef(kOnSystemDisk, kSystemIconsCreator, kAlertCautionIcon, &caution) != noErr)
+        return image;
+    image->lockFocus();
+    CGContextRef context =
+        CGContextCreateWithQPainter(NSGraphicsContext::currentContext()->graphicsPort());
+    CGRect bounds = CGRectMake(0, 0, kAlertIconSize, kAlertIconSize);
+    (void)PlotIconRefInContext(context, &bounds, kAlignNone, kTransformNone, nullptr,
+                               kPlotIconRefNormalFlags, caution);
+    CGContextRelease(context);
+    image->unlockFocus();
+    (void)ReleaseIconRef(caution);
+    return image;
 }

@@ -14,10 +14,12 @@
 //   TondraControllerPrefs.cpp     the preferences window (its message included)
 #pragma once
 
+#include "Cocoa/NSData.h"
 #include "Cocoa/NSFileManager.h"
 #include "Cocoa/NSObject.h"
 #include "Cocoa/NSString.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -65,6 +67,13 @@ class TondraController : public NSObject, public NSFileManagerHandler {
     void movePasteboardFilesToDirectory(const NSString& folder);
     void movePasteboardFilesSecurelyToDirectory(const NSString& folder);
     void makeAliasesInDirectory(const NSString& folder);
+    // path:isSameAsPath: YES only when both paths name existing items and those are one object.
+    BOOL path(const NSString& path, const NSString& isSameAsPath);
+
+    // YES when an item may be created at the path now: nothing is there, or the user agreed to
+    // replace what was there and it was removed. NO after the protected-folder alert, when the
+    // user keeps the existing item, or when it could not be removed.
+    BOOL okayToCreateFileNamed(const NSString& path);
 
     // The warning panel's buttons; the icon it shows.
     void dismissWarning(NSButton* sender);
@@ -86,6 +95,15 @@ class TondraController : public NSObject, public NSFileManagerHandler {
     void fileManagerWillProcessPath(NSFileManager& manager, const NSString& path) override;
 
   private:
+    // One pass over the clipboard's items, cut contents cleared as they are read: each item
+    // whose source resolves, is not already in the folder and may be created there is handed
+    // to the action with its alias data, source path and destination path.
+    using PasteAction = std::function<void(const NSData& aliasData, const NSString& source,
+                                           const NSString& destination)>;
+    void pasteEachItem(const NSString& folder, const PasteAction& action);
+    // The warning panel's question for an existing item of that name: YES to replace it.
+    BOOL userAgreesToReplace(const NSString& name);
+
     // The destination folder a paste message names: its object, when that is the absolute path
     // of an existing folder. Otherwise nothing, after logging why the message is ignored.
     static std::optional<NSString> destinationFolderOfMessage(const NSNotification& notification);

@@ -1,21 +1,159 @@
 // Copying, moving, securely moving and aliasing the private clipboard's items into a folder.
-// Not built yet: each operation only says so.
+// Every operation reads the clipboard once (cut contents are cleared then, whatever happens to
+// the items), and handles the items in clipboard order: an item already in the folder is left
+// alone, an existing item of the same name is replaced only when the user agrees.
 #include "TondraController.h"
 
+#include "SecureDelete.h"
+
+#include "CarbonCore/Files.h"
+#include "CarbonCore/MacErrors.h"
 #include "Cocoa/NSLog.h"
+#include "Cocoa/NSPathUtilities.h"
+#include "Cocoa/NSURL.h"
+#include "Cocoa/NSWorkspace.h"
+#include "CoreFoundation/CFCppSupport.h"
+#include "CoreFoundation/CFString.h"
+#include "TondraClipboard.h"
+#include "fssupport/AliasData.h"
+#include "fssupport/FinderComment.h"
+#include "fssupport/RVAlias.h"
+#include "fssupport/TDUtilities.h"
+
+#include <fcntl.h>
+#include <optional>
+#include <unistd.h>
+
+namespace {
+
+// The item's file reference, made from its file URL.
+std::optional<FSRef> ReferenceForPath(const NSString& path) {
+    FSRef ref{};
+    if (!TDUtilities::getFSRef(fileURLWithPath(path), &ref))
+        return std::nullopt;
+    return ref;
+}
+
+// The item's Finder comment, when the Finder gives one.
+CFRef<CFStringRef> CopyFinderComment(const NSString& path) {
+    std::optional<FSRef> item = ReferenceForPath(path);
+    CFStringRef comment = nullptr;
+    if (item)
+        (void)RVCopyFinderComment(&*item, &comment);
+    return CFRef<CFStringRef>(comment);
+}
+
+void ApplyFinderComment(const NSString& path, CFStringRef comment) {
+    std::optional<FSRef> item = ReferenceForPath(path);
+    if (!item)
+        return;
+    OSErr status = RVSetFinderComment(&*item, comment);
+    if (status != noErr)
+        NSLog("Unable to apply comment to %@ (%d).", path, static_cast<int>(status));
+}
+
+// Flushes the volume holding the folder, so that a copy made there survives a crash before
+// its source is erased.
+bool FlushVolumeOfFolder(const NSString& folder) {
+    int descriptor =
+        open(fileSystemRepresentation(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    bool flushed = syncfs(descriptor) == 0;
+    close(descriptor);
+    return flushed;
+}
+
+void NoteFolderChanged(const NSString& folder) {
+    if (NSWorkspace* workspace = NSWorkspace::sharedWorkspace())
+        workspace->noteFileSystemChanged(folder);
+}
+
+} // namespace
+
+BOOL TondraController::path(const NSString& path, const NSString& isSameAsPath) {
+    FSRef first{};
+    FSRef second{};
+    if (FSPathMakeRef(reinterpret_cast<const UInt8*>(fileSystemRepresentation(path).constData()),
+                      &first, nullptr) != noErr)
+        return NO;
+    if (FSPathMakeRef(
+            reinterpret_cast<const UInt8*>(fileSystemRepresentation(isSameAsPath).constData()),
+            &second, nullptr) != noErr)
+        return NO;
+    return FSCompareFSRefs(&first, &second) == noErr;
+}
+
+void TondraController::pasteEachItem(const NSString& folder, const PasteAction& action) {
+    std::vector<std::vector<UInt8>> items = Pasteboard_GetFiles(true);
+    for (const std::vector<UInt8>& bytes : items) {
+        NSData aliasData(reinterpret_cast<const char*>(bytes.data()),
+                         static_cast<qsizetype>(bytes.size()));
+        // Without a source there is no name: the destination would be the folder itself.
+        std::optional<NSString> source = aliasInDataToPath(aliasData);
+        if (!source) {
+            NSLog("Skipped an item of the clipboard for %@: it can no longer be found.", folder);
+            continue;
+        }
+        NSString destination = stringByAppendingPathComponent(folder, lastPathComponent(*source));
+        if (path(*source, destination))
+            continue;
+        if (!okayToCreateFileNamed(destination))
+            continue;
+        action(aliasData, *source, destination);
+    }
+}
 
 void TondraController::copyPasteboardFilesToDirectory(const NSString& folder) {
-    NSLog("Copying into %@ is not available yet.", folder);
+    pasteEachItem(folder, [this, &folder](const NSData&, const NSString& source,
+                                          const NSString& destination) {
+        if (!NSFileManager::defaultManager().copyPath(source, destination, this)) {
+            NSLog("Unable to copy %@ to %@", source, destination);
+            return;
+        }
+        NoteFolderChanged(folder);
+    });
 }
 
 void TondraController::movePasteboardFilesToDirectory(const NSString& folder) {
-    NSLog("Moving into %@ is not available yet.", folder);
+    pasteEachItem(folder, [this, &folder](const NSData&, const NSString& source,
+                                          const NSString& destination) {
+        CFRef<CFStringRef> comment = CopyFinderComment(source);
+        if (!NSFileManager::defaultManager().movePath(source, destination, this)) {
+            NSLog("Unable to move %@ to %@", source, destination);
+            return;
+        }
+        NoteFolderChanged(stringByDeletingLastPathComponent(source));
+        NoteFolderChanged(folder);
+        if (comment)
+            ApplyFinderComment(destination, comment.get());
+    });
 }
 
 void TondraController::movePasteboardFilesSecurelyToDirectory(const NSString& folder) {
-    NSLog("Moving securely into %@ is not available yet.", folder);
+    pasteEachItem(folder, [this, &folder](const NSData&, const NSString& source,
+                                          const NSString& destination) {
+        NSFileManager& manager = NSFileManager::defaultManager();
+        if (!manager.copyPath(source, destination, this)) {
+            NSLog("Unable to copy %@ to %@", source, destination);
+            return;
+        }
+        NoteFolderChanged(folder);
+        // The source is erased for good: only once its copy is on disk.
+        if (!FlushVolumeOfFolder(folder)) {
+            NSLog("Unable to flush %@ to disk; %@ was copied and not erased.", folder, source);
+            return;
+        }
+        if (SecureDelete::securelyRemoveFileAtPath(manager, source, this))
+            NoteFolderChanged(stringByDeletingLastPathComponent(source));
+    });
 }
 
 void TondraController::makeAliasesInDirectory(const NSString& folder) {
-    NSLog("Making aliases in %@ is not available yet.", folder);
+    pasteEachItem(folder,
+                  [](const NSData& aliasData, const NSString& source, const NSString& destination) {
+                      std::unique_ptr<RVAlias> alias = RVAlias::aliasWithData(aliasData);
+                      if (!alias || !alias->writeToFile(destination))
+                          NSLog("Unable to make an alias of %@ at %@", source, destination);
+                  });
 }

@@ -1,0 +1,155 @@
+// What a paste does when the destination already has an item of the same name: the user is
+// asked item by item, and the user's own home, Library and Desktop folders are never replaced.
+#include "PasteFixture.h"
+
+#include "TondraCommands.h"
+
+#include "Cocoa/NSImage.h"
+
+#include <QJsonArray>
+
+#include <gmock/gmock.h>
+
+#include <fstream>
+
+namespace fs = std::filesystem;
+using testing::HasSubstr;
+
+namespace {
+
+std::string FirstText(const QJsonObject& window) {
+    return window["texts"].toArray().first().toString().toStdString();
+}
+
+} // namespace
+
+TEST_F(PasteTest, CopiedItemsPasteAgainAndEachExistingItemIsAskedAbout) {
+    std::string report = makeFile("Report.txt", "report v1");
+    std::string readme = makeFile("README/a.txt", "inside");
+    readme = path("README");
+    putOnClipboard({report, readme}, kTondraCmdCopy);
+
+    mController->copyPasteboardFilesToDirectory(QString::fromStdString(mDestination));
+    EXPECT_EQ(ReadFile(mDestination + "/Report.txt"), "report v1");
+    EXPECT_EQ(ReadFile(mDestination + "/README/a.txt"), "inside");
+    EXPECT_TRUE(shown().isEmpty());
+    EXPECT_EQ(clipboardItemCount(), 2u);
+
+    // The second paste meets both items: keep the file, replace the folder (which loses what
+    // only the replaced one held).
+    makeFile("Destination/Report.txt", "edited");
+    makeFile("Destination/README/extra.txt", "only here");
+    answer("press 0");
+    answer("press 1");
+    mController->copyPasteboardFilesToDirectory(QString::fromStdString(mDestination));
+
+    QList<QJsonObject> windows = shown();
+    ASSERT_EQ(windows.size(), 2);
+    for (const QJsonObject& window : windows) {
+        EXPECT_EQ(window["kind"].toString(), "panel");
+        EXPECT_EQ(window["name"].toString(), "mWarnPanel");
+        EXPECT_TRUE(window["modal"].toBool());
+    }
+    EXPECT_EQ(FirstText(windows[0]), ReplaceQuestion("Report.txt"));
+    EXPECT_EQ(FirstText(windows[1]), ReplaceQuestion("README"));
+    EXPECT_EQ(ReadFile(mDestination + "/Report.txt"), "edited");
+    EXPECT_EQ(ReadFile(mDestination + "/README/a.txt"), "inside");
+    EXPECT_FALSE(Exists(mDestination + "/README/extra.txt"));
+    EXPECT_EQ(ReadFile(report), "report v1");
+    EXPECT_EQ(clipboardItemCount(), 2u);
+}
+
+TEST_F(PasteTest, DecliningKeepsTheExistingItemAndTheSourceOfAMove) {
+    std::string source = makeFile("Notes", "new");
+    makeFile("Destination/Notes", "old");
+    putOnClipboard({source}, kTondraCmdCut);
+    answer("cancel");
+
+    mController->movePasteboardFilesToDirectory(QString::fromStdString(mDestination));
+
+    ASSERT_EQ(shown().size(), 1);
+    EXPECT_EQ(FirstText(shown()[0]), ReplaceQuestion("Notes"));
+    EXPECT_EQ(ReadFile(mDestination + "/Notes"), "old");
+    EXPECT_EQ(ReadFile(source), "new");
+    // Cut contents are pasted once, whatever became of the items.
+    EXPECT_EQ(clipboardItemCount(), 0u);
+}
+
+TEST_F(PasteTest, TheUsersOwnFoldersAreNeverReplaced) {
+    const fs::path home = mUser.home();
+    fs::create_directories(home / "Desktop");
+    fs::create_directories(home / "Library");
+    std::ofstream(home / "Desktop" / "marker") << "keep";
+    std::ofstream(home / "Library" / "marker") << "keep";
+    std::string desktop = makeFile("Desktop/new", "x");
+    std::string library = makeFile("Library/new", "x");
+    std::string homeNamed = makeFile(home.filename().string() + "/new", "x");
+    desktop = path("Desktop");
+    library = path("Library");
+    homeNamed = path(home.filename().string());
+    for (int i = 0; i < 3; ++i)
+        answer("press 1000");
+
+    putOnClipboard({desktop, library}, kTondraCmdCut);
+    mController->movePasteboardFilesToDirectory(QString::fromStdString(home.string()));
+    putOnClipboard({homeNamed}, kTondraCmdCut);
+    mController->movePasteboardFilesToDirectory(
+        QString::fromStdString(home.parent_path().string()));
+
+    QList<QJsonObject> windows = shown();
+    ASSERT_EQ(windows.size(), 3);
+    const std::string names[] = {"Desktop", "Library", home.filename().string()};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(windows[i]["kind"].toString(), "alert");
+        EXPECT_EQ(windows[i]["informativeText"].toString().toStdString(),
+                  ProtectedFolderText(names[i]));
+        ASSERT_EQ(windows[i]["buttons"].toArray().size(), 1);
+        EXPECT_EQ(windows[i]["buttons"].toArray()[0].toObject()["title"].toString(), "OK");
+    }
+    EXPECT_EQ(ReadFile((home / "Desktop" / "marker").string()), "keep");
+    EXPECT_EQ(ReadFile((home / "Library" / "marker").string()), "keep");
+    EXPECT_FALSE(Exists((home / "Desktop" / "new").string()));
+    EXPECT_TRUE(Exists(homeNamed + "/new"));
+    EXPECT_TRUE(Exists(desktop + "/new"));
+}
+
+TEST_F(PasteTest, AFolderMerelyCalledDesktopIsAskedAbout) {
+    std::string desktop = makeFile("Desktop/new", "x");
+    makeFile("Destination/Desktop/old", "y");
+    putOnClipboard({path("Desktop")}, kTondraCmdCopy);
+    answer("press 0");
+
+    mController->copyPasteboardFilesToDirectory(QString::fromStdString(mDestination));
+
+    ASSERT_EQ(shown().size(), 1);
+    EXPECT_EQ(shown()[0]["kind"].toString(), "panel");
+    EXPECT_EQ(FirstText(shown()[0]), ReplaceQuestion("Desktop"));
+    EXPECT_TRUE(Exists(mDestination + "/Desktop/old"));
+    EXPECT_FALSE(Exists(mDestination + "/Desktop/new"));
+}
+
+TEST_F(PasteTest, TwoItemsOfOneNameMeetTheQuestionAgainstEachOther) {
+    std::string first = makeFile("one/Same.txt", "first");
+    std::string second = makeFile("two/Same.txt", "second");
+    putOnClipboard({first, second}, kTondraCmdCopy);
+    answer("press 1");
+
+    mController->copyPasteboardFilesToDirectory(QString::fromStdString(mDestination));
+
+    ASSERT_EQ(shown().size(), 1);
+    EXPECT_EQ(FirstText(shown()[0]), ReplaceQuestion("Same.txt"));
+    EXPECT_EQ(ReadFile(mDestination + "/Same.txt"), "second");
+}
+
+TEST_F(PasteTest, TheWarningPanelShowsTheCautionIcon) {
+    std::shared_ptr<NSImage> icon = mController->alertIcon();
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->size().width, 128);
+    EXPECT_EQ(icon->size().height, 128);
+    const QImage& bitmap = icon->bitmap();
+    bool drawn = false;
+    for (int y = 0; y < bitmap.height() && !drawn; ++y)
+        for (int x = 0; x < bitmap.width() && !drawn; ++x)
+            drawn = qAlpha(bitmap.pixel(x, y)) != 0;
+    EXPECT_TRUE(drawn) << "the caution icon was not drawn (no dialog-warning icon installed?)";
+}

@@ -1,0 +1,144 @@
+#include "PasteFixture.h"
+
+#include "AE/AEDataModel.h"
+#include "CarbonCore/Files.h"
+#include "CarbonCore/MacErrors.h"
+#include "Cocoa/NSApplication.h"
+#include "Cocoa/NSClassRegistry.h"
+#include "TondraClipboard.h"
+
+#include <QFile>
+#include <QJsonDocument>
+
+#include <fstream>
+#include <sstream>
+#include <sys/xattr.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char kCommentAttribute[] = "user.xdg.comment";
+
+} // namespace
+
+void PasteTest::SetUpTestSuite() {
+    NSRegisterClass<TondraController>(QStringLiteral("TondraController"));
+}
+
+void PasteTest::SetUp() {
+    NSApplication::sharedApplication();
+    ASSERT_TRUE(mAutomation.isValid());
+    qputenv("TONDRA_AUTOMATION_DIR", mAutomation.path().toUtf8());
+    mNib = NSNib::loadNibNamed(QStringLiteral("MainMenu"), NSApp);
+    ASSERT_NE(mNib, nullptr);
+    mController = dynamic_cast<TondraController*>(mNib->instantiatedObject());
+    ASSERT_NE(mController, nullptr);
+    // Messages of other tests on the same bus must not reach this controller.
+    mController->applicationWillTerminate(nullptr);
+    mController->stopQuitTimer();
+    mDestination = makeFolder("Destination");
+}
+
+void PasteTest::TearDown() {
+    mNib.reset();
+    qunsetenv("TONDRA_AUTOMATION_DIR");
+}
+
+std::string PasteTest::path(const std::string& relative) const {
+    return (mUser.files() / relative).string();
+}
+
+std::string PasteTest::makeFile(const std::string& relative, const std::string& contents) const {
+    fs::path file = mUser.files() / relative;
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << contents;
+    return file.string();
+}
+
+std::string PasteTest::makeFolder(const std::string& relative) const {
+    fs::create_directories(mUser.files() / relative);
+    return path(relative);
+}
+
+void PasteTest::putOnClipboard(const std::vector<std::string>& paths, SInt32 command) {
+    AEDescList list;
+    AEInitializeDesc(&list);
+    ASSERT_EQ(AECreateList(nullptr, 0, false, &list), noErr);
+    for (const std::string& item : paths) {
+        FSRef ref;
+        ASSERT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(item.c_str()), &ref, nullptr), noErr)
+            << item;
+        ASSERT_EQ(AEPutPtr(&list, 0, typeFSRef, &ref, sizeof ref), noErr);
+    }
+    Context_StoreInPasteboard(&list, command);
+    AEDisposeDesc(&list);
+    ASSERT_EQ(clipboardItemCount(), paths.size());
+}
+
+size_t PasteTest::clipboardItemCount() {
+    return Pasteboard_GetFiles(false).size();
+}
+
+void PasteTest::answer(const std::string& line) const {
+    std::ofstream(mAutomation.filePath("answers").toStdString(), std::ios::app) << line << "\n";
+}
+
+QList<QJsonObject> PasteTest::shown() const {
+    QList<QJsonObject> windows;
+    QFile file(mAutomation.filePath("shown.jsonl"));
+    if (!file.open(QIODevice::ReadOnly))
+        return windows;
+    for (const QByteArray& line : file.readAll().split('\n'))
+        if (!line.isEmpty())
+            windows.append(QJsonDocument::fromJson(line).object());
+    return windows;
+}
+
+OtherVolumeFolder::OtherVolumeFolder() {
+    std::string pattern = "/dev/shm/tondra-paste-XXXXXX";
+    if (mkdtemp(pattern.data()))
+        mPath = pattern;
+}
+
+OtherVolumeFolder::~OtherVolumeFolder() {
+    std::error_code ignored;
+    if (!mPath.empty())
+        fs::remove_all(mPath, ignored);
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream contents;
+    contents << in.rdbuf();
+    return contents.str();
+}
+
+bool Exists(const std::string& path) {
+    std::error_code ignored;
+    return fs::symlink_status(path, ignored).type() != fs::file_type::not_found;
+}
+
+std::optional<std::string> CommentOf(const std::string& path) {
+    char value[4096];
+    ssize_t size = lgetxattr(path.c_str(), kCommentAttribute, value, sizeof value);
+    if (size < 0)
+        return std::nullopt;
+    return std::string(value, static_cast<size_t>(size));
+}
+
+bool SetComment(const std::string& path, const std::string& comment) {
+    return lsetxattr(path.c_str(), kCommentAttribute, comment.data(), comment.size(), 0) == 0;
+}
+
+std::string ReplaceQuestion(const std::string& shownName) {
+    return "An item named “" + shownName +
+           "” already exists in this location. Do you want to replace it with the one you’re "
+           "pasting?";
+}
+
+std::string ProtectedFolderText(const std::string& name) {
+    return "“" + name +
+           "” can’t be replaced because it is one of your own folders (your home, Library or "
+           "Desktop folder).";
+}

@@ -1,0 +1,75 @@
+// The agent's controller loaded from its main interface file (so its warning panel is real),
+// observing no message, with a user, a clipboard and a log of the test's own and the dialogs
+// answered through the automation hook.
+#pragma once
+
+#include "ScratchUser.h"
+#include "TondraController.h"
+
+#include "CarbonCore/MacTypes.h"
+#include "Cocoa/NSNib.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class PasteTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite();
+    void SetUp() override;
+    void TearDown() override;
+
+    // A path among the test's own files, on the root volume.
+    std::string path(const std::string& relative) const;
+    std::string makeFile(const std::string& relative, const std::string& contents) const;
+    std::string makeFolder(const std::string& relative) const;
+
+    // Puts the items on the private clipboard as the plug-in does for Cut (kTondraCmdCut) or
+    // Copy (kTondraCmdCopy).
+    static void putOnClipboard(const std::vector<std::string>& paths, SInt32 command);
+    // How many items the clipboard holds now.
+    static size_t clipboardItemCount();
+
+    // Adds an answer for the next dialog.
+    void answer(const std::string& line) const;
+    // Every window shown so far, in order.
+    QList<QJsonObject> shown() const;
+    std::string log() const { return mUser.log(); }
+
+    ScratchUser mUser;
+    QTemporaryDir mAutomation;
+    std::unique_ptr<NSNib> mNib;
+    TondraController* mController = nullptr;
+    std::string mDestination;
+};
+
+// A folder on another volume than the test's files (/dev/shm), removed with its contents.
+class OtherVolumeFolder {
+  public:
+    OtherVolumeFolder();
+    ~OtherVolumeFolder();
+    OtherVolumeFolder(const OtherVolumeFolder&) = delete;
+    OtherVolumeFolder& operator=(const OtherVolumeFolder&) = delete;
+    bool isValid() const { return !mPath.empty(); }
+    const std::string& path() const { return mPath; }
+
+  private:
+    std::string mPath;
+};
+
+std::string ReadFile(const std::string& path);
+bool Exists(const std::string& path);
+// The item's comment as the Finder stand-in keeps it; nothing when it has none.
+std::optional<std::string> CommentOf(const std::string& path);
+bool SetComment(const std::string& path, const std::string& comment);
+// The English texts of the warning panel and the protected-folder alert.
+std::string ReplaceQuestion(const std::string& shownName);
+std::string ProtectedFolderText(const std::string& name);

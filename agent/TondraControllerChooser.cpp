@@ -1,12 +1,49 @@
-// The destination chooser of Move To and Copy To: an open panel for one folder, whose
-// completion pastes the clipboard's items there. Not built yet: it only says so.
+// The destination chooser of Move To and Copy To: an open panel for one folder, whose completion
+// pastes the clipboard's items there. The operation travels with the panel as its context: the
+// address of the message name's one constant, compared by identity.
 #include "TondraController.h"
 
-#include "Cocoa/NSLog.h"
+#include "TondraNotifications.h"
+
+#include "Cocoa/NSApplication.h"
+#include "Cocoa/NSBundle.h"
 #include "Cocoa/NSOpenPanel.h"
 
-void TondraController::copyOrMoveFiles(const NSString& name) {
-    NSLog("Choosing a destination for %@ is not available yet.", name);
+namespace {
+
+// The operation a message name stands for: one of the two constants, or none.
+const NSString* OperationTag(const NSString& name) {
+    if (name == kTondraCopyToNotification)
+        return &kTondraCopyToNotification;
+    if (name == kTondraMoveToNotification)
+        return &kTondraMoveToNotification;
+    return nullptr;
 }
 
-void TondraController::openPanelDidEnd(NSOpenPanel*, NSInteger, void*) {}
+} // namespace
+
+void TondraController::copyOrMoveFiles(const NSString& name) {
+    // The panel keeps itself alive while it is on screen, until its completion has run.
+    std::shared_ptr<NSOpenPanel> panel = NSOpenPanel::openPanel();
+    panel->setAllowsMultipleSelection(NO);
+    panel->setCanChooseDirectories(YES);
+    panel->setCanChooseFiles(NO);
+    panel->setCanCreateDirectories(YES);
+    panel->setPrompt(
+        NSBundle::mainBundle().localizedStringForKey(QStringLiteral("Choose"), {}, {}));
+    const NSString* tag = OperationTag(name);
+    NSApp->activateIgnoringOtherApps(YES);
+    panel->beginForDirectory({}, {}, {}, this,
+                             "openPanelDidEnd:returnCode:contextInfo:", const_cast<NSString*>(tag));
+}
+
+void TondraController::openPanelDidEnd(NSOpenPanel* panel, NSInteger returnCode,
+                                       void* contextInfo) {
+    if (returnCode != NSOKButton || !panel || panel->filenames().isEmpty())
+        return;
+    NSString folder = panel->filenames().first();
+    if (contextInfo == &kTondraCopyToNotification)
+        copyPasteboardFilesToDirectory(folder);
+    else if (contextInfo == &kTondraMoveToNotification)
+        movePasteboardFilesToDirectory(folder);
+}

@@ -1,0 +1,239 @@
+// The Tondra menu as a person sees it through `finder menu`, on real folders, with the private
+// clipboard empty, copied or cut, and the secure-removal tool found or not.
+#include "FinderProcess.h"
+#include "ScratchFolder.h"
+
+#include "TondraClipboard.h"
+#include "TondraCommands.h"
+
+#include "CarbonCore/Files.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sys/stat.h>
+
+namespace {
+
+enum class Clipboard { Empty, Copied, Cut, CutElsewhere };
+
+std::string commands(const std::vector<std::pair<const char*, int>>& entries) {
+    if (entries.empty())
+        return "";
+    std::string menu = "Tondra\n";
+    for (auto [title, id] : entries)
+        menu += std::string("  ") + title + "\t" + std::to_string(id) + "\n";
+    return menu + "  Preferences\t1009\n";
+}
+
+class TondraMenuTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        m_home = m_scratch.makeFolder("Home");
+        m_scratch.makeFolder("Home/Desktop");
+        m_scratch.makeFolder("Home/Library/Preferences");
+        m_window = m_scratch.makeFolder("Window");
+        m_scratch.write("Items/Notes.txt", "notes");
+        m_scratch.write("Items/Report.txt", "report");
+        m_scratch.makeFolder("Items/Photos");
+        m_scratch.makeFolder("Items/Music");
+        m_clip = m_scratch.write("Clip/Cut.txt", "cut");
+        std::string runtime = m_scratch.makeFolder("Runtime");
+        chmod(runtime.c_str(), 0700);
+        std::string tool = m_scratch.write("Tools/srm", "#!/bin/sh\n");
+        chmod(tool.c_str(), 0755);
+        save("XDG_RUNTIME_DIR");
+        save("PATH");
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    }
+
+    void TearDown() override {
+        for (auto& [name, value] : m_saved) {
+            if (value)
+                setenv(name.c_str(), value->c_str(), 1);
+            else
+                unsetenv(name.c_str());
+        }
+        if (m_elsewhere)
+            std::filesystem::remove_all(*m_elsewhere);
+    }
+
+    void save(const char* name) {
+        const char* value = std::getenv(name);
+        m_saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+    }
+
+    std::string item(const std::string& name) const { return m_scratch.path("Items/" + name); }
+
+    // A file on another volume (a tmpfs of the machine), or nothing when there is none.
+    std::optional<std::string> fileElsewhere() {
+        struct stat here = {}, there = {};
+        if (stat(m_scratch.path().c_str(), &here) != 0 || stat("/dev/shm", &there) != 0 ||
+            here.st_dev == there.st_dev)
+            return std::nullopt;
+        char pattern[] = "/dev/shm/tondra-test.XXXXXX";
+        if (!mkdtemp(pattern))
+            return std::nullopt;
+        m_elsewhere = pattern;
+        std::ofstream(*m_elsewhere + "/Cut.txt") << "cut";
+        return *m_elsewhere + "/Cut.txt";
+    }
+
+    void fill(Clipboard clipboard) {
+        std::filesystem::remove_all(m_scratch.path("Runtime/tondra-pasteboards"));
+        if (clipboard == Clipboard::Empty)
+            return;
+        std::string path = m_clip;
+        if (clipboard == Clipboard::CutElsewhere)
+            path = *fileElsewhere();
+        FSRef reference = {};
+        ASSERT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(path.c_str()), &reference, nullptr),
+                  noErr);
+        AEDescList context = {typeNull, nullptr};
+        AECreateList(nullptr, 0, false, &context);
+        AEPutPtr(&context, 0, typeFSRef, &reference, sizeof reference);
+        Context_StoreInPasteboard(&context,
+                                  clipboard == Clipboard::Copied ? kTondraCmdCopy : kTondraCmdCut);
+        AEDisposeDesc(&context);
+    }
+
+    void setToolPresent(bool present) {
+        std::string path =
+            present ? m_scratch.path("Tools") + ":/usr/bin:/bin" : m_scratch.path("NoTools");
+        setenv("PATH", path.c_str(), 1);
+    }
+
+    ScratchFolder m_scratch;
+    std::string m_home, m_window, m_clip;
+    std::optional<std::string> m_elsewhere;
+    std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
+};
+
+TEST_F(TondraMenuTest, OffersWhatTheSelectionAndTheClipboardAllow) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> arguments;
+        Clipboard clipboard;
+        bool toolPresent;
+        std::string expected;
+    };
+    const std::string cutCopy =
+        commands({{"Cut", 1001}, {"Copy", 1002}, {"Move To", 1006}, {"Copy To", 1007}});
+    const std::string pasteOnly = commands({{"Paste", 1003}, {"Paste Alias", 1005}});
+    std::string window = m_window;
+    const Case cases[] = {
+        {"a volume, copied items", {"menu", "/"}, Clipboard::Copied, true, pasteOnly},
+        {"the window's background, empty clipboard",
+         {"--window", window, "--background", "menu"},
+         Clipboard::Empty,
+         true,
+         ""},
+        {"the window's background, copied items",
+         {"--window", window, "--background", "menu"},
+         Clipboard::Copied,
+         true,
+         pasteOnly},
+        {"the window's folder clicked as an item, copied items",
+         {"--window", window, "menu", window},
+         Clipboard::Copied,
+         true,
+         pasteOnly},
+        {"files only",
+         {"menu", item("Notes.txt"), item("Report.txt")},
+         Clipboard::Cut,
+         true,
+         cutCopy},
+        {"files and folders",
+         {"menu", item("Notes.txt"), item("Photos")},
+         Clipboard::Cut,
+         true,
+         cutCopy},
+        {"two folders", {"menu", item("Photos"), item("Music")}, Clipboard::Copied, true, cutCopy},
+        {"one folder, empty clipboard", {"menu", item("Photos")}, Clipboard::Empty, true, cutCopy},
+        {"one folder, copied items",
+         {"menu", item("Photos")},
+         Clipboard::Copied,
+         true,
+         commands({{"Cut", 1001},
+                   {"Copy", 1002},
+                   {"Paste", 1003},
+                   {"Paste Alias", 1005},
+                   {"Move To", 1006},
+                   {"Copy To", 1007}})},
+        {"one folder, items cut on its volume",
+         {"menu", item("Photos")},
+         Clipboard::Cut,
+         true,
+         commands({{"Cut", 1001},
+                   {"Copy", 1002},
+                   {"Paste", 1003},
+                   {"Move To", 1006},
+                   {"Copy To", 1007}})},
+        {"one folder, cut items, no secure-removal tool",
+         {"menu", item("Photos")},
+         Clipboard::Cut,
+         false,
+         commands({{"Cut", 1001},
+                   {"Copy", 1002},
+                   {"Paste", 1003},
+                   {"Paste Alias", 1005},
+                   {"Move To", 1006},
+                   {"Copy To", 1007}})},
+        {"the Desktop folder, copied items",
+         {"--window", window, "menu", m_home + "/Desktop"},
+         Clipboard::Copied,
+         true,
+         commands({{"Copy", 1002}, {"Paste", 1003}, {"Paste Alias", 1005}, {"Copy To", 1007}})},
+        {"the home folder with another folder",
+         {"menu", m_home, item("Photos")},
+         Clipboard::Copied,
+         true,
+         commands({{"Copy", 1002}, {"Copy To", 1007}})},
+        {"a volume root among the items",
+         {"menu", item("Photos"), "/"},
+         Clipboard::Copied,
+         true,
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fill(c.clipboard);
+        setToolPresent(c.toolPresent);
+        FinderResult result = runFinder(c.arguments, m_home);
+        EXPECT_EQ(result.exitStatus, 0) << result.err;
+        EXPECT_EQ(result.out, c.expected);
+    }
+}
+
+TEST_F(TondraMenuTest, OffersPasteSecurelyForItemsCutOnAnotherVolume) {
+    if (!fileElsewhere())
+        GTEST_SKIP() << "no second volume on this machine";
+    fill(Clipboard::CutElsewhere);
+    setToolPresent(true);
+    FinderResult result = runFinder({"menu", item("Photos")}, m_home);
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_EQ(result.out, commands({{"Cut", 1001},
+                                    {"Copy", 1002},
+                                    {"Paste", 1003},
+                                    {"Paste Securely", 1004},
+                                    {"Move To", 1006},
+                                    {"Copy To", 1007}}));
+}
+
+TEST_F(TondraMenuTest, ShowsTheFlatMenuWhenTheAgentSaysSo) {
+    m_scratch.write("Home/Library/Preferences/com.zindor.TondraAgent.plist",
+                    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n"
+                    "<dict><key>ShowSubmenu</key><integer>0</integer></dict>\n</plist>\n");
+    FinderResult result = runFinder({"menu", item("Notes.txt")}, m_home);
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_EQ(result.out, "Tondra Cut\t1001\n"
+                          "Tondra Copy\t1002\n"
+                          "Tondra Move To\t1006\n"
+                          "Tondra Copy To\t1007\n"
+                          "Tondra Preferences\t1009\n");
+}
+
+} // namespace

@@ -29,8 +29,11 @@ for benchmark in "$build"/bench/*Benchmark; do
     found=1
     name=$(basename "$benchmark")
     echo "== $name"
+    # A benchmark that fails (a sanitizer's leak report at exit, say) is reported; the others
+    # and the table still run.
     "$benchmark" --benchmark_format=console \
-        --benchmark_out="$results/$name.json" --benchmark_out_format=json
+        --benchmark_out="$results/$name.json" --benchmark_out_format=json ||
+        echo "$name ended with status $?"
     echo
 done
 if ((found == 0)); then
@@ -107,7 +110,7 @@ PYTHON
 
 echo
 echo "== File manager copies and moves against cp -a and mv"
-"$bench/paste-vs-cp.sh" "$build"
+"$bench/paste-vs-cp.sh" "$build" || echo "paste-vs-cp ended with status $?"
 
 echo
 echo "== Ratios measured side by side in this run ($(date -u +%Y-%m-%d), $(nproc) CPUs)"

@@ -4,7 +4,6 @@
 #include "RunningFinder.h"
 
 #include "AE/EventRecord.h"
-#include "AE/Processes.h"
 #include "CarbonCore/Aliases.h"
 #include "CarbonCore/MacErrors.h"
 #include "CarbonCore/MacMemory.h"
@@ -42,25 +41,6 @@ std::string pathOf(const FSRef& item) {
     return path;
 }
 
-// Whether a process with the Finder's identity runs already (another test run on this machine):
-// it would answer in the place of the one a test starts, or of none.
-bool aFinderRuns() {
-    ProcessSerialNumber process = {0, kNoProcess};
-    while (GetNextProcess(&process) == noErr) {
-        CFDictionaryRef information =
-            ProcessInformationCopyDictionary(&process, kProcessDictionaryIncludeAllInformationMask);
-        if (!information)
-            continue;
-        auto identifier = static_cast<CFStringRef>(
-            CFDictionaryGetValue(information, CFSTR("CFBundleIdentifier")));
-        bool finder = identifier && CFEqual(identifier, CFSTR("com.apple.finder"));
-        CFRelease(information);
-        if (finder)
-            return true;
-    }
-    return false;
-}
-
 class ScratchWindow {
   public:
     ScratchWindow() {
@@ -80,8 +60,6 @@ TEST(FinderQueriesTest, AskTheRunningFinderForItsWindowsFolder) {
     auto isFinder = exported<IsFinder>("RVCurrentProcessIsFinder");
     ASSERT_TRUE(getLocation && getAlias && isFinder);
     EXPECT_FALSE(isFinder());
-    if (aFinderRuns())
-        GTEST_SKIP() << "another Finder stand-in runs on this machine";
 
     ScratchWindow window;
     std::string error;
@@ -105,8 +83,6 @@ TEST(FinderQueriesTest, AskTheRunningFinderForItsWindowsFolder) {
 TEST(FinderQueriesTest, WithoutAFinderNothingIsSentAndNothingWaits) {
     auto getLocation = exported<GetLocation>("GetFinderInsertionLocationFSRef");
     ASSERT_TRUE(getLocation);
-    if (aFinderRuns())
-        GTEST_SKIP() << "another Finder stand-in runs on this machine";
     auto started = std::chrono::steady_clock::now();
     FSRef location = {};
     EXPECT_EQ(getLocation(&location), procNotFound);

@@ -55,9 +55,7 @@ std::string stringValue(CFDictionaryRef info, const char* key) {
 } // namespace
 
 std::optional<ProcessIdentity> identifyProcess(pid_t pid) {
-    if (!isOwnProcess(pid))
-        return std::nullopt;
-    auto executable = executablePath(pid);
+    auto executable = ownProcessExecutable(pid);
     if (!executable)
         return std::nullopt;
     ProcessIdentity identity;

@@ -55,7 +55,20 @@ std::optional<pid_t> pidOfName(const char* name) {
     return pid;
 }
 
-} // namespace
+// Every process of the system, in ascending pid order.
+std::vector<pid_t> runningProcesses() {
+    std::vector<pid_t> pids;
+    DIR* proc = opendir("/proc");
+    if (!proc)
+        return pids;
+    while (dirent* entry = readdir(proc)) {
+        if (auto pid = pidOfName(entry->d_name))
+            pids.push_back(*pid);
+    }
+    closedir(proc);
+    std::sort(pids.begin(), pids.end());
+    return pids;
+}
 
 std::optional<std::string> executablePath(pid_t pid) {
     if (!ownedByCaller(pid))
@@ -72,40 +85,30 @@ std::optional<std::string> executablePath(pid_t pid) {
     return path;
 }
 
+} // namespace
+
+std::optional<std::string> ownProcessExecutable(pid_t pid) {
+    std::optional<std::string> executable = executablePath(pid);
+    if (!executable || (pid != getpid() && !inCallersSession(pid)))
+        return std::nullopt;
+    return executable;
+}
+
 bool isOwnProcess(pid_t pid) {
-    return executablePath(pid).has_value() && (pid == getpid() || inCallersSession(pid));
+    return ownProcessExecutable(pid).has_value();
 }
 
 std::optional<pid_t> nextOwnProcess(pid_t after) {
-    std::vector<pid_t> later;
-    DIR* proc = opendir("/proc");
-    if (!proc)
-        return std::nullopt;
-    while (dirent* entry = readdir(proc)) {
-        auto pid = pidOfName(entry->d_name);
-        if (pid && *pid > after)
-            later.push_back(*pid);
-    }
-    closedir(proc);
-    std::sort(later.begin(), later.end());
-    for (pid_t pid : later)
-        if (isOwnProcess(pid))
+    for (pid_t pid : runningProcesses()) {
+        if (pid > after && isOwnProcess(pid))
             return pid;
+    }
     return std::nullopt;
 }
 
 std::vector<pid_t> ownProcesses() {
-    std::vector<pid_t> pids;
-    DIR* proc = opendir("/proc");
-    if (!proc)
-        return pids;
-    while (dirent* entry = readdir(proc)) {
-        auto pid = pidOfName(entry->d_name);
-        if (pid && isOwnProcess(*pid))
-            pids.push_back(*pid);
-    }
-    closedir(proc);
-    std::sort(pids.begin(), pids.end());
+    std::vector<pid_t> pids = runningProcesses();
+    std::erase_if(pids, [](pid_t pid) { return !isOwnProcess(pid); });
     return pids;
 }
 

@@ -17,7 +17,8 @@ std::optional<pid_t> nextOwnProcess(pid_t after);
 
 bool isOwnProcess(pid_t pid);
 
-// The path of the process's executable; nothing for a process that is not the user's.
-std::optional<std::string> executablePath(pid_t pid);
+// The path of the process's executable; nothing for a process that is not one of the user's
+// processes of this session.
+std::optional<std::string> ownProcessExecutable(pid_t pid);
 
 } // namespace AE

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Runs every benchmark of a build tree (each executable build/bench/*Benchmark), shows their
 # own reports, then a table that compares, for each benchmark run at several sizes, the time at
-# the largest size with the time at the smallest: a cost that grows linearly with the size
-# gives a time ratio close to the size ratio. Then the file manager against cp -a and mv, and the
-# agent's cold start against the plug-in's launch wait. It ends with one table of every ratio
-# measured in this run, each figure beside its baseline (Markdown, as docs/benchmarks.md has it).
+# the largest size with the time at the size below it: a cost that grows linearly with the size
+# gives a time ratio close to the size ratio. Then the file manager and the agent's paste
+# operations against cp -a and mv, and the agent's cold start against the plug-in's launch
+# wait. It ends with one table of every ratio measured in this run, each figure beside its
+# baseline (Markdown, as docs/benchmarks.md has it).
 # Benchmarks of fixed size compared with a named baseline are listed in BASELINES below.
 set -euo pipefail
 build=${1:?usage: run-benchmarks.sh BUILD_DIR}
@@ -83,7 +84,9 @@ for path in sorted(pathlib.Path(sys.argv[1]).glob("*.json")):
     for base, times in sizes.items():
         if len(times) < 2:
             continue
-        small, large = min(times), max(times)
+        # The two largest sizes: at the smallest (one item, say) a fixed cost hides the cost
+        # per item.
+        small, large = sorted(times)[-2:]
         rows.append((f"{path.stem}/{base}", small, large, times[small], times[large]))
 
 print(f"{'benchmark':<48} {'sizes':>14} {'time ratio':>11} {'size ratio':>11} "
@@ -111,6 +114,10 @@ PYTHON
 echo
 echo "== File manager copies and moves against cp -a and mv"
 "$bench/paste-vs-cp.sh" "$build" || echo "paste-vs-cp ended with status $?"
+
+echo
+echo "== The agent's Paste against cp -a, and Cut then Paste across volumes against mv"
+"$bench/paste-op-vs-cp.sh" "$build" || echo "paste-op-vs-cp ended with status $?"
 
 echo
 echo "== Ratios measured side by side in this run ($(date -u +%Y-%m-%d), $(nproc) CPUs)"

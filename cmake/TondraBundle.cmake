@@ -52,18 +52,21 @@ function(tondra_bundle)
     endif()
 endfunction()
 
-# tondra_add_gtest(name [OWN_MAIN] SOURCES sources... LIBS libs... [RESOURCE_LOCK lock])
-# One GoogleTest executable, registered with CTest test by test. OWN_MAIN: the sources bring
-# their own main (for instance to create the Qt application object first). Tests that hold the
+# tondra_add_gtest(name [QT_MAIN] SOURCES sources... LIBS libs... [RESOURCE_LOCK lock])
+# One GoogleTest executable, registered with CTest test by test. QT_MAIN: a main that creates
+# the Qt application object first, for tests whose code shows windows. Tests that hold the
 # same RESOURCE_LOCK never run at the same time (the "finder" lock: tests that run a process
 # with the Finder's identity, which other processes find by that identity).
 function(tondra_add_gtest name)
-    cmake_parse_arguments(ARG "OWN_MAIN" "RESOURCE_LOCK" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "QT_MAIN" "RESOURCE_LOCK" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
     # Header-only helpers every test may use (a scratch folder, byte files).
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
-    if(NOT ARG_OWN_MAIN)
+    if(ARG_QT_MAIN)
+        # Qt comes with the libraries of the code under test.
+        target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/qt/QtTestMain.cpp)
+    else()
         target_link_libraries(${name} PRIVATE GTest::gtest_main)
     endif()
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)

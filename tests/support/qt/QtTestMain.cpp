@@ -1,5 +1,5 @@
-// The agent's windows need the Qt application object before anything else; tests draw off
-// screen unless told otherwise.
+// The main of the tests whose code shows windows: the Qt application object must exist before
+// anything else. They draw off screen unless told otherwise.
 #include <QApplication>
 
 #include <gtest/gtest.h>

@@ -32,7 +32,10 @@ for benchmark in "$build"/bench/*Benchmark; do
     echo "== $name"
     # A benchmark that fails (a sanitizer's leak report at exit, say) is reported; the others
     # and the table still run.
+    # Medians of a few repetitions: a loaded machine slows single runs unevenly.
     "$benchmark" --benchmark_format=console \
+        --benchmark_repetitions="${TONDRA_BENCH_REPETITIONS:-3}" \
+        --benchmark_report_aggregates_only=true \
         --benchmark_out="$results/$name.json" --benchmark_out_format=json ||
         echo "$name ended with status $?"
     echo
@@ -69,7 +72,9 @@ fixed = {}
 for path in sorted(pathlib.Path(sys.argv[1]).glob("*.json")):
     sizes = defaultdict(dict)
     for run in json.loads(path.read_text())["benchmarks"]:
-        if run.get("run_type", "iteration") != "iteration" or run.get("error_occurred"):
+        if run.get("error_occurred"):
+            continue
+        if run.get("run_type") == "aggregate" and run.get("aggregate_name") != "median":
             continue
         fixed[fixed_name(path, run["run_name"])] = run["real_time"] * UNITS[run["time_unit"]]
         # "Name/1000/real_time": the one number among the parts is the size.
@@ -79,8 +84,8 @@ for path in sorted(pathlib.Path(sys.argv[1]).glob("*.json")):
             continue
         size = numbers[0]
         base = "/".join(part for part in parts if part != size)
-        micros = run["real_time"] * UNITS[run["time_unit"]]
-        sizes[base][int(size)] = micros
+        unit = UNITS[run["time_unit"]]
+        sizes[base][int(size)] = (run["real_time"] * unit, run["cpu_time"] * unit)
     for base, times in sizes.items():
         if len(times) < 2:
             continue
@@ -91,15 +96,18 @@ for path in sorted(pathlib.Path(sys.argv[1]).glob("*.json")):
 
 print(f"{'benchmark':<48} {'sizes':>14} {'time ratio':>11} {'size ratio':>11} "
       f"{'us/item':>17}  verdict")
-for name, small, large, t_small, t_large in rows:
+for name, small, large, (t_small, cpu_small), (t_large, cpu_large) in rows:
     ratio, size_ratio = t_large / t_small, large / small
     verdict = "linear" if ratio <= size_ratio * 1.3 else "GROWS FASTER THAN LINEAR"
     per_item = f"{t_small / small:.2f} -> {t_large / large:.2f}"
     print(f"{name:<48} {f'{small}->{large}':>14} {ratio:>11.2f} {size_ratio:>11.0f} "
           f"{per_item:>17}  {verdict}")
+    # The processor time beside the wall time: it hardly moves with the machine's load.
     with open(sys.argv[2], "a") as table:
-        table.write(f"{name}: time per item at {large:,}\t{t_large / large:.3f} us\t"
-                    f"{t_small / small:.3f} us at {small:,}\t{(t_large / large) / (t_small / small):.2f}\n")
+        for kind, at_small, at_large in (("time", t_small, t_large), ("CPU time", cpu_small, cpu_large)):
+            table.write(f"{name}: {kind} per item at {large:,}\t{at_large / large:.3f} us\t"
+                        f"{at_small / small:.3f} us at {small:,}\t"
+                        f"{(at_large / large) / (at_small / small):.2f}\n")
 with open(sys.argv[2], "a") as table:
     for name, baselines in BASELINES.items():
         if name not in fixed:

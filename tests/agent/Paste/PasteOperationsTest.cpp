@@ -89,47 +89,37 @@ TEST_F(PasteTest, CutThenPasteMovesTheItemsWithTheirCommentsOnOneVolumeAndAcross
     };
     const Case cases[] = {{mDestination, "same"}, {other.path(), "across"}};
     for (const Case& c : cases) {
-        // The Finder is found among all of the user's processes by its signature, so another
-        // test run's Finder stand-in can take a refresh request meant for ours: a few rounds,
-        // each with items of its own, until ours has been told of both folders.
-        bool refreshSeen = false;
-        for (int round = 0; round < 5 && !refreshSeen; ++round) {
-            std::string sources = c.sources + std::to_string(round);
-            std::string destination = c.destination + "/" + sources;
-            SCOPED_TRACE(destination);
-            fs::create_directories(destination);
-            std::string file = makeFile(sources + "/Notes.txt", "notes");
-            std::string folder = makeFile(sources + "/Folder/inside.txt", "inside");
-            folder = path(sources + "/Folder");
-            ASSERT_TRUE(SetComment(file, "about the notes"));
-            ASSERT_TRUE(SetComment(folder, "about the folder"));
-            putOnClipboard({file, folder}, kTondraCmdCut);
+        std::string destination = c.destination + "/" + c.sources;
+        SCOPED_TRACE(destination);
+        fs::create_directories(destination);
+        std::string file = makeFile(c.sources + "/Notes.txt", "notes");
+        makeFile(c.sources + "/Folder/inside.txt", "inside");
+        std::string folder = path(c.sources + "/Folder");
+        ASSERT_TRUE(SetComment(file, "about the notes"));
+        ASSERT_TRUE(SetComment(folder, "about the folder"));
+        putOnClipboard({file, folder}, kTondraCmdCut);
 
-            mController->movePasteboardFilesToDirectory(QString::fromStdString(destination));
+        mController->movePasteboardFilesToDirectory(QString::fromStdString(destination));
 
-            EXPECT_FALSE(Exists(file));
-            EXPECT_FALSE(Exists(folder));
-            EXPECT_EQ(ReadFile(destination + "/Notes.txt"), "notes");
-            EXPECT_EQ(ReadFile(destination + "/Folder/inside.txt"), "inside");
-            EXPECT_EQ(clipboardItemCount(), 0u);
-            EXPECT_TRUE(Eventually([&] {
-                return CommentOf(destination + "/Notes.txt") == "about the notes" &&
-                       CommentOf(destination + "/Folder") == "about the folder";
-            })) << log();
-            // Both folders are shown afresh, the source's first.
-            std::string sourceLine = "updated " + path(sources) + "\n";
-            std::string destinationLine = "updated " + destination + "\n";
-            std::string refreshed;
-            refreshSeen = Eventually([&] {
-                refreshed = ReadFile(finderOutput);
-                return refreshed.find(sourceLine) != std::string::npos &&
-                       refreshed.find(destinationLine) != std::string::npos;
-            });
-            if (refreshSeen) {
-                EXPECT_LT(refreshed.find(sourceLine), refreshed.find(destinationLine));
-            }
-        }
-        EXPECT_TRUE(refreshSeen) << c.sources << ": " << ReadFile(finderOutput);
+        EXPECT_FALSE(Exists(file));
+        EXPECT_FALSE(Exists(folder));
+        EXPECT_EQ(ReadFile(destination + "/Notes.txt"), "notes");
+        EXPECT_EQ(ReadFile(destination + "/Folder/inside.txt"), "inside");
+        EXPECT_EQ(clipboardItemCount(), 0u);
+        EXPECT_TRUE(Eventually([&] {
+            return CommentOf(destination + "/Notes.txt") == "about the notes" &&
+                   CommentOf(destination + "/Folder") == "about the folder";
+        })) << log();
+        // Both folders are shown afresh, the source's first.
+        std::string sourceLine = "updated " + path(c.sources) + "\n";
+        std::string destinationLine = "updated " + destination + "\n";
+        std::string refreshed;
+        ASSERT_TRUE(Eventually([&] {
+            refreshed = ReadFile(finderOutput);
+            return refreshed.find(sourceLine) != std::string::npos &&
+                   refreshed.find(destinationLine) != std::string::npos;
+        })) << refreshed;
+        EXPECT_LT(refreshed.find(sourceLine), refreshed.find(destinationLine));
     }
     EXPECT_THAT(log(), Not(HasSubstr("Unable to")));
     EXPECT_TRUE(shown().isEmpty());

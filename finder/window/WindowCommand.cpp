@@ -50,17 +50,19 @@ std::optional<std::vector<std::string>> foldersToShow(const CommandLine& line) {
 
 int runWindows(const CommandLine& line, const std::vector<std::string>& folders,
                const std::string& desktop) {
+    // Before the application starts its threads (the display connection has one), so that
+    // they all block the signals too and none of them dies of one.
+    int stopSignals = openStopSignals();
+    if (stopSignals < 0) {
+        std::perror("finder: cannot watch for SIGTERM and SIGINT");
+        return kExitFailure;
+    }
     static int argc = 1;
     static char name[] = "finder";
     static char* argv[] = {name, nullptr};
     QApplication application(argc, argv);
     application.setApplicationName(QStringLiteral("Finder"));
 
-    int stopSignals = openStopSignals();
-    if (stopSignals < 0) {
-        std::perror("finder: cannot watch for SIGTERM and SIGINT");
-        return kExitFailure;
-    }
     QSocketNotifier stopNotifier(stopSignals, QSocketNotifier::Read);
     QObject::connect(&stopNotifier, &QSocketNotifier::activated, &application,
                      [] { QApplication::quit(); });

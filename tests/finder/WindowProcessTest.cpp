@@ -1,7 +1,8 @@
-// `finder window` as a process, drawn off screen: other processes find its front window over
-// the session bus, and SIGTERM ends it cleanly.
+// `finder window` as a process, drawn off screen or on a private X display: other processes
+// find its front window over the session bus, and SIGTERM ends it cleanly.
 #include "RunningFinder.h"
 #include "ScratchFolder.h"
+#include "VirtualDisplay.h"
 
 #include "AE/AEBuild.h"
 #include "AE/AppleEvents.h"
@@ -11,7 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 namespace {
 
@@ -40,6 +43,28 @@ std::string windowTargetOf(pid_t finder) {
     return path;
 }
 
+// Sets an environment variable for as long as it lives.
+class ScopedVariable {
+  public:
+    ScopedVariable(const char* name, const std::string& value) : m_name(name) {
+        if (const char* old = std::getenv(name))
+            m_old = old;
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedVariable() {
+        if (m_old)
+            setenv(m_name, m_old->c_str(), 1);
+        else
+            unsetenv(m_name);
+    }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+  private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+
 } // namespace
 
 TEST(WindowProcessTest, FirstFolderIsTheFrontWindowAndSigtermEndsIt) {
@@ -50,5 +75,21 @@ TEST(WindowProcessTest, FirstFolderIsTheFrontWindowAndSigtermEndsIt) {
     auto finder = RunningFinder::startWith({"window", first, second}, &error);
     ASSERT_TRUE(finder) << error;
     EXPECT_EQ(windowTargetOf(finder->pid()), first);
+    EXPECT_EQ(finder->stop(), 0);
+}
+
+// On an X display Qt reads the connection on a thread of its own, started with the application:
+// a SIGTERM taken by that thread must end the program as cleanly as on the main thread.
+TEST(WindowProcessTest, SigtermEndsItCleanlyOnAnXDisplay) {
+    std::string error;
+    auto display = VirtualDisplay::start(&error);
+    ASSERT_TRUE(display) << error;
+    ScopedVariable displayName("DISPLAY", display->name());
+    ScopedVariable platform("QT_QPA_PLATFORM", "xcb");
+    ScratchFolder scratch;
+    std::string folder = std::filesystem::canonical(scratch.makeFolder("Shown")).string();
+    auto finder = RunningFinder::startWith({"window", folder}, &error);
+    ASSERT_TRUE(finder) << error;
+    EXPECT_EQ(windowTargetOf(finder->pid()), folder);
     EXPECT_EQ(finder->stop(), 0);
 }

@@ -79,7 +79,8 @@ has_display() {
 if has_display; then
     echo "== A Finder window on $desk: right-click items, folders or the window's background"
     echo "== to see the Tondra menu; Cut there, then Paste on a folder. Close the window to end."
-    "$finder" window "$desk" "$desk/Inbox"
+    # The plug-in's diagnostics (standard output) are kept out of the way.
+    "$finder" window "$desk" "$desk/Inbox" >"$demo/finder.out"
     exit 0
 fi
 

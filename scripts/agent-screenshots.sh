@@ -7,58 +7,27 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
+source "$root/scripts/screenshot-helpers.sh" "${2:-}"
 
-if [[ "${2:-}" != --inside ]]; then
-    exec dbus-run-session -- xvfb-run -a -s "-screen 0 800x600x24" "$0" "$build" --inside
-fi
-
-scratch=$(mktemp -d /tmp/tondra-agent-screenshots.XXXXXX)
-automation=$scratch/automation
-mkdir -p "$scratch/home" "$scratch/runtime" "$automation"
-chmod 700 "$scratch/runtime"
-export HOME=$scratch/home XDG_RUNTIME_DIR=$scratch/runtime QT_QPA_PLATFORM=xcb
-export TONDRA_AUTOMATION_DIR=$automation TONDRA_LOG_FILE=${TONDRA_LOG_FILE:-$scratch/agent.log}
 finder=$build/bin/finder
 item=$HOME/Report.txt
 printf 'Quarterly figures\n' > "$item"
 
-agents=()
-cleanup() {
-    stop_agents 2>/dev/null || true
-    rm -rf "$scratch"
-}
-trap cleanup EXIT
-
-answer() { printf '%s\n' "$@" >> "$automation/answers"; }
-shown_count() { [[ -f $automation/shown.jsonl ]] && wc -l < "$automation/shown.jsonl" || echo 0; }
-consumed() { [[ -f $automation/answers.consumed ]] && cat "$automation/answers.consumed" || echo 0; }
-answers_given() { grep -cv '^$' "$automation/answers" 2>/dev/null || echo 0; }
-
-# The agent runs from the start, launched here: the plug-in looks for a running agent among all
-# of the user's processes, and one of another session bus (another test run) would take the
-# place of a launch and never hear our message.
-start_agent() {
-    "$build/PlugIns/TondraCM.plugin/Contents/Resources/TondraAgent.app/Contents/MacOS/TondraAgent" &
-    agents+=("$!")
-}
-
 # Picks Preferences (1009) on the item, waits for the window, hands it the answers and waits until
-# every answer was taken.
+# every answer was taken. The agent runs from the start, launched here.
 preferences() {
     local before
     before=$(shown_count)
     # An agent still starting misses the message: ask again. Tests of other runs on this
     # machine may stop every agent of the user: start ours again.
     for _ in 1 2 3 4 5; do
-        kill -0 "${agents[-1]}" 2>/dev/null || start_agent
+        kill -0 "${started[-1]}" 2>/dev/null || start_agent
         "$finder" choose 1009 "$item" > /dev/null 2>&1
-        for _ in $(seq 80); do (( $(shown_count) > before )) && break; sleep 0.1; done
-        (( $(shown_count) > before )) && break
+        wait_for_window "$before" && break
     done
-    (( $(shown_count) > before )) || { echo "the preferences window did not appear" >&2; exit 1; }
+    wait_for_window "$before" || { echo "the preferences window did not appear" >&2; exit 1; }
     answer "$@"
-    for _ in $(seq 100); do (( $(consumed) >= $(answers_given) )) && break; sleep 0.1; done
-    sleep 0.3
+    wait_for_answers_taken
 }
 
 start_agent
@@ -70,17 +39,6 @@ preferences "screenshot $root/docs/agent-preferences.png" \
 echo "== Confirmed: ShowSubmenu 0, CutBehavior 1. The menu now stands flat."
 "$finder" menu "$item" 2>/dev/null
 # A new agent, launched in French, for the French picture.
-# Ours: the agents started here, and those the plug-in launched, which showed our windows.
-stop_agents() {
-    agents+=($(python3 -c 'import json, sys
-print(" ".join(sorted({str(json.loads(l)["pid"]) for l in open(sys.argv[1]) if l.strip()})))' \
-        "$automation/shown.jsonl"))
-    for pid in "${agents[@]}"; do
-        kill "$pid" 2>/dev/null || true
-        while kill -0 "$pid" 2>/dev/null; do sleep 0.1; done
-    done
-    agents=()
-}
 stop_agents
 LANGUAGE=fr start_agent
 LANGUAGE=fr preferences "select mMatrixCutBehavior 2" \

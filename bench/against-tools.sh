@@ -88,3 +88,20 @@ measure_startups() {
     ours_startup=$(median "${ours[@]}")
     cp_startup=$(median "${theirs[@]}")
 }
+
+# alternate RUN ARG...: runs `RUN ours ARG...` and `RUN theirs ARG...` `repetitions` times each,
+# in alternating order so that neither always meets the machine as the other left it; each run
+# leaves its milliseconds in `elapsed`. Sets ours_ms and theirs_ms to the medians.
+alternate() {
+    local run who ours=() theirs=()
+    for ((run = 1; run <= repetitions; run++)); do
+        local order=(ours theirs)
+        ((run % 2)) || order=(theirs ours)
+        for who in "${order[@]}"; do
+            "$1" "$who" "${@:2}"
+            if [[ $who == ours ]]; then ours+=("$elapsed"); else theirs+=("$elapsed"); fi
+        done
+    done
+    ours_ms=$(median "${ours[@]}")
+    theirs_ms=$(median "${theirs[@]}")
+}

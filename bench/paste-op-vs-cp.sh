@@ -29,48 +29,40 @@ export QT_QPA_PLATFORM=offscreen
 
 paste_into() { "$tool" copy "$2" "$1"; }
 
-# copy_case NAME: Copy, then Paste into a folder, against cp -a into the same folder.
-copy_case() {
-    local name=$1 ours=() theirs=()
-    for ((run = 1; run <= repetitions; run++)); do
-        local order=(ours theirs)
-        ((run % 2)) || order=(theirs ours)
-        for who in "${order[@]}"; do
-            if [[ $who == ours ]]; then
-                ours+=("$(timed "$tool" copy "$work/into" "$work/$name")")
-                diff -r "$work/$name" "$work/into/$name" >/dev/null
-            else
-                theirs+=("$(timed cp -a "$work/$name" "$work/into/")")
-            fi
-            rm -rf "${work:?}/into/$name"
-        done
-    done
-    report "paste (copy) $name" "$(median "${ours[@]}")" "$(median "${theirs[@]}")" "cp -a" \
-        "$ours_startup" "$cp_startup"
+# copy_run WHO NAME: Copy, then Paste into a folder, or cp -a into the same folder.
+copy_run() {
+    if [[ $1 == ours ]]; then
+        elapsed=$(timed "$tool" copy "$work/into" "$work/$2")
+        diff -r "$work/$2" "$work/into/$2" >/dev/null
+    else
+        elapsed=$(timed cp -a "$work/$2" "$work/into/")
+    fi
+    rm -rf "${work:?}/into/$2"
 }
 
-# move_case NAME: Cut, then Paste on another volume, against mv to the same folder.
+copy_case() {
+    alternate copy_run "$1"
+    report "paste (copy) $1" "$ours_ms" "$theirs_ms" "cp -a" "$ours_startup" "$cp_startup"
+}
+
+# move_run WHO NAME: Cut, then Paste on another volume, or mv to the same folder.
+move_run() {
+    sync
+    mkdir "$work/moving"
+    cp -a "$work/$2" "$work/moving/$2"
+    if [[ $1 == ours ]]; then
+        elapsed=$(timed_unflushed "$tool" move "$elsewhere/into" "$work/moving/$2")
+    else
+        elapsed=$(timed_unflushed mv "$work/moving/$2" "$elsewhere/into/")
+    fi
+    [[ ! -e $work/moving/$2 ]]
+    rmdir "$work/moving"
+    rm -rf "${elsewhere:?}/into/$2"
+}
+
 move_case() {
-    local name=$1 ours=() theirs=()
-    for ((run = 1; run <= repetitions; run++)); do
-        local order=(ours theirs)
-        ((run % 2)) || order=(theirs ours)
-        for who in "${order[@]}"; do
-            sync
-            mkdir "$work/moving"
-            cp -a "$work/$name" "$work/moving/$name"
-            if [[ $who == ours ]]; then
-                ours+=("$(timed_unflushed "$tool" move "$elsewhere/into" "$work/moving/$name")")
-            else
-                theirs+=("$(timed_unflushed mv "$work/moving/$name" "$elsewhere/into/")")
-            fi
-            [[ ! -e $work/moving/$name ]]
-            rmdir "$work/moving"
-            rm -rf "${elsewhere:?}/into/$name"
-        done
-    done
-    report "paste (cut) $name across" "$(median "${ours[@]}")" "$(median "${theirs[@]}")" \
-        "mv" "$ours_startup" "$cp_startup"
+    alternate move_run "$1"
+    report "paste (cut) $1 across" "$ours_ms" "$theirs_ms" "mv" "$ours_startup" "$cp_startup"
 }
 
 echo

@@ -21,49 +21,41 @@ source "$(dirname "$0")/against-tools.sh"
 
 copy_into() { "$tool" copy "$1" "$2/$(basename "$1")"; }
 
-# copy_case NAME: copies the tree NAME with the file manager and with cp -a, alternately. Each
-# copy is removed before the next run flushes it: removing data already on disk is slow here
-# (online discard) and would only lengthen the run.
-copy_case() {
-    local name=$1 ours=() theirs=()
-    for ((run = 1; run <= repetitions; run++)); do
-        local order=(ours theirs)
-        ((run % 2)) || order=(theirs ours)
-        for who in "${order[@]}"; do
-            if [[ $who == ours ]]; then
-                ours+=("$(timed "$tool" copy "$work/$name" "$work/copy")")
-                diff -r "$work/$name" "$work/copy" >/dev/null
-            else
-                theirs+=("$(timed cp -a "$work/$name" "$work/copy")")
-            fi
-            rm -rf "$work/copy"
-        done
-    done
-    report "copy $name" "$(median "${ours[@]}")" "$(median "${theirs[@]}")" "cp -a" \
-        "$ours_startup" "$cp_startup"
+# copy_run WHO NAME: copies the tree NAME with the file manager or with cp -a. The copy is
+# removed before the next run flushes it: removing data already on disk is slow here (online
+# discard) and would only lengthen the run.
+copy_run() {
+    if [[ $1 == ours ]]; then
+        elapsed=$(timed "$tool" copy "$work/$2" "$work/copy")
+        diff -r "$work/$2" "$work/copy" >/dev/null
+    else
+        elapsed=$(timed cp -a "$work/$2" "$work/copy")
+    fi
+    rm -rf "$work/copy"
 }
 
-# move_case NAME: moves a fresh copy of the tree NAME to the other volume, with the file
-# manager and with mv, alternately. The fresh copy is not flushed first, for the same reason.
+copy_case() {
+    alternate copy_run "$1"
+    report "copy $1" "$ours_ms" "$theirs_ms" "cp -a" "$ours_startup" "$cp_startup"
+}
+
+# move_run WHO NAME: moves a fresh copy of the tree NAME to the other volume, with the file
+# manager or with mv. The fresh copy is not flushed first, for the same reason.
+move_run() {
+    sync
+    cp -a "$work/$2" "$work/moving"
+    if [[ $1 == ours ]]; then
+        elapsed=$(timed_unflushed "$tool" move "$work/moving" "$elsewhere/moved")
+    else
+        elapsed=$(timed_unflushed mv "$work/moving" "$elsewhere/moved")
+    fi
+    [[ ! -e $work/moving ]]
+    rm -rf "$elsewhere/moved"
+}
+
 move_case() {
-    local name=$1 ours=() theirs=()
-    for ((run = 1; run <= repetitions; run++)); do
-        local order=(ours theirs)
-        ((run % 2)) || order=(theirs ours)
-        for who in "${order[@]}"; do
-            sync
-            cp -a "$work/$name" "$work/moving"
-            if [[ $who == ours ]]; then
-                ours+=("$(timed_unflushed "$tool" move "$work/moving" "$elsewhere/moved")")
-            else
-                theirs+=("$(timed_unflushed mv "$work/moving" "$elsewhere/moved")")
-            fi
-            [[ ! -e $work/moving ]]
-            rm -rf "$elsewhere/moved"
-        done
-    done
-    report "move $name to another volume" "$(median "${ours[@]}")" "$(median "${theirs[@]}")" \
-        "mv" "$ours_startup" "$cp_startup"
+    alternate move_run "$1"
+    report "move $1 to another volume" "$ours_ms" "$theirs_ms" "mv" "$ours_startup" "$cp_startup"
 }
 
 # A move on one volume: the 1 GiB file against a tiny one, both with the file manager.

@@ -1,7 +1,8 @@
 // Copying, moving, securely moving and aliasing the private clipboard's items into a folder.
 // Every operation reads the clipboard once (cut contents are cleared then, whatever happens to
 // the items), and handles the items in clipboard order: an item already in the folder is left
-// alone, an existing item of the same name is replaced only when the user agrees.
+// alone, an existing item of the same name is replaced only when the user agrees, and never
+// when it holds the item itself.
 #include "TondraController.h"
 
 #include "SecureDelete.h"
@@ -20,9 +21,11 @@
 #include "fssupport/RVAlias.h"
 #include "fssupport/TDUtilities.h"
 
+#include <climits>
 #include <fcntl.h>
 #include <optional>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -64,6 +67,25 @@ bool FlushVolumeOfFolder(const NSString& folder) {
     return flushed;
 }
 
+// The existing object's own path, links followed, as the File Manager names it.
+std::optional<std::string> ObjectPath(const NSString& path) {
+    FSRef ref{};
+    if (FSPathMakeRef(reinterpret_cast<const UInt8*>(fileSystemRepresentation(path).constData()),
+                      &ref, nullptr) != noErr)
+        return std::nullopt;
+    std::vector<UInt8> found(PATH_MAX);
+    if (FSRefMakePath(&ref, found.data(), static_cast<UInt32>(found.size())) != noErr)
+        return std::nullopt;
+    return std::string(reinterpret_cast<const char*>(found.data()));
+}
+
+// Whether the item lies inside the existing folder at `holder`, at any depth.
+bool Holds(const NSString& holder, const NSString& item) {
+    std::optional<std::string> holderPath = ObjectPath(holder);
+    std::optional<std::string> itemPath = ObjectPath(item);
+    return holderPath && itemPath && itemPath->starts_with(*holderPath + "/");
+}
+
 void NoteFolderChanged(const NSString& folder) {
     if (NSWorkspace* workspace = NSWorkspace::sharedWorkspace())
         workspace->noteFileSystemChanged(folder);
@@ -98,6 +120,11 @@ void TondraController::pasteEachItem(const NSString& folder, const PasteAction& 
         NSString destination = stringByAppendingPathComponent(folder, lastPathComponent(*source));
         if (path(*source, destination))
             continue;
+        // Replacing what holds the item would remove the item itself, and all else it holds.
+        if (Holds(destination, *source)) {
+            NSLog("Skipped %@: it lies inside %@, which it would replace.", *source, destination);
+            continue;
+        }
         if (!okayToCreateFileNamed(destination))
             continue;
         action(aliasData, *source, destination);

@@ -186,3 +186,24 @@ TEST(ChooserTest, CopyToAsksBeforeReplacingAnItemOfTheSameName) {
     EXPECT_TRUE(has(questions.front(), "\"modal\":true")) << questions.front();
     EXPECT_EQ(readText(revised), "revised\n");
 }
+
+TEST(ChooserTest, MoveToBesideTheFolderThatHoldsTheItemReplacesNothing) {
+    // An unpacked archive's Photos/Photos moved up beside its holder: replacing the outer folder
+    // would take the inner one with it.
+    EndToEndUser user;
+    ASSERT_EQ(user.startFinder(), "");
+    auto inner = fs::canonical(user.makeFolder("Photos/Photos"));
+    user.makeFile("Photos/Photos/Beach.jpg", "sand\n");
+    user.makeFile("Photos/Notes.txt", "keep\n");
+    launchAgent(user);
+
+    user.answer("choose " + user.home().string());
+    user.answer("press 1"); // Replace, were the question asked
+    ASSERT_EQ(user.choose("Move To", {inner}).exitStatus, 0);
+
+    ASSERT_TRUE(eventually([&] { return has(user.log(), "Skipped " + inner.string()); }))
+        << user.log() << user.shownWindows();
+    EXPECT_EQ(readText(inner / "Beach.jpg"), "sand\n");
+    EXPECT_EQ(readText(user.home() / "Photos/Notes.txt"), "keep\n");
+    EXPECT_TRUE(shownOfKind(user, "panel").empty()) << user.shownWindows();
+}

@@ -128,6 +128,50 @@ TEST_F(PasteTest, AFolderMerelyCalledDesktopIsAskedAbout) {
     EXPECT_FALSE(Exists(mDestination + "/Desktop/new"));
 }
 
+TEST_F(PasteTest, AFolderIsNeverReplacedByAnItemItHolds) {
+    // Photos/Photos put beside its holder: replacing the outer folder would remove the very item
+    // to be put there, with everything else the outer folder holds.
+    struct Case {
+        const char* name;
+        SInt32 command;
+        void (*paste)(TondraController&, const NSString& folder);
+    };
+    const Case cases[] = {
+        {"Copied", kTondraCmdCopy,
+         [](TondraController& controller, const NSString& folder) {
+             controller.copyPasteboardFilesToDirectory(folder);
+         }},
+        {"Moved", kTondraCmdCut,
+         [](TondraController& controller, const NSString& folder) {
+             controller.movePasteboardFilesToDirectory(folder);
+         }},
+        {"Secured", kTondraCmdCut,
+         [](TondraController& controller, const NSString& folder) {
+             controller.movePasteboardFilesSecurelyToDirectory(folder);
+         }},
+        {"Aliased", kTondraCmdCopy,
+         [](TondraController& controller, const NSString& folder) {
+             controller.makeAliasesInDirectory(folder);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string outer = std::string("Destination/") + c.name;
+        makeFile(outer + "/Other.txt", "other");
+        makeFile(outer + "/" + c.name + "/Beach.jpg", "sand");
+        const std::string inner = fs::canonical(path(outer + "/" + c.name)).string();
+        putOnClipboard({inner}, c.command);
+        answer("press 1"); // Replace, were the question asked
+
+        c.paste(*mController, QString::fromStdString(mDestination));
+
+        EXPECT_EQ(ReadFile(inner + "/Beach.jpg"), "sand");
+        EXPECT_EQ(ReadFile(path(outer + "/Other.txt")), "other");
+        EXPECT_THAT(log(), HasSubstr("Skipped " + inner));
+    }
+    EXPECT_TRUE(shown().isEmpty());
+}
+
 TEST_F(PasteTest, TwoItemsOfOneNameMeetTheQuestionAgainstEachOther) {
     std::string first = makeFile("one/Same.txt", "first");
     std::string second = makeFile("two/Same.txt", "second");

@@ -176,11 +176,16 @@ void TondraController::movePasteboardFilesSecurelyToDirectory(const NSString& fo
     });
 }
 
+// The Finder shows the folder afresh only when told, like after the other operations: without
+// it a window on the folder would never show the new alias file.
 void TondraController::makeAliasesInDirectory(const NSString& folder) {
-    pasteEachItem(folder,
-                  [](const NSData& aliasData, const NSString& source, const NSString& destination) {
-                      std::unique_ptr<RVAlias> alias = RVAlias::aliasWithData(aliasData);
-                      if (!alias || !alias->writeToFile(destination))
-                          NSLog("Unable to make an alias of %@ at %@", source, destination);
-                  });
+    pasteEachItem(folder, [&folder](const NSData& aliasData, const NSString& source,
+                                    const NSString& destination) {
+        std::unique_ptr<RVAlias> alias = RVAlias::aliasWithData(aliasData);
+        if (!alias || !alias->writeToFile(destination)) {
+            NSLog("Unable to make an alias of %@ at %@", source, destination);
+            return;
+        }
+        NoteFolderChanged(folder);
+    });
 }

@@ -1,10 +1,12 @@
 #include "FolderListing.h"
 #include "ItemComments.h"
 
+#include "CarbonCore/Files.h"
 #include "CarbonCore/MacErrors.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <filesystem>
 
 namespace {
@@ -24,6 +26,18 @@ bool comesBefore(const FolderItem& left, const FolderItem& right) {
     return less || (!greater && left.name < right.name);
 }
 
+// Finder information that cannot be read counts as none: the item is listed all the same.
+bool isAliasFile(const std::string& path) {
+    FSRef item{};
+    FSCatalogInfo info{};
+    if (FSPathMakeRef(reinterpret_cast<const UInt8*>(path.c_str()), &item, nullptr) != noErr ||
+        FSGetCatalogInfo(&item, kFSCatInfoFinderInfo, &info, nullptr, nullptr, nullptr) != noErr)
+        return false;
+    FileInfo finderInfo{};
+    std::memcpy(&finderInfo, info.finderInfo, sizeof finderInfo);
+    return (finderInfo.finderFlags & kIsAlias) != 0;
+}
+
 } // namespace
 
 OSErr listFolder(const std::string& folder, std::vector<FolderItem>* items) {
@@ -39,6 +53,7 @@ OSErr listFolder(const std::string& folder, std::vector<FolderItem>* items) {
         FolderItem item{name, entries->path().string(), false, {}};
         std::error_code ignored;
         item.isFolder = entries->is_directory(ignored);
+        item.isAlias = !item.isFolder && isAliasFile(item.path);
         readItemComment(item.path, &item.comment);
         items->push_back(std::move(item));
     }

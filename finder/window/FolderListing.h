@@ -11,6 +11,7 @@ struct FolderItem {
     std::string path;
     bool isFolder = false; // a folder, or a symbolic link to one
     std::string comment;   // the Finder comment; empty when it cannot be read
+    bool isAlias = false;  // a file whose Finder information marks it as an alias file
 };
 
 // The items of folder sorted by name, ignoring case. Names that start with a dot are hidden, as

@@ -43,7 +43,9 @@ QVariant FolderModel::data(const QModelIndex& index, int role) const {
     case NameColumn:
         return QString::fromStdString(item.name);
     case KindColumn:
-        return item.isFolder ? QStringLiteral("Folder") : QStringLiteral("Document");
+        if (item.isFolder)
+            return QStringLiteral("Folder");
+        return item.isAlias ? QStringLiteral("Alias") : QStringLiteral("Document");
     case CommentColumn:
         return QString::fromStdString(item.comment);
     }

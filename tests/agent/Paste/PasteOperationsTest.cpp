@@ -181,12 +181,21 @@ TEST_F(PasteTest, ASecureMoveWhoseCopyFailsLeavesTheSource) {
     EXPECT_EQ(clipboardItemCount(), 0u);
 }
 
-TEST_F(PasteTest, PasteAliasMakesAliasFilesThatResolveToTheItems) {
+TEST_F(PasteTest, PasteAliasMakesAliasFilesThatResolveToTheItemsAndTheFinderShowsThem) {
+    std::string finderOutput = path("finder.out");
+    std::string error;
+    std::unique_ptr<RunningFinder> finder =
+        RunningFinder::start(mUser.files().string(), &error, finderOutput);
+    ASSERT_NE(finder, nullptr) << error;
     std::string file = makeFile("Document.txt", "text");
     std::string folder = makeFolder("Box");
     putOnClipboard({file, folder}, kTondraCmdCopy);
 
     mController->makeAliasesInDirectory(QString::fromStdString(mDestination));
+
+    EXPECT_TRUE(Eventually([&] {
+        return ReadFile(finderOutput).find("updated " + mDestination + "\n") != std::string::npos;
+    })) << ReadFile(finderOutput);
 
     for (const std::string& item : {file, folder}) {
         std::string alias = mDestination + "/" + fs::path(item).filename().string();

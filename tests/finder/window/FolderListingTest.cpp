@@ -2,9 +2,29 @@
 #include "ItemComments.h"
 #include "ScratchFolder.h"
 
+#include "CarbonCore/Files.h"
 #include "CarbonCore/MacErrors.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+// Sets the item's Finder flags through the File Manager, as the agent's alias writer does.
+OSErr setFinderFlags(const std::string& path, UInt16 flags) {
+    FSRef item{};
+    FSCatalogInfo info{};
+    if (OSStatus status =
+            FSPathMakeRef(reinterpret_cast<const UInt8*>(path.c_str()), &item, nullptr))
+        return static_cast<OSErr>(status);
+    FileInfo finderInfo{};
+    finderInfo.finderFlags = flags;
+    std::memcpy(info.finderInfo, &finderInfo, sizeof finderInfo);
+    return FSSetCatalogInfo(&item, kFSCatInfoFinderInfo, &info);
+}
+
+} // namespace
 
 TEST(FolderListingTest, HidesSidecarsAndDotFilesAndSortsByNameIgnoringCase) {
     ScratchFolder folder;
@@ -35,4 +55,27 @@ TEST(FolderListingTest, AFolderThatCannotBeReadIsAnErrorAndAnEmptyList) {
     EXPECT_EQ(listFolder(folder.path("missing"), &items), fnfErr);
     EXPECT_TRUE(items.empty());
     EXPECT_EQ(listFolder(file, &items), fnfErr);
+}
+
+// An alias file is known by its Finder information; a sidecar that cannot be read makes a plain
+// document, and a folder is a folder whatever its flags.
+TEST(FolderListingTest, AliasFilesAreKnownByTheirFinderFlags) {
+    ScratchFolder folder;
+    ASSERT_EQ(setFinderFlags(folder.write("Alias", ""), kIsAlias), noErr);
+    ASSERT_EQ(setFinderFlags(folder.write("Document", "text"), kHasBeenInited), noErr);
+    folder.write("Damaged", "");
+    folder.write("._Damaged", "not an AppleDouble file");
+    folder.write("Folder/inner", "");
+    ASSERT_EQ(setFinderFlags(folder.path("Folder"), kIsAlias), noErr);
+
+    std::vector<FolderItem> items;
+    ASSERT_EQ(listFolder(folder.path(), &items), noErr);
+    ASSERT_EQ(items.size(), 4u);
+    EXPECT_EQ(items[0].name, "Alias");
+    EXPECT_TRUE(items[0].isAlias);
+    for (size_t other = 1; other < items.size(); ++other) {
+        SCOPED_TRACE(items[other].name);
+        EXPECT_FALSE(items[other].isAlias);
+    }
+    EXPECT_TRUE(items[3].isFolder);
 }

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Pictures of the commands at work, taken on a virtual display (Xvfb) into docs/: a Finder window
 # before and after a Paste picked in its contextual menu, the agent's name-conflict question and
-# protected-folder alert over the window, the destination chooser of Move To, and the main job's
-# window (scripts/demo.sh with a display). The agent's windows are answered through the
-# automation hook (docs/automation.md) once the picture is taken. Uses a scratch home folder and
-# a private session bus.
+# protected-folder alert over the window, the destination chooser of Move To, an alias file made
+# by Paste Alias, and the main job's window (scripts/demo.sh with a display). The agent's
+# windows are answered through the automation hook (docs/automation.md) once the picture is
+# taken. Uses a scratch home folder and a private session bus.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
@@ -79,6 +79,12 @@ dialog "$docs/agent-chooser.png" "choose $sample/Drafts" \
     --pick "Move To" --after "$scratch/moved.png" "$scratch/menu.png" "$sample" Notes.txt
 [[ -e $sample/Drafts/Notes.txt && ! -e $sample/Notes.txt ]] ||
     { echo "Move To did not move Notes.txt" >&2; exit 1; }
+
+echo "== Copy Report.txt, then Paste Alias on the Desktop: the window shows the alias file."
+choose Copy "$sample/Report.txt"
+"$snapshot" --pick "Paste Alias" --after "$docs/finder-window-alias.png" \
+    "$scratch/menu.png" "$HOME/Desktop" 2> "$scratch/snapshot.err" ||
+    { cat "$scratch/snapshot.err" >&2; exit 1; }
 stop_agents
 
 echo "== The main job with a display: its Finder window on the sample folder."
@@ -93,5 +99,5 @@ sleep 1
 for pid in $(pgrep -P "$demo"); do kill "$pid"; done
 wait "$demo" || { cat "$scratch/demo.out" >&2; exit 1; }
 grep '^==' "$scratch/demo.out" | sed 's/^/   /'
-echo "Pictures in $docs: finder-window-{paste-menu,pasted,replaced}.png," \
+echo "Pictures in $docs: finder-window-{paste-menu,pasted,replaced,alias}.png," \
     "agent-{warning-panel,protected-alert,chooser}.png, demo-window.png"

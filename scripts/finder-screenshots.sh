@@ -5,14 +5,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
+source "$root/scripts/screenshot-helpers.sh" "${2:-}"
 snapshot=$build/tests/FinderSnapshot.app/Contents/MacOS/FinderSnapshot
-
-scratch=$(mktemp -d /tmp/tondra-screenshots.XXXXXX)
-trap 'rm -rf "$scratch"' EXIT
-mkdir -p "$scratch/home" "$scratch/runtime"
-chmod 700 "$scratch/runtime"
-export HOME=$scratch/home XDG_RUNTIME_DIR=$scratch/runtime QT_QPA_PLATFORM=xcb
-unset DISPLAY WAYLAND_DISPLAY
 
 sample=$HOME/Projects
 mkdir -p "$sample/Drafts" "$sample/Photos"
@@ -23,9 +17,7 @@ printf 'sidecar' > "$sample/._Report.txt"
 python3 -c 'import os, sys; os.setxattr(sys.argv[1], "user.xdg.comment", b"Sent to the board")' \
     "$sample/Report.txt"
 
-take() {
-    dbus-run-session -- xvfb-run -a -s "-screen 0 800x540x24" "$snapshot" "$@" 2>/dev/null
-}
+take() { "$snapshot" "$@" 2>/dev/null; }
 take "$root/docs/finder-window-items-menu.png" "$sample" Report.txt Notes.txt
 take "$root/docs/finder-window-folder-menu.png" "$sample" Drafts
 # Something cut elsewhere, so that the background offers to paste it. The agent that the Cut
@@ -37,6 +29,6 @@ cat > "$HOME/Library/Preferences/com.zindor.TondraAgent.plist" <<'PLIST'
 <!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
 <plist version="1.0"><dict><key>AgentLifeSpan</key><real>0.05</real></dict></plist>
 PLIST
-dbus-run-session -- "$build/bin/finder" choose Cut "$HOME/Elsewhere/Budget.txt" >/dev/null 2>&1
+"$build/bin/finder" choose Cut "$HOME/Elsewhere/Budget.txt" >/dev/null 2>&1
 take "$root/docs/finder-window-background-menu.png" "$sample"
 echo "Pictures in $root/docs: finder-window-{items,folder,background}-menu.png"

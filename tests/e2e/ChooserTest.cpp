@@ -98,6 +98,27 @@ TEST(ChooserTest, TheChosenFolderReceivesTheItemsMovedOrCopied) {
     }
 }
 
+TEST(ChooserTest, ANewFolderMadeInTheChooserCanBeChosen) {
+    EndToEndUser user;
+    ASSERT_EQ(user.startFinder(), "");
+    Items items = makeItems(user);
+    launchAgent(user);
+
+    // The panel opens on the home folder; the new folder is made there.
+    user.answer("new-folder Sorted");
+    user.answer("choose " + (user.home() / "Sorted").string());
+    ASSERT_EQ(user.choose("Move To", {items.report, items.drafts}).exitStatus, 0);
+
+    ASSERT_TRUE(eventually([&] {
+        return fs::exists(user.home() / "Sorted/Report.txt") &&
+               fs::exists(user.home() / "Sorted/Drafts/First.txt");
+    })) << user.log()
+        << user.shownWindows();
+    EXPECT_FALSE(fs::exists(items.report));
+    EXPECT_FALSE(fs::exists(items.drafts));
+    EXPECT_EQ(commentOf(user.home() / "Sorted/Report.txt"), "For the board");
+}
+
 TEST(ChooserTest, CancellingTheChooserTouchesNothingAndKeepsTheItemsOnTheClipboard) {
     for (const char* command : {"Move To", "Copy To"}) {
         SCOPED_TRACE(command);

@@ -204,5 +204,9 @@ bool AutomationAnswers::apply(const QString& answer, QWidget* window) {
         auto* panel = dynamic_cast<OpenPanelDialog*>(window);
         return panel && !argument.isEmpty() && panel->chooseForAutomation(argument);
     }
+    if (verb == u"new-folder") {
+        auto* panel = dynamic_cast<OpenPanelDialog*>(window);
+        return panel && panel->makeFolderForAutomation(argument);
+    }
     return false;
 }

@@ -1,5 +1,7 @@
 #include "OpenPanelDialog.h"
 
+#include <QAbstractItemDelegate>
+#include <QAbstractItemView>
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -71,6 +73,41 @@ bool OpenPanelDialog::chooseForAutomation(const QString& path) {
             continue;
         button->click();
         return !isVisible();
+    }
+    return false;
+}
+
+namespace {
+
+// The field in which a view edits one of its items' names, when it does.
+QLineEdit* NameEditorOf(QAbstractItemView* view) {
+    for (QLineEdit* field : view->viewport()->findChildren<QLineEdit*>())
+        if (field->isVisible())
+            return field;
+    return nullptr;
+}
+
+} // namespace
+
+bool OpenPanelDialog::makeFolderForAutomation(const QString& name) {
+    if (name.isEmpty() || name.contains(u'/') || name == u"." || name == u".." ||
+        QFileInfo::exists(directory().filePath(name)))
+        return false;
+    auto* button = findChild<QAbstractButton*>(QStringLiteral("newFolderButton"));
+    if (!button || !button->isEnabled() || !button->isVisibleTo(this))
+        return false;
+    button->click();
+    // The folder is made under a proposed name, which the view now offers for editing.
+    for (QAbstractItemView* view : findChildren<QAbstractItemView*>()) {
+        QLineEdit* editor = view->isVisibleTo(this) ? NameEditorOf(view) : nullptr;
+        if (!editor)
+            continue;
+        editor->setText(name);
+        // What the Return key in the editor does.
+        QAbstractItemDelegate* delegate = view->itemDelegateForIndex(view->currentIndex());
+        emit delegate->commitData(editor);
+        emit delegate->closeEditor(editor, QAbstractItemDelegate::SubmitModelCache);
+        return QFileInfo(directory().filePath(name)).isDir();
     }
     return false;
 }

@@ -23,6 +23,11 @@ class OpenPanelDialog : public QFileDialog {
     // Selects the path and presses the panel's default button, as a person choosing it would.
     // False when the panel refused the choice and stays on screen.
     bool chooseForAutomation(const QString& path);
+    // Makes a folder of that name in the folder on show, as a person does: clicks the panel's
+    // New Folder button, types the name over the one proposed and confirms it. False, with
+    // nothing made, when the panel may not make folders or the name is not a new plain name
+    // (should the panel not offer the new folder's name for editing, it keeps the one proposed).
+    bool makeFolderForAutomation(const QString& name);
 
     void accept() override;
 

@@ -117,3 +117,31 @@ TEST(NSOpenPanel, FilePanelTakesOnlyFilesOfItsTypes) {
     EXPECT_EQ(chooser.code, NSOKButton);
     EXPECT_EQ(chooser.filenames, QStringList({text}));
 }
+
+TEST(NSOpenPanel, ANewFolderIsMadeInThePanelOnlyWhenItMayMakeFolders) {
+    NSApplication::sharedApplication();
+    for (bool mayCreate : {true, false}) {
+        SCOPED_TRACE(mayCreate ? "may make folders" : "may not make folders");
+        AutomationDirectory automation;
+        QTemporaryDir scratch;
+        QString made = scratch.filePath("Sorted");
+        automation.answer("new-folder ../Elsewhere"); // not a plain name
+        automation.answer("new-folder Sorted");
+        automation.answer("choose " + made.toUtf8());
+        automation.answer("cancel");
+
+        Chooser chooser;
+        std::shared_ptr<NSOpenPanel> panel = NSOpenPanel::openPanel();
+        panel->setCanChooseDirectories(YES);
+        panel->setCanChooseFiles(NO);
+        panel->setCanCreateDirectories(mayCreate);
+        panel->beginForDirectory(scratch.path(), {}, {}, &chooser,
+                                 "openPanelDidEnd:returnCode:contextInfo:", nullptr);
+        ASSERT_TRUE(runEventLoopUntil([&] { return chooser.endings == 1; }));
+
+        EXPECT_EQ(QDir(scratch.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                  mayCreate ? QStringList({"Sorted"}) : QStringList());
+        EXPECT_EQ(chooser.code, mayCreate ? NSOKButton : NSCancelButton);
+        EXPECT_EQ(chooser.filenames, mayCreate ? QStringList({made}) : QStringList());
+    }
+}

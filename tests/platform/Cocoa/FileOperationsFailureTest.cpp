@@ -1,4 +1,5 @@
 // Copies and moves that fail midway leave the source as it was and nothing at the destination.
+#include "EnforcedPermissions.h"
 #include "FileOperations.h"
 #include "FileTreeTestSupport.h"
 #include "RecordingObserver.h"
@@ -93,8 +94,10 @@ class CopyFailureTest : public SourceTreeFixture, public testing::WithParamInter
 };
 
 TEST_P(CopyFailureTest, AbandonedCopyLeavesNothingBehind) {
-    if (std::string(GetParam().name) == "UnreadableFolder" && geteuid() == 0)
-        GTEST_SKIP() << "permissions do not stop the superuser from reading";
+    // A folder of mode 000 stops the superuser too, as it stops anyone else.
+    EnforcedPermissions enforced;
+    if (!enforced.isEnforced())
+        GTEST_SKIP() << "the superuser's capabilities cannot be dropped here";
     TreeDescription before = DescribeTree(source);
     RecordingObserver observer(false);
     arm(observer);

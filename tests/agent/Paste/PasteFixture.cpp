@@ -5,7 +5,10 @@
 #include "CarbonCore/MacErrors.h"
 #include "Cocoa/NSApplication.h"
 #include "Cocoa/NSClassRegistry.h"
+#include "Cocoa/NSNotification.h"
 #include "TondraClipboard.h"
+#include "TondraCommands.h"
+#include "TondraNotifications.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -21,6 +24,14 @@ namespace {
 const char kCommentAttribute[] = "user.xdg.comment";
 
 } // namespace
+
+const PasteMessage kCopyThenPaste{"Copy then Paste", kTondraCmdCopy, &kTondraCopyFilesNotification,
+                                  &TondraController::tondraCopyFiles};
+const PasteMessage kCutThenPaste{"Cut then Paste", kTondraCmdCut, &kTondraMoveFilesNotification,
+                                 &TondraController::tondraMoveFiles};
+const PasteMessage kCutThenPasteSecurely{"Cut then Paste Securely", kTondraCmdCut,
+                                         &kTondraMoveSecurelyNotification,
+                                         &TondraController::tondraMoveSecurely};
 
 void PasteTest::SetUpTestSuite() {
     NSRegisterClass<TondraController>(QStringLiteral("TondraController"));
@@ -74,6 +85,11 @@ void PasteTest::putOnClipboard(const std::vector<std::string>& paths, SInt32 com
     Context_StoreInPasteboard(&list, command);
     AEDisposeDesc(&list);
     ASSERT_EQ(clipboardItemCount(), paths.size());
+}
+
+void PasteTest::deliver(const PasteMessage& message, const std::string& folder) const {
+    NSNotification notification(*message.name, QString::fromStdString(folder));
+    (mController->*message.handler)(&notification);
 }
 
 size_t PasteTest::clipboardItemCount() {

@@ -21,6 +21,19 @@
 #include <string>
 #include <vector>
 
+// A paste message as another process sends it (its object the destination folder), with the
+// clipboard command (kTondraCmdCopy or kTondraCmdCut) that fills the clipboard for it.
+struct PasteMessage {
+    const char* label;
+    SInt32 clipboardCommand;
+    const NSString* name;
+    void (TondraController::*handler)(NSNotification*);
+};
+// Copy then Paste, Cut then Paste, Cut then Paste Securely.
+extern const PasteMessage kCopyThenPaste;
+extern const PasteMessage kCutThenPaste;
+extern const PasteMessage kCutThenPasteSecurely;
+
 class PasteTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite();
@@ -35,6 +48,8 @@ class PasteTest : public ::testing::Test {
     // Puts the items on the private clipboard as the plug-in does for Cut (kTondraCmdCut) or
     // Copy (kTondraCmdCopy).
     static void putOnClipboard(const std::vector<std::string>& paths, SInt32 command);
+    // Hands the message, naming the folder, to the controller's handler.
+    void deliver(const PasteMessage& message, const std::string& folder) const;
     // How many items the clipboard holds now.
     static size_t clipboardItemCount();
 

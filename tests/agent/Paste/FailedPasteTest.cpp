@@ -1,0 +1,121 @@
+// Pastes that fail midway lose nothing: the source stays as it was, nothing partial is left at
+// the destination, and the agent says why in its log. Two real failures: a volume too small for
+// the tree, and a folder inside the tree that cannot be read.
+#include "PasteFixture.h"
+
+#include "EnforcedPermissions.h"
+#include "PrivateVolume.h"
+#include "TreeDescription.h"
+
+#include <gmock/gmock.h>
+
+#include <fstream>
+
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+using testing::HasSubstr;
+using testing::IsEmpty;
+
+namespace {
+
+// A tree with a comment, a few small files and, when given, a large one; every entry with
+// fixed times, so that the copy's reading leaves the description alone.
+std::string MakeTree(const std::string& root, size_t largeFileSize) {
+    fs::create_directories(root + "/inner");
+    std::ofstream(root + "/first.txt") << "first";
+    std::ofstream(root + "/inner/last.txt") << "last";
+    if (largeFileSize)
+        std::ofstream(root + "/inner/large") << std::string(largeFileSize, 'l');
+    EXPECT_TRUE(SetComment(root, "the tree's comment"));
+    long long age = 100;
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        SetOldTimes(entry.path().string(), age += 10);
+    SetOldTimes(root, age + 10);
+    return root;
+}
+
+std::vector<std::string> FolderEntries(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    return names;
+}
+
+// The file manager's error for the item inside the tree where the paste stopped, as logged.
+std::string ErrorEntry(const std::string& error, const std::string& failedItem) {
+    return "Error = \"" + error + "\";\n    Path = \"" + failedItem + "\";";
+}
+
+// The line the agent logs when the item's paste fails.
+std::string FailureLine(const PasteMessage& message, const std::string& source,
+                        const std::string& destination) {
+    const char* verb = message.name == kCutThenPaste.name ? "move" : "copy";
+    return std::string("Unable to ") + verb + " " + source + " to " + destination;
+}
+
+} // namespace
+
+TEST_F(PasteTest, APasteThatDoesNotFitOnTheVolumeLeavesTheSourceAndNothingAtTheDestination) {
+    std::string volumeFolder = makeFolder("Small volume");
+    PrivateVolume volume(volumeFolder, "1m");
+    if (!volume.isMounted())
+        GTEST_SKIP() << "mounting a volume is not permitted here (it needs CAP_SYS_ADMIN)";
+
+    for (const PasteMessage* message : {&kCopyThenPaste, &kCutThenPaste, &kCutThenPasteSecurely}) {
+        SCOPED_TRACE(message->label);
+        std::string tree = MakeTree(path(std::string(message->label) + "/Tree"), 3 << 20);
+        TreeDescription before = DescribeTree(tree);
+        putOnClipboard({tree}, message->clipboardCommand);
+
+        deliver(*message, volumeFolder);
+
+        EXPECT_EQ(DescribeTree(tree), before);
+        EXPECT_THAT(FolderEntries(volumeFolder), IsEmpty());
+        EXPECT_THAT(log(), HasSubstr(ErrorEntry("No space left on device", tree + "/inner/large")));
+        EXPECT_THAT(log(), HasSubstr(FailureLine(*message, tree, volumeFolder + "/Tree")));
+    }
+    EXPECT_THAT(log(), HasSubstr("File Manager Error"));
+    EXPECT_TRUE(shown().isEmpty());
+}
+
+TEST_F(PasteTest, APasteOfATreeWithAnUnreadableFolderLeavesTheSourceAndNothingAtTheDestination) {
+    OtherVolumeFolder other;
+    ASSERT_TRUE(other.isValid());
+    struct Case {
+        const PasteMessage* message;
+        std::string destination;
+    };
+    const Case cases[] = {{&kCopyThenPaste, mDestination},
+                          {&kCopyThenPaste, other.path()},
+                          {&kCutThenPaste, other.path()},
+                          {&kCutThenPasteSecurely, mDestination},
+                          {&kCutThenPasteSecurely, other.path()}};
+    int round = 0;
+    for (const Case& c : cases) {
+        std::string label = std::string(c.message->label) + " " + std::to_string(++round);
+        SCOPED_TRACE(label + " into " + c.destination);
+        std::string tree = MakeTree(path(label + "/Tree"), 0);
+        std::string locked = tree + "/inner/locked";
+        fs::create_directory(locked);
+        std::ofstream(locked + "/secret.txt") << "secret";
+        chmod(locked.c_str(), 0);
+        TreeDescription before = DescribeTree(tree);
+        putOnClipboard({tree}, c.message->clipboardCommand);
+
+        {
+            EnforcedPermissions enforced;
+            if (!enforced.isEnforced())
+                GTEST_SKIP() << "the superuser's capabilities cannot be dropped here";
+            deliver(*c.message, c.destination);
+        }
+
+        EXPECT_EQ(DescribeTree(tree), before);
+        EXPECT_THAT(FolderEntries(c.destination), IsEmpty());
+        EXPECT_THAT(log(), HasSubstr(ErrorEntry("Permission denied", locked)));
+        EXPECT_THAT(log(), HasSubstr(FailureLine(*c.message, tree, c.destination + "/Tree")));
+        chmod(locked.c_str(), 0700);
+    }
+    EXPECT_THAT(log(), HasSubstr("File Manager Error"));
+    EXPECT_TRUE(shown().isEmpty());
+}

@@ -96,9 +96,9 @@ class TondraController : public NSObject, public NSFileManagerHandler {
 
   private:
     // One pass over the clipboard's items, cut contents cleared as they are read: each item
-    // whose source resolves, is not already in the folder, does not lie inside the existing
-    // item it would replace, and may be created there is handed to the action with its alias
-    // data, source path and destination path.
+    // whose source resolves, is not already in the folder, neither lies inside the existing
+    // item it would replace nor holds it, and may be created there is handed to the action with
+    // its alias data, source path and destination path.
     using PasteAction = std::function<void(const NSData& aliasData, const NSString& source,
                                            const NSString& destination)>;
     void pasteEachItem(const NSString& folder, const PasteAction& action);

@@ -2,7 +2,7 @@
 // Every operation reads the clipboard once (cut contents are cleared then, whatever happens to
 // the items), and handles the items in clipboard order: an item already in the folder is left
 // alone, an existing item of the same name is replaced only when the user agrees, and never
-// when it holds the item itself.
+// when it holds the item itself or lies inside it.
 #include "TondraController.h"
 
 #include "SecureDelete.h"
@@ -123,6 +123,12 @@ void TondraController::pasteEachItem(const NSString& folder, const PasteAction& 
         // Replacing what holds the item would remove the item itself, and all else it holds.
         if (Holds(destination, *source)) {
             NSLog("Skipped %@: it lies inside %@, which it would replace.", *source, destination);
+            continue;
+        }
+        // Replacing a part of the item would remove that part, and a folder cannot be copied
+        // or moved into itself: the paste would then fail with the part gone.
+        if (Holds(*source, destination)) {
+            NSLog("Skipped %@: %@, which it would replace, lies inside it.", *source, destination);
             continue;
         }
         if (!okayToCreateFileNamed(destination))

@@ -3,6 +3,7 @@
 #include "PasteFixture.h"
 
 #include "TondraCommands.h"
+#include "TreeDescription.h"
 
 #include "Cocoa/NSImage.h"
 
@@ -183,6 +184,41 @@ TEST_F(PasteTest, TwoItemsOfOneNameMeetTheQuestionAgainstEachOther) {
     ASSERT_EQ(shown().size(), 1);
     EXPECT_EQ(FirstText(shown()[0]), ReplaceQuestion("Same.txt"));
     EXPECT_EQ(ReadFile(mDestination + "/Same.txt"), "second");
+}
+
+TEST_F(PasteTest, AnItemIsNeverPutInThePlaceOfAnItemInsideIt) {
+    // Box pasted into Box/inner, which holds a Box already: replacing would remove that part of
+    // the source, and a folder cannot go into itself, so the paste would then fail with the
+    // part lost. Also when the destination is named through a link.
+    struct Case {
+        const PasteMessage* message;
+        std::string destination; // inside the case's folder
+    };
+    const Case cases[] = {
+        {&kCopyThenPaste, "Box/inner"},        {&kCutThenPaste, "Box/inner"},
+        {&kCutThenPasteSecurely, "Box/inner"}, {&kCopyThenPasteAlias, "Box/inner"},
+        {&kCutThenPaste, "Link to inner"},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        std::string label = "case " + std::to_string(++round);
+        SCOPED_TRACE(label + ": " + c.message->label + " into " + c.destination);
+        makeFile(label + "/Box/kept.txt", "source");
+        makeFile(label + "/Box/inner/Box/kept.txt", "inside the source");
+        fs::create_directory_symlink("Box/inner", path(label + "/Link to inner"));
+        std::string source = path(label + "/Box");
+        std::string destination = path(label + "/" + c.destination);
+        TreeDescription before = DescribeTree(source);
+        putOnClipboard({source}, c.message->clipboardCommand);
+        answer("press 1"); // Replace, were the question asked
+
+        deliver(*c.message, destination);
+
+        EXPECT_EQ(DescribeTree(source), before);
+        EXPECT_THAT(log(), HasSubstr("Skipped " + source + ": " + destination +
+                                     "/Box, which it would replace, lies inside it."));
+    }
+    EXPECT_TRUE(shown().isEmpty());
 }
 
 TEST_F(PasteTest, TheWarningPanelShowsTheCautionIcon) {

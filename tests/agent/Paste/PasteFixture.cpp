@@ -3,12 +3,15 @@
 #include "AE/AEDataModel.h"
 #include "CarbonCore/Files.h"
 #include "CarbonCore/MacErrors.h"
+#include "CarbonCore/MacMemory.h"
+#include "CarbonCore/Resources.h"
 #include "Cocoa/NSApplication.h"
 #include "Cocoa/NSClassRegistry.h"
 #include "Cocoa/NSNotification.h"
 #include "TondraClipboard.h"
 #include "TondraCommands.h"
 #include "TondraNotifications.h"
+#include "fssupport/AliasData.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -32,6 +35,9 @@ const PasteMessage kCutThenPaste{"Cut then Paste", kTondraCmdCut, &kTondraMoveFi
 const PasteMessage kCutThenPasteSecurely{"Cut then Paste Securely", kTondraCmdCut,
                                          &kTondraMoveSecurelyNotification,
                                          &TondraController::tondraMoveSecurely};
+const PasteMessage kCopyThenPasteAlias{"Copy then Paste Alias", kTondraCmdCopy,
+                                       &kTondraMakeAliasesNotification,
+                                       &TondraController::tondraMakeAliases};
 
 void PasteTest::SetUpTestSuite() {
     NSRegisterClass<TondraController>(QStringLiteral("TondraController"));
@@ -157,4 +163,18 @@ std::string ProtectedFolderText(const std::string& name) {
     return "“" + name +
            "” can’t be replaced because it is one of your own folders (your home, Library or "
            "Desktop folder).";
+}
+
+std::optional<NSString> AliasFileTarget(const std::string& aliasFile) {
+    FSRef ref;
+    if (FSPathMakeRef(reinterpret_cast<const UInt8*>(aliasFile.c_str()), &ref, nullptr) != noErr)
+        return std::nullopt;
+    ResFileRefNum file = FSOpenResFile(&ref, fsRdPerm);
+    if (file == -1)
+        return std::nullopt;
+    std::optional<NSString> target;
+    if (Handle record = Get1Resource('alis', 0))
+        target = aliasInDataToPath(NSData(*record, GetHandleSize(record)));
+    CloseResFile(file);
+    return target;
 }

@@ -29,10 +29,11 @@ struct PasteMessage {
     const NSString* name;
     void (TondraController::*handler)(NSNotification*);
 };
-// Copy then Paste, Cut then Paste, Cut then Paste Securely.
+// Copy then Paste, Cut then Paste, Cut then Paste Securely, Copy then Paste Alias.
 extern const PasteMessage kCopyThenPaste;
 extern const PasteMessage kCutThenPaste;
 extern const PasteMessage kCutThenPasteSecurely;
+extern const PasteMessage kCopyThenPasteAlias;
 
 class PasteTest : public ::testing::Test {
   protected:
@@ -85,6 +86,8 @@ bool Exists(const std::string& path);
 // The item's comment as the Finder stand-in keeps it; nothing when it has none.
 std::optional<std::string> CommentOf(const std::string& path);
 bool SetComment(const std::string& path, const std::string& comment);
+// The path the alias file's 'alis' 0 resource resolves to.
+std::optional<NSString> AliasFileTarget(const std::string& aliasFile);
 // The English texts of the warning panel and the protected-folder alert.
 std::string ReplaceQuestion(const std::string& shownName);
 std::string ProtectedFolderText(const std::string& name);

@@ -7,11 +7,8 @@
 
 #include "CarbonCore/Files.h"
 #include "CarbonCore/MacErrors.h"
-#include "CarbonCore/MacMemory.h"
-#include "CarbonCore/Resources.h"
 #include "Cocoa/NSURL.h"
 #include "TondraCommands.h"
-#include "fssupport/AliasData.h"
 #include "fssupport/TDUtilities.h"
 
 #include <QElapsedTimer>
@@ -55,21 +52,6 @@ bool SetImmutable(const std::string& path, bool immutable) {
     if (fd >= 0)
         close(fd);
     return done;
-}
-
-// The path the alias file's 'alis' 0 resource resolves to.
-std::optional<NSString> AliasFileTarget(const std::string& aliasFile) {
-    FSRef ref;
-    if (FSPathMakeRef(reinterpret_cast<const UInt8*>(aliasFile.c_str()), &ref, nullptr) != noErr)
-        return std::nullopt;
-    ResFileRefNum file = FSOpenResFile(&ref, fsRdPerm);
-    if (file == -1)
-        return std::nullopt;
-    std::optional<NSString> target;
-    if (Handle record = Get1Resource('alis', 0))
-        target = aliasInDataToPath(NSData(*record, GetHandleSize(record)));
-    CloseResFile(file);
-    return target;
 }
 
 } // namespace

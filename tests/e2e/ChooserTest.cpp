@@ -228,3 +228,30 @@ TEST(ChooserTest, MoveToBesideTheFolderThatHoldsTheItemReplacesNothing) {
     EXPECT_EQ(readText(user.home() / "Photos/Notes.txt"), "keep\n");
     EXPECT_TRUE(shownOfKind(user, "panel").empty()) << user.shownWindows();
 }
+
+TEST(ChooserTest, AFolderChosenAsItsOwnDestinationIsRefusedAndStaysWhole) {
+    struct Case {
+        const char* command;
+        const char* logged;
+    };
+    const Case cases[] = {{"Move To", "Unable to move"}, {"Copy To", "Unable to copy"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        EndToEndUser user;
+        ASSERT_EQ(user.startFinder(), "");
+        Items items = makeItems(user);
+        launchAgent(user);
+
+        user.answer("choose " + items.drafts.string());
+        ASSERT_EQ(user.choose(c.command, {items.drafts}).exitStatus, 0);
+
+        ASSERT_TRUE(eventually([&] { return has(user.log(), c.logged); }))
+            << user.log() << user.shownWindows();
+        EXPECT_EQ(readText(items.drafts / "First.txt"), "one\n");
+        EXPECT_FALSE(fs::exists(items.drafts / "Drafts"));
+        std::vector<std::string> left;
+        for (const fs::directory_entry& entry : fs::directory_iterator(items.drafts))
+            left.push_back(entry.path().filename().string());
+        EXPECT_EQ(left, std::vector<std::string>{"First.txt"});
+    }
+}

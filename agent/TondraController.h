@@ -80,7 +80,8 @@ class TondraController : public NSObject, public NSFileManagerHandler {
     std::shared_ptr<NSImage> alertIcon();
 
     // The destination chooser for the operation a message name stands for
-    // (kTondraCopyToNotification or kTondraMoveToNotification), and its completion.
+    // (kTondraCopyToNotification or kTondraMoveToNotification), and its completion. A chooser
+    // still open for an earlier request is cancelled first.
     void copyOrMoveFiles(const NSString& name);
     void openPanelDidEnd(NSOpenPanel* panel, NSInteger returnCode, void* contextInfo);
 
@@ -113,4 +114,6 @@ class TondraController : public NSObject, public NSFileManagerHandler {
     NSPanel* mWarnPanel = nullptr;
     NSTextField* mMessageField = nullptr;
     std::shared_ptr<NSTimer> mQuitTimer;
+    // The destination chooser on screen, if any; the panel keeps itself alive meanwhile.
+    std::weak_ptr<NSOpenPanel> mChooser;
 };

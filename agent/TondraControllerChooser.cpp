@@ -1,6 +1,7 @@
 // The destination chooser of Move To and Copy To: an open panel for one folder, whose completion
 // pastes the clipboard's items there. The operation travels with the panel as its context: the
-// address of the message name's one constant, compared by identity.
+// address of the message name's one constant, compared by identity. One chooser at a time: the
+// clipboard holds the items of the latest request only.
 #include "TondraController.h"
 
 #include "TondraNotifications.h"
@@ -23,8 +24,13 @@ const NSString* OperationTag(const NSString& name) {
 } // namespace
 
 void TondraController::copyOrMoveFiles(const NSString& name) {
+    // The clipboard now holds this request's items. A chooser left open for an earlier request
+    // would act on them under its own operation, in the folder meant for the earlier items.
+    if (std::shared_ptr<NSOpenPanel> earlier = mChooser.lock())
+        earlier->cancel(this);
     // The panel keeps itself alive while it is on screen, until its completion has run.
     std::shared_ptr<NSOpenPanel> panel = NSOpenPanel::openPanel();
+    mChooser = panel;
     panel->setAllowsMultipleSelection(NO);
     panel->setCanChooseDirectories(YES);
     panel->setCanChooseFiles(NO);

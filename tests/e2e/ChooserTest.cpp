@@ -255,3 +255,32 @@ TEST(ChooserTest, AFolderChosenAsItsOwnDestinationIsRefusedAndStaysWhole) {
         EXPECT_EQ(left, std::vector<std::string>{"First.txt"});
     }
 }
+
+TEST(ChooserTest, ALaterRequestClosesTheChooserStillOpenForAnEarlierOne) {
+    // The clipboard holds the later request's items only: the earlier chooser, confirmed, would
+    // put them where the user meant the earlier items to go, under the earlier command.
+    EndToEndUser user;
+    ASSERT_EQ(user.startFinder(), "");
+    Items items = makeItems(user);
+    auto third = user.makeFolder("Third");
+    auto fourth = user.makeFolder("Fourth");
+    launchAgent(user);
+
+    ASSERT_EQ(user.choose("Copy To", {items.report}).exitStatus, 0);
+    ASSERT_TRUE(eventually([&] { return shownOfKind(user, "open-panel").size() == 1; }))
+        << user.log();
+    ASSERT_EQ(user.choose("Move To", {items.drafts}).exitStatus, 0);
+    ASSERT_TRUE(eventually([&] { return shownOfKind(user, "open-panel").size() == 2; }))
+        << user.log();
+    user.answer("choose " + third.string());
+    ASSERT_TRUE(eventually([&] { return fs::exists(third / "Drafts/First.txt"); })) << user.log();
+
+    // A Copy To chooser still on screen would take this answer at once and copy the
+    // clipboard's drafts into the archive, before the agent turns to the paste that follows.
+    user.answer("choose " + items.archive.string());
+    ASSERT_EQ(user.choose("Paste", {fourth}).exitStatus, 0);
+    ASSERT_TRUE(eventually([&] { return fs::exists(fourth / "Drafts/First.txt"); })) << user.log();
+    EXPECT_TRUE(fs::is_empty(items.archive));
+    EXPECT_EQ(readText(items.report), "Quarterly figures\n");
+    EXPECT_FALSE(fs::exists(third / "Report.txt"));
+}

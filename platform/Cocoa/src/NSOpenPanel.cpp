@@ -53,6 +53,11 @@ void NSOpenPanel::beginForDirectory(const NSString& directory, const NSString& f
     NSWindow::wrap(mDialog.get())->makeKeyAndOrderFront(this);
 }
 
+void NSOpenPanel::cancel(NSObject*) {
+    if (mDialog && mDialog->isVisible())
+        mDialog->reject();
+}
+
 // The dialog is done and off screen. The delegate hears of it from the run loop, outside the
 // dialog's own signal, so that releasing the panel there is safe.
 void NSOpenPanel::finish(int dialogResult) {

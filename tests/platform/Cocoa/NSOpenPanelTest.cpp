@@ -82,6 +82,25 @@ TEST(NSOpenPanel, CancelReportsCancelWithNoFilenames) {
     EXPECT_TRUE(chooser.filenames.isEmpty());
 }
 
+TEST(NSOpenPanel, CancelFromTheProgramEndsThePanelOnScreenOnce) {
+    NSApplication::sharedApplication();
+    AutomationDirectory automation;
+    Chooser chooser;
+    std::shared_ptr<NSOpenPanel> panel = NSOpenPanel::openPanel();
+    panel->cancel(nullptr); // not on screen yet: nothing to end
+    panel->setCanChooseDirectories(YES);
+    panel->beginForDirectory({}, {}, {}, &chooser, "openPanelDidEnd:returnCode:contextInfo:",
+                             const_cast<QString*>(&kCopyTo));
+    ASSERT_TRUE(automation.waitForShown(1));
+
+    panel->cancel(nullptr);
+    panel->cancel(nullptr);
+    ASSERT_TRUE(runEventLoopUntil([&] { return chooser.endings == 1; }));
+    EXPECT_EQ(chooser.code, NSCancelButton);
+    EXPECT_EQ(chooser.context, &kCopyTo);
+    EXPECT_FALSE(runEventLoopUntil([&] { return chooser.endings > 1; }, 200));
+}
+
 TEST(NSOpenPanel, FolderPanelRefusesAPlainFile) {
     NSApplication::sharedApplication();
     AutomationDirectory automation;

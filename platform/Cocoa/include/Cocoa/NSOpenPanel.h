@@ -43,6 +43,10 @@ class NSOpenPanel : public NSObject {
                            const QStringList& types, NSObject* delegate, const SEL& didEndSelector,
                            void* contextInfo);
 
+    // -cancel:, what the panel's Cancel button does: the panel leaves the screen and the
+    // delegate gets NSCancelButton. Nothing happens unless the panel is on screen.
+    void cancel(NSObject* sender);
+
     // The chosen paths, absolute; empty unless the user confirmed.
     QStringList filenames() const { return mFilenames; }
 

@@ -158,7 +158,10 @@ class Operation {
             Outcome::Done)
             return false;
         std::string sidecar = SidecarName(from.item.name);
-        if (ProbeEntry(from.folder.get(), sidecar) == ENOENT)
+        // An item whose name is within two bytes of the longest one has no sidecar: the
+        // sidecar's name would be too long to exist.
+        int probe = ProbeEntry(from.folder.get(), sidecar);
+        if (probe == ENOENT || probe == ENAMETOOLONG)
             return true;
         options.announce = false;
         return RemoveTree(mObserver, from.folder.get(), sidecar, from.item.sidecarPath(),

@@ -9,6 +9,7 @@
 
 #include <gmock/gmock.h>
 
+#include <climits>
 #include <fstream>
 #include <set>
 
@@ -18,9 +19,12 @@ using testing::Not;
 
 namespace {
 
-const std::string kAwkwardNames[] = {"with space", "it's",       "say \"hi\"",  "new\nline",
-                                     "-rf",        "--help",     "back\\slash", "ünïcødé",
-                                     "colon:name", "100% %@ %n", "trailing ",   ".hidden"};
+// The longest name an item can have; the name of its sidecar ("._" before it) would be too long.
+const std::string kLongestName = std::string(NAME_MAX - 4, 'n') + " end";
+
+const std::string kAwkwardNames[] = {
+    "with space", "it's",       "say \"hi\"", "new\nline", "-rf",     "--help",    "back\\slash",
+    "ünïcødé",    "colon:name", "100% %@ %n", "trailing ", ".hidden", kLongestName};
 
 // What a careless tool could take out of the name: the pieces between its spaces, quotes,
 // dashes and other marks. Each is put beside the items as a file that must survive.
@@ -98,6 +102,13 @@ TEST_F(PasteTest, AwkwardNamesReachEveryToolIntact) {
             EXPECT_EQ(ReadFile(source + "/" + name), sourcesStay ? Contents(name) : "");
             EXPECT_EQ(Exists(source), sourcesStay);
             if (c.message == &kCopyThenPasteAlias) {
+                // An alias file keeps its record in its sidecar, which this name cannot have.
+                if (name == kLongestName) {
+                    EXPECT_FALSE(Exists(target));
+                    EXPECT_THAT(
+                        log(), HasSubstr("Unable to make an alias of " + source + " at " + target));
+                    continue;
+                }
                 std::optional<NSString> resolved = AliasFileTarget(target);
                 ASSERT_TRUE(resolved);
                 EXPECT_EQ(resolved->toStdString(), source);
@@ -109,7 +120,9 @@ TEST_F(PasteTest, AwkwardNamesReachEveryToolIntact) {
         for (const std::string& decoy : DecoyNames())
             EXPECT_EQ(ReadFile(sources + "/" + decoy), "decoy") << decoy;
     }
-    EXPECT_THAT(log(), Not(HasSubstr("Unable to")));
+    for (const char* failure :
+         {"File Manager Error", "Unable to copy", "Unable to move", "Unable to apply comment"})
+        EXPECT_THAT(log(), Not(HasSubstr(failure)));
     EXPECT_TRUE(shown().isEmpty());
     if (!haveSrm)
         GTEST_SKIP() << "srm is not installed: Paste Securely was not tried";

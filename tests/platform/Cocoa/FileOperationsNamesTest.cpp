@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <climits>
 
 #include <sys/stat.h>
 
@@ -63,5 +64,27 @@ INSTANTIATE_TEST_SUITE_P(Names, AwkwardNameTest,
                                  name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
                              return name;
                          });
+
+// The longest names leave no room for a sidecar ("._" before them): such an item has none, and
+// copying, moving and removing it do not fail over a sidecar that cannot exist.
+TEST(LongestNameTest, CopyMoveAndRemoveWork) {
+    ScratchFolder scratch;
+    RecordingObserver observer;
+    std::string name(NAME_MAX, 'n');
+    std::string item = scratch.path(name);
+    mkdir(item.c_str(), 0755);
+    WriteFile(item + "/" + name, "contents");
+    std::string copy = scratch.path(std::string(NAME_MAX, 'c'));
+
+    ASSERT_TRUE(FileOperations::CopyItem(observer, item, copy));
+    ASSERT_TRUE(FileOperations::RemoveItem(observer, item));
+    ASSERT_TRUE(FileOperations::MoveItem(observer, copy, item));
+
+    EXPECT_EQ(ReadFile(item + "/" + name), "contents");
+    EXPECT_THAT(FolderEntries(scratch.root()), ElementsAre(name));
+    ASSERT_TRUE(FileOperations::RemoveItem(observer, item));
+    EXPECT_TRUE(FolderEntries(scratch.root()).empty());
+    EXPECT_TRUE(observer.failures.empty());
+}
 
 } // namespace

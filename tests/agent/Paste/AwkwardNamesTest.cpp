@@ -61,7 +61,9 @@ TEST_F(PasteTest, AwkwardNamesReachEveryToolIntact) {
     OtherVolumeFolder other;
     ASSERT_TRUE(other.isValid());
     std::string error;
-    std::unique_ptr<RunningFinder> finder = RunningFinder::start(mUser.files().string(), &error);
+    std::string finderOutput = path("finder.out");
+    std::unique_ptr<RunningFinder> finder =
+        RunningFinder::start(mUser.files().string(), &error, finderOutput);
     ASSERT_NE(finder, nullptr) << error;
 
     struct Case {
@@ -75,7 +77,10 @@ TEST_F(PasteTest, AwkwardNamesReachEveryToolIntact) {
     if (haveSrm)
         cases.push_back({&kCutThenPasteSecurely, true});
     for (const Case& c : cases) {
-        std::string label = std::string(c.message->label) + (c.acrossVolumes ? " across" : "");
+        // The folders' names are awkward too: they reach the handlers in the messages and the
+        // Finder in its refresh requests.
+        std::string label = std::string(c.message->label) + (c.acrossVolumes ? " across" : "") +
+                            " -x 'q' \"d\"\nline";
         SCOPED_TRACE(label);
         // Each item is a folder of the awkward name holding a file of the same name.
         std::string sources = makeFolder(label + "/Sources");
@@ -119,6 +124,14 @@ TEST_F(PasteTest, AwkwardNamesReachEveryToolIntact) {
         }
         for (const std::string& decoy : DecoyNames())
             EXPECT_EQ(ReadFile(sources + "/" + decoy), "decoy") << decoy;
+        std::vector<std::string> refreshed = {destination};
+        if (!sourcesStay)
+            refreshed.push_back(sources);
+        for (const std::string& folder : refreshed)
+            EXPECT_TRUE(Eventually([&] {
+                return ReadFile(finderOutput).find("updated " + folder + "\n") != std::string::npos;
+            })) << "no refresh of "
+                << folder;
     }
     for (const char* failure :
          {"File Manager Error", "Unable to copy", "Unable to move", "Unable to apply comment"})

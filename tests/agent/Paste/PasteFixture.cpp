@@ -13,8 +13,10 @@
 #include "TondraNotifications.h"
 #include "fssupport/AliasData.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
+#include <QThread>
 
 #include <fstream>
 #include <sstream>
@@ -177,4 +179,12 @@ std::optional<NSString> AliasFileTarget(const std::string& aliasFile) {
         target = aliasInDataToPath(NSData(*record, GetHandleSize(record)));
     CloseResFile(file);
     return target;
+}
+
+bool Eventually(const std::function<bool()>& condition) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition() && clock.elapsed() < 5000)
+        QThread::msleep(20);
+    return condition();
 }

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -86,6 +87,9 @@ bool Exists(const std::string& path);
 // The item's comment as the Finder stand-in keeps it; nothing when it has none.
 std::optional<std::string> CommentOf(const std::string& path);
 bool SetComment(const std::string& path, const std::string& comment);
+// Waits (at most five seconds) until the condition holds: the Finder sets comments and
+// refreshes folders without being waited for.
+bool Eventually(const std::function<bool()>& condition);
 // The path the alias file's 'alis' 0 resource resolves to.
 std::optional<NSString> AliasFileTarget(const std::string& aliasFile);
 // The English texts of the warning panel and the protected-folder alert.

@@ -11,9 +11,7 @@
 #include "TondraCommands.h"
 #include "fssupport/TDUtilities.h"
 
-#include <QElapsedTimer>
 #include <QStandardPaths>
-#include <QThread>
 
 #include <gmock/gmock.h>
 
@@ -30,16 +28,6 @@ namespace {
 
 std::string Canonical(const std::string& path) {
     return fs::canonical(path).string();
-}
-
-// Waits (at most five seconds) until the condition holds: the Finder sets comments without
-// being waited for.
-bool Eventually(const std::function<bool()>& condition) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition() && clock.elapsed() < 5000)
-        QThread::msleep(20);
-    return condition();
 }
 
 // Sets or clears the immutable flag, which keeps even the superuser from removing a file.

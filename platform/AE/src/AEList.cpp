@@ -28,14 +28,18 @@ AEKeyword keywordOf(const Container& container, const ContainerEntry& entry) {
 OSErr putIndexed(AEDescList* list, long index, DescType type, Bytes data) {
     if (!list)
         return paramErr;
-    std::shared_ptr<const Container> container;
-    if (OSErr status = readContainerShared(*list, container))
+    std::shared_ptr<Container> container;
+    if (OSErr status = takeContainer(*list, container))
         return status;
     if (container->kind != ContainerKind::List)
         return errAEWrongDataType;
     size_t count = container->items.size();
-    if (index == 0 || (index > 0 && static_cast<size_t>(index) == count + 1))
-        return insertEntry(*list, *container, Section::Items, count, 0, type, data);
+    if (index == 0 || (index > 0 && static_cast<size_t>(index) == count + 1)) {
+        OSErr status = appendEntry(*list, *container, 0, type, data);
+        if (status == noErr)
+            rememberContainer(*list, std::move(container));
+        return status;
+    }
     if (index < 0 || static_cast<size_t>(index) > count)
         return errAEIllegalIndex;
     return replaceEntry(*list, *container, Section::Items, static_cast<size_t>(index) - 1, 0, type,

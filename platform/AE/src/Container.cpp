@@ -145,6 +145,19 @@ OSErr insertEntry(AEDesc& desc, const Container& container, Section section, siz
     return adjustCount(desc, container, section, +1);
 }
 
+OSErr appendEntry(AEDesc& desc, Container& container, AEKeyword keyword, DescType type,
+                  Bytes data) {
+    size_t offset = container.itemsEnd;
+    size_t length = data.size();
+    if (OSErr status = insertEntry(desc, container, Section::Items, container.items.size(), keyword,
+                                   type, data))
+        return status;
+    container.items.push_back(
+        ContainerEntry{keyword, type, offset, offset + kEntryHeaderSize, length});
+    container.itemsEnd = offset + kEntryHeaderSize + length;
+    return noErr;
+}
+
 OSErr replaceEntry(AEDesc& desc, const Container& container, Section section, size_t index,
                    AEKeyword keyword, DescType type, Bytes data) {
     const auto& list = container.entries(section);

@@ -66,6 +66,10 @@ OSErr replaceEntry(AEDesc& desc, const Container& container, Section section, si
                    AEKeyword keyword, DescType type, Bytes data);
 OSErr removeEntry(AEDesc& desc, const Container& container, Section section, size_t index);
 
+// Appends an item to the Items section and, when that succeeds, adds it to `container` too, so
+// that the framing need not be read again for the next item.
+OSErr appendEntry(AEDesc& desc, Container& container, AEKeyword keyword, DescType type, Bytes data);
+
 // A new descriptor holding a copy of one item.
 OSErr entryToDescriptor(const AEDesc& desc, const ContainerEntry& entry, AEDesc& result);
 

@@ -9,7 +9,7 @@ namespace {
 struct LastRead {
     Handle handle = nullptr;
     size_t size = 0;
-    std::shared_ptr<const Container> container;
+    std::shared_ptr<Container> container;
 };
 
 std::mutex gLock;
@@ -35,10 +35,29 @@ OSErr readContainerShared(const AEDesc& desc, std::shared_ptr<const Container>& 
     auto fresh = std::make_shared<Container>();
     if (OSErr status = readContainer(desc, *fresh))
         return status;
-    std::lock_guard lock(gLock);
-    gLastRead = LastRead{desc.dataHandle, size, fresh};
-    container = std::move(fresh);
+    container = fresh;
+    rememberContainer(desc, std::move(fresh));
     return noErr;
+}
+
+OSErr takeContainer(const AEDesc& desc, std::shared_ptr<Container>& container) {
+    size_t size = dataOf(desc).size();
+    {
+        std::lock_guard lock(gLock);
+        if (gLastRead.container && gLastRead.handle == desc.dataHandle && gLastRead.size == size &&
+            gLastRead.container.use_count() == 1) {
+            container = std::move(gLastRead.container);
+            gLastRead = {};
+            return noErr;
+        }
+    }
+    container = std::make_shared<Container>();
+    return readContainer(desc, *container);
+}
+
+void rememberContainer(const AEDesc& desc, std::shared_ptr<Container> container) {
+    std::lock_guard lock(gLock);
+    gLastRead = LastRead{desc.dataHandle, dataOf(desc).size(), std::move(container)};
 }
 
 } // namespace AE

@@ -1,5 +1,6 @@
-// Reading a list item by item, as a contextual-menu plug-in walks a selection: every read sees
-// the list as it is now, whatever was read, changed or disposed of before.
+// Reading and building a list item by item, as a contextual-menu plug-in walks a selection and a
+// host builds one: every read sees the list as it is now, whatever was read, appended, changed
+// or disposed of before.
 #include "AE/AEDataModel.h"
 #include "CarbonCore/MacErrors.h"
 
@@ -57,6 +58,37 @@ TEST(AEListWalk, SeesChangesMadeBetweenReads) {
     long count = 0;
     EXPECT_EQ(AECountItems(&list, &count), noErr);
     EXPECT_EQ(count, 9);
+    AEDisposeDesc(&list);
+}
+
+TEST(AEListWalk, AppendsBetweenReadsAgreeWithAFreshRead) {
+    AEDescList list = makeNumbers(3, 0);
+    EXPECT_EQ(numberAt(list, 2), 1);
+    SInt32 appended = 3;
+    ASSERT_EQ(AEPutPtr(&list, 0, typeSInt32, &appended, sizeof appended), noErr);
+    EXPECT_EQ(numberAt(list, 4), 3);
+    // The list appended to itself: its data is read from where it is being written.
+    ASSERT_EQ(AEPutDesc(&list, 0, &list), noErr);
+    ASSERT_EQ(AEDeleteItem(&list, 1), noErr);
+    appended = 9;
+    ASSERT_EQ(AEPutPtr(&list, 0, typeSInt32, &appended, sizeof appended), noErr);
+
+    // A copy lives in another handle, whose framing is read from its bytes alone.
+    AEDescList copy = {typeNull, nullptr};
+    ASSERT_EQ(AEDuplicateDesc(&list, &copy), noErr);
+    for (const AEDescList* each : {&list, &copy}) {
+        long count = 0;
+        ASSERT_EQ(AECountItems(each, &count), noErr);
+        ASSERT_EQ(count, 5);
+        EXPECT_EQ(numberAt(*each, 1), 1);
+        EXPECT_EQ(numberAt(*each, 3), 3);
+        EXPECT_EQ(numberAt(*each, 5), 9);
+        AEDescList inner = {typeNull, nullptr};
+        ASSERT_EQ(AEGetNthDesc(each, 4, typeAEList, nullptr, &inner), noErr);
+        EXPECT_EQ(numberAt(inner, 4), 3);
+        AEDisposeDesc(&inner);
+    }
+    AEDisposeDesc(&copy);
     AEDisposeDesc(&list);
 }
 

@@ -64,11 +64,14 @@ AgentProcess::~AgentProcess() {
     waitpid(mPid, nullptr, 0);
 }
 
-bool AgentProcess::start() {
+bool AgentProcess::start(Display display) {
+    std::vector<std::string> left = {"HOME=", "XDG_RUNTIME_DIR=", "TONDRA_LOG_FILE="};
+    if (display == Display::None)
+        left.insert(left.end(), {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="});
     std::vector<std::string> variables;
     for (char** variable = environ; *variable; ++variable) {
         std::string text = *variable;
-        for (const char* replaced : {"HOME=", "XDG_RUNTIME_DIR=", "TONDRA_LOG_FILE="})
+        for (const std::string& replaced : left)
             if (text.starts_with(replaced))
                 text.clear();
         if (!text.empty())

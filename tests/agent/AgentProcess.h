@@ -17,8 +17,10 @@ class AgentProcess {
     AgentProcess(const AgentProcess&) = delete;
     AgentProcess& operator=(const AgentProcess&) = delete;
 
-    // Starts TondraAgent from the plug-in bundle of the build. Answers whether it started.
-    bool start();
+    enum class Display { Inherited, None };
+    // Starts TondraAgent from the plug-in bundle of the build, with this process's display or
+    // as where there is none. Answers whether it started.
+    bool start(Display display = Display::Inherited);
     // Posts an ignored message again and again until the agent's log says it was received:
     // the agent then observes its messages. Answers NO when that did not happen in time.
     bool waitUntilListening(int milliseconds = 15000);

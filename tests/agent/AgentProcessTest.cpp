@@ -52,6 +52,14 @@ TEST(AgentProcessTest, QuitsItsLifeSpanAfterStartingWhenNothingArrives) {
     EXPECT_GE(clock.elapsed(), 1800);
 }
 
+TEST(AgentProcessTest, WithoutADisplayItSaysSoAndEnds) {
+    AgentProcess agent(std::nullopt);
+    ASSERT_TRUE(agent.start(AgentProcess::Display::None));
+    // An exit status: an abort would leave none.
+    EXPECT_EQ(agent.waitForExit(20000), 1) << agent.log().toStdString();
+    EXPECT_TRUE(agent.log().contains("No display to show windows on")) << agent.log().toStdString();
+}
+
 TEST(AgentProcessTest, SettingsMessagesAndIgnoredMessagesDoNotPostponeTheQuit) {
     AgentProcess agent(0.1); // 6 seconds
     ASSERT_TRUE(agent.start());

@@ -79,5 +79,5 @@ extern NSApplication* NSApp;
 // NSDelegateClass property (a class registered with NSRegisterClass), connects the delegate's
 // outlets and the actions of its controls, sends awakeFromNib, makes the object the
 // application's delegate and runs. Answers the exit status: 0 after terminate:, 1 when the
-// interface file could not be loaded.
+// interface file could not be loaded or there is no display (said in the log).
 int NSApplicationMain(int argc, char** argv);

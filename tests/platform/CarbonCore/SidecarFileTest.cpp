@@ -1,4 +1,5 @@
 #include "SidecarFile.h"
+#include "EnforcedPermissions.h"
 #include "ScratchFolder.h"
 
 #include "CarbonCore/MacErrors.h"
@@ -94,15 +95,18 @@ TEST(SidecarFile, MissingItemGetsNoSidecar) {
 }
 
 TEST(SidecarFile, ReadOnlyFolderReportsAndKeepsTheOldSidecar) {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "permissions don't bind the superuser";
     ScratchFolder scratch;
     std::string folder = scratch.makeFolder("locked");
     std::string item = folder + "/doc";
     std::ofstream(item) << "x";
     ASSERT_EQ(AppleDouble::UpdateSidecar(item, [](Sidecar& s) { s.resourceFork = {1}; }), noErr);
     chmod(folder.c_str(), 0555);
-    EXPECT_EQ(AppleDouble::UpdateSidecar(item, [](Sidecar& s) { s.resourceFork = {2}; }), permErr);
+    {
+        EnforcedPermissions permissions;
+        ASSERT_TRUE(permissions.isEnforced());
+        EXPECT_EQ(AppleDouble::UpdateSidecar(item, [](Sidecar& s) { s.resourceFork = {2}; }),
+                  permErr);
+    }
     Sidecar read;
     ASSERT_EQ(AppleDouble::ReadSidecar(item, read), noErr);
     EXPECT_EQ(read.resourceFork, std::vector<UInt8>{1});

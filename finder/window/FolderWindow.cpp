@@ -81,6 +81,11 @@ void FolderWindow::selectNames(const std::vector<std::string>& names) {
 }
 
 std::unique_ptr<WindowContextualClick> FolderWindow::contextualClickAt(QPoint position) {
+    // The plug-ins ask which folder is in front while they examine the click: a click on a
+    // window behind would otherwise make its background one folder among others, offered to be
+    // cut. Without a window manager (a bare display) no activation would ever come.
+    if (m_events.activated)
+        m_events.activated(this);
     QModelIndex clicked = m_list->indexAt(position);
     QItemSelectionModel* selection = m_list->selectionModel();
     if (!clicked.isValid()) {

@@ -37,9 +37,9 @@ class FolderWindow : public QWidget {
     std::vector<std::string> selectedPaths() const;
     void selectNames(const std::vector<std::string>& names);
 
-    // The contextual click at a point of the list's viewport. On an item: the selection, which
-    // becomes that item alone when it did not hold it. On the background: the window's folder
-    // alone, the selection cleared.
+    // The contextual click at a point of the list's viewport, which brings the window in front
+    // of the others first. On an item: the selection, which becomes that item alone when it did
+    // not hold it. On the background: the window's folder alone, the selection cleared.
     std::unique_ptr<WindowContextualClick> contextualClickAt(QPoint position);
 
     QTreeView* itemList() const { return m_list; }

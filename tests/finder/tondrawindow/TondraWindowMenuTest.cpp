@@ -211,41 +211,75 @@ class TondraWindowMenuTest : public ::testing::Test {
 };
 
 TEST_F(TondraWindowMenuTest, RightClicksOfferWhatTheSelectionAndTheClipboardAllow) {
+    enum Window { Projects, Home };
     struct Case {
         const char* what;
+        Window window;
         Lines names; // none: the window's background
         Clipboard clipboard;
         Lines expected;
     };
     const Lines cutCopy = tondraMenu({"Cut", "Copy", "Move To", "Copy To"});
     const Case cases[] = {
-        {"two documents", {"Report.txt", "Notes.txt"}, Clipboard::Empty, cutCopy},
-        {"two documents, copied items", {"Notes.txt", "Report.txt"}, Clipboard::Copied, cutCopy},
-        {"one folder", {"Drafts"}, Clipboard::Empty, cutCopy},
+        {"two documents", Projects, {"Report.txt", "Notes.txt"}, Clipboard::Empty, cutCopy},
+        {"two documents, copied items",
+         Projects,
+         {"Notes.txt", "Report.txt"},
+         Clipboard::Copied,
+         cutCopy},
+        {"one folder", Projects, {"Drafts"}, Clipboard::Empty, cutCopy},
         {"one folder, copied items",
+         Projects,
          {"Drafts"},
          Clipboard::Copied,
          tondraMenu({"Cut", "Copy", "Paste", "Paste Alias", "Move To", "Copy To"})},
         {"one folder, items cut on its volume",
+         Projects,
          {"Drafts"},
          Clipboard::Cut,
          tondraMenu({"Cut", "Copy", "Paste", "Move To", "Copy To"})},
-        {"the background", {}, Clipboard::Empty, {"[No Commands]"}},
-        {"the background, items cut elsewhere", {}, Clipboard::Cut, tondraMenu({"Paste"})},
+        {"the background", Projects, {}, Clipboard::Empty, {"[No Commands]"}},
+        {"the background, items cut elsewhere",
+         Projects,
+         {},
+         Clipboard::Cut,
+         tondraMenu({"Paste"})},
         {"the background, copied items",
+         Projects,
+         {},
+         Clipboard::Copied,
+         tondraMenu({"Paste", "Paste Alias"})},
+        // The user's Desktop and Library folders may be copied, never cut.
+        {"the Desktop folder",
+         Home,
+         {"Desktop"},
+         Clipboard::Empty,
+         tondraMenu({"Copy", "Copy To"})},
+        {"the Desktop folder, copied items",
+         Home,
+         {"Desktop"},
+         Clipboard::Copied,
+         tondraMenu({"Copy", "Paste", "Paste Alias", "Copy To"})},
+        {"the Library folder with another folder",
+         Home,
+         {"Library", "Projects"},
+         Clipboard::Copied,
+         tondraMenu({"Copy", "Copy To"})},
+        {"the home folder's background, copied items",
+         Home,
          {},
          Clipboard::Copied,
          tondraMenu({"Paste", "Paste Alias"})},
     };
-    FolderWindow* window = m_windows->open(m_folder);
+    FolderWindow* windows[] = {m_windows->open(m_folder), m_windows->open(m_home)};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fill(c.clipboard);
-        auto click = rightClick(window, c.names);
+        auto click = rightClick(windows[c.window], c.names);
         ASSERT_TRUE(click);
         EXPECT_EQ(describeMenu(click->menu()), c.expected);
         click.reset();
-        EXPECT_EQ(printedMenu(m_folder, c.names), c.expected);
+        EXPECT_EQ(printedMenu(windows[c.window]->folder(), c.names), c.expected);
     }
 }
 

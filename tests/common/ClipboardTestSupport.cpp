@@ -1,5 +1,6 @@
 #include "ClipboardTestSupport.h"
-#include "CarbonCore/Aliases.h"
+#include "AliasTarget.h"
+#include "CarbonCore/Files.h"
 #include "CarbonCore/MacErrors.h"
 #include "CarbonCore/MacMemory.h"
 #include "CoreFoundation/CFCppSupport.h"
@@ -90,24 +91,9 @@ std::vector<ClipboardItem> ClipboardItems() {
     return items;
 }
 
-std::string ResolvedPath(const std::vector<UInt8>& aliasData) {
-    Handle handle = nullptr;
-    if (PtrToHand(aliasData.data(), &handle, static_cast<long>(aliasData.size())) != noErr)
-        return {};
-    FSRef target;
-    Boolean wasChanged = false;
-    OSErr status =
-        FSResolveAlias(nullptr, reinterpret_cast<AliasHandle>(handle), &target, &wasChanged);
-    DisposeHandle(handle);
-    UInt8 path[PATH_MAX];
-    if (status != noErr || FSRefMakePath(&target, path, sizeof path) != noErr)
-        return {};
-    return reinterpret_cast<const char*>(path);
-}
-
 std::vector<std::string> ResolvedPaths(const std::vector<std::vector<UInt8>>& files) {
     std::vector<std::string> paths;
     for (const std::vector<UInt8>& data : files)
-        paths.push_back(ResolvedPath(data));
+        paths.push_back(ResolvedAliasPath(data));
     return paths;
 }

@@ -40,6 +40,4 @@ inline const std::string kTextItem = "<a 'TEXT' item>";
 AEDescList MakeContext(const std::vector<std::string>& entries);
 
 std::vector<ClipboardItem> ClipboardItems();
-// The path an alias record resolves to; empty when it resolves to nothing.
-std::string ResolvedPath(const std::vector<UInt8>& aliasData);
 std::vector<std::string> ResolvedPaths(const std::vector<std::vector<UInt8>>& files);

@@ -1,4 +1,5 @@
 #include "TondraClipboard.h"
+#include "AliasTarget.h"
 #include "CarbonCore/Files.h"
 #include "CarbonCore/MacErrors.h"
 #include "ClipboardTestSupport.h"
@@ -26,7 +27,7 @@ void Store(const std::vector<std::string>& entries, SInt32 command) {
 Paths ItemPaths() {
     Paths paths;
     for (const ClipboardItem& item : ClipboardItems())
-        paths.push_back(ResolvedPath(item.firstFlavorData));
+        paths.push_back(ResolvedAliasPath(item.firstFlavorData));
     return paths;
 }
 
@@ -97,7 +98,7 @@ TEST_F(ClipboardTest, CutThenCopyHoldsOnlyTheCopiedItems) {
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0].id, 1u);
     EXPECT_EQ(items[0].flavors, Paths{kCopy});
-    EXPECT_EQ(ResolvedPath(items[0].firstFlavorData), file("d"));
+    EXPECT_EQ(ResolvedAliasPath(items[0].firstFlavorData), file("d"));
     EXPECT_FALSE(Pasteboard_ContentsWereCut());
 }
 

@@ -6,8 +6,10 @@
 // does its work.
 #include "EndToEndUser.h"
 
+#include "AliasTarget.h"
 #include "ChildProgram.h"
 #include "FinderWindows.h"
+#include "MenuLines.h"
 #include "RefreshRequests.h"
 #include "ScriptingHandlers.h"
 
@@ -15,16 +17,13 @@
 #include "TondraCommands.h"
 
 #include "AE/AETransport.h"
-#include "CarbonCore/Aliases.h"
 #include "CarbonCore/Files.h"
-#include "CarbonCore/MacMemory.h"
 
 #include <QApplication>
 #include <QMenu>
 
 #include <gtest/gtest.h>
 
-#include <climits>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -32,26 +31,6 @@ namespace fs = std::filesystem;
 namespace {
 
 using Lines = std::vector<std::string>;
-
-// The menu as lines, a submenu's entries indented by two spaces; disabled entries in brackets.
-void describeMenu(const QMenu* menu, const std::string& indent, Lines& lines) {
-    for (const QAction* action : menu->actions()) {
-        if (action->isSeparator()) {
-            lines.push_back(indent + "-");
-            continue;
-        }
-        std::string title = action->text().toStdString();
-        lines.push_back(indent + (action->isEnabled() ? title : "[" + title + "]"));
-        if (action->menu())
-            describeMenu(action->menu(), indent + "  ", lines);
-    }
-}
-
-Lines describeMenu(const QMenu* menu) {
-    Lines lines;
-    describeMenu(menu, "", lines);
-    return lines;
-}
 
 // `finder menu` prints the same tree with each command's ID after a tab, and nothing when no
 // plug-in offers anything, where the window shows its disabled placeholder.
@@ -86,25 +65,10 @@ Lines tondraMenu(const Lines& commands) {
     return lines;
 }
 
-std::string resolvedPath(const std::vector<UInt8>& aliasData) {
-    Handle handle = nullptr;
-    if (PtrToHand(aliasData.data(), &handle, static_cast<long>(aliasData.size())) != noErr)
-        return {};
-    FSRef target = {};
-    Boolean wasChanged = false;
-    OSErr status =
-        FSResolveAlias(nullptr, reinterpret_cast<AliasHandle>(handle), &target, &wasChanged);
-    DisposeHandle(handle);
-    UInt8 path[PATH_MAX];
-    if (status != noErr || FSRefMakePath(&target, path, sizeof path) != noErr)
-        return {};
-    return reinterpret_cast<const char*>(path);
-}
-
 Lines clipboardPaths() {
     Lines paths;
     for (const std::vector<UInt8>& item : Pasteboard_GetFiles(false))
-        paths.push_back(resolvedPath(item));
+        paths.push_back(ResolvedAliasPath(item));
     return paths;
 }
 

@@ -4,6 +4,7 @@
 // window as the scripting target's window 1.
 #include "FinderWindows.h"
 #include "ItemComments.h"
+#include "MenuLines.h"
 #include "RefreshRequests.h"
 #include "ScratchFolder.h"
 #include "ScriptingHandlers.h"
@@ -49,26 +50,6 @@ std::vector<std::string> pathsOf(const AEDesc* context) {
         paths.emplace_back(path);
     }
     return paths;
-}
-
-// The menu as lines, a submenu's entries indented by two spaces; disabled entries in brackets.
-void describeMenu(const QMenu* menu, const std::string& indent, std::vector<std::string>& lines) {
-    for (const QAction* action : menu->actions()) {
-        if (action->isSeparator()) {
-            lines.push_back(indent + "-");
-            continue;
-        }
-        std::string title = action->text().toStdString();
-        lines.push_back(indent + (action->isEnabled() ? title : "[" + title + "]"));
-        if (action->menu())
-            describeMenu(action->menu(), indent + "  ", lines);
-    }
-}
-
-std::vector<std::string> describeMenu(const QMenu* menu) {
-    std::vector<std::string> lines;
-    describeMenu(menu, "", lines);
-    return lines;
 }
 
 const QAction* findAction(const QMenu* menu, const QString& title) {

@@ -5,55 +5,20 @@
 #include "AE/AEDataModel.h"
 #include "CarbonCore/Files.h"
 #include "HIToolbox/ContextualMenuPlugins.h"
+#include "TestPlugIn.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
 namespace {
 
-#define kSampleFactoryID                                                                           \
-    CFUUIDGetConstantUUIDWithBytes(nullptr, 0x42, 0x0B, 0xD0, 0xC5, 0xDF, 0x26, 0x42, 0x16, 0xB5,  \
-                                   0x37, 0x11, 0x3C, 0x28, 0x7B, 0x1A, 0x0F)
-
-struct SampleInstance {
-    const ContextualMenuInterfaceStruct* interface;
-    UInt32 referenceCount;
-};
-
-ULONG addRef(void* self) {
-    return ++static_cast<SampleInstance*>(self)->referenceCount;
+CFUUIDRef sampleFactoryID() {
+    return CFUUIDGetConstantUUIDWithBytes(nullptr, 0x42, 0x0B, 0xD0, 0xC5, 0xDF, 0x26, 0x42, 0x16,
+                                          0xB5, 0x37, 0x11, 0x3C, 0x28, 0x7B, 0x1A, 0x0F);
 }
 
-ULONG release(void* self) {
-    auto* instance = static_cast<SampleInstance*>(self);
-    if (--instance->referenceCount != 0)
-        return instance->referenceCount;
-    std::free(instance);
-    CFPlugInRemoveInstanceForFactory(kSampleFactoryID);
-    return 0;
-}
-
-HRESULT queryInterface(void* self, REFIID interfaceID, LPVOID* result) {
-    CFUUIDRef requested = CFUUIDCreateFromUUIDBytes(nullptr, interfaceID);
-    bool known = CFEqual(requested, kContextualMenuInterfaceID) || CFEqual(requested, IUnknownUUID);
-    CFRelease(requested);
-    *result = known ? self : nullptr;
-    if (!known)
-        return E_NOINTERFACE;
-    addRef(self);
-    return S_OK;
-}
-
-void appendCommand(AEDescList* list, const std::string& title, SInt32 commandID) {
-    AERecord record;
-    AECreateList(nullptr, 0, true, &record);
-    CFStringRef text = CFStringCreateWithCString(nullptr, title.c_str(), kCFStringEncodingUTF8);
-    AEPutParamPtr(&record, keyAEName, typeCFStringRef, &text, sizeof text);
-    AEPutParamPtr(&record, keyContextualMenuCommandID, typeSInt32, &commandID, sizeof commandID);
-    AEPutDesc(list, 0, &record);
-    AEDisposeDesc(&record);
-}
+using SampleObject = TestPlugIn::Object<sampleFactoryID>;
+using TestPlugIn::appendCommand;
 
 std::string firstItemName(const AEDesc* context) {
     FSRef ref{};
@@ -81,13 +46,7 @@ OSStatus examineContext(void*, const AEDesc* context, AEDescList* commands) {
     AECreateList(nullptr, 0, false, &submenuCommands);
     appendCommand(&submenuCommands, "Premi\xC3\xA8re", 201);
     appendCommand(&submenuCommands, "Second", 202);
-    AERecord submenu;
-    AECreateList(nullptr, 0, true, &submenu);
-    CFStringRef title = CFStringCreateWithCString(nullptr, "Sample", kCFStringEncodingUTF8);
-    AEPutParamPtr(&submenu, keyAEName, typeCFStringRef, &title, sizeof title);
-    AEPutParamDesc(&submenu, keyContextualMenuSubmenu, &submenuCommands);
-    AEPutDesc(commands, 0, &submenu);
-    AEDisposeDesc(&submenu);
+    TestPlugIn::appendSubmenu(commands, "Sample", submenuCommands);
     AEDisposeDesc(&submenuCommands);
     return noErr;
 }
@@ -99,17 +58,17 @@ OSStatus handleSelection(void*, AEDesc*, SInt32) {
 void postMenuCleanup(void*) {}
 
 const ContextualMenuInterfaceStruct kInterface = {
-    nullptr, queryInterface, addRef, release, examineContext, handleSelection, postMenuCleanup,
+    nullptr,
+    SampleObject::queryInterface,
+    SampleObject::addRef,
+    SampleObject::release,
+    examineContext,
+    handleSelection,
+    postMenuCleanup,
 };
 
 } // namespace
 
 extern "C" void* SampleMenuFactory(CFAllocatorRef, CFUUIDRef typeID) {
-    if (!CFEqual(typeID, kContextualMenuTypeID))
-        return nullptr;
-    auto* instance = static_cast<SampleInstance*>(std::malloc(sizeof(SampleInstance)));
-    instance->interface = &kInterface;
-    instance->referenceCount = 1;
-    CFPlugInAddInstanceForFactory(kSampleFactoryID);
-    return instance;
+    return SampleObject::create(typeID, &kInterface);
 }

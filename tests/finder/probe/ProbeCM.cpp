@@ -12,6 +12,7 @@
 #include "CarbonCore/Files.h"
 #include "CoreFoundation/CFBundle.h"
 #include "HIToolbox/ContextualMenuPlugins.h"
+#include "TestPlugIn.h"
 
 #include <climits>
 #include <cstdio>
@@ -21,34 +22,14 @@
 
 namespace {
 
-struct ProbeInstance {
-    const ContextualMenuInterfaceStruct* interface;
-    UInt32 referenceCount;
-};
-
-#define kProbeFactoryID                                                                            \
-    CFUUIDGetConstantUUIDWithBytes(nullptr, 0x5B, 0x0F, 0x1E, 0x2A, 0x7C, 0x3D, 0x4E, 0x5F, 0x9A,  \
-                                   0x8B, 0x1C, 0x2D, 0x3E, 0x4F, 0x5A, 0x6B)
-
-void appendCommand(AEDescList* list, const std::string& title, SInt32 commandID) {
-    AERecord record = {typeNull, nullptr};
-    AECreateList(nullptr, 0, true, &record);
-    CFStringRef string = CFStringCreateWithCString(nullptr, title.c_str(), kCFStringEncodingUTF8);
-    AEPutKeyPtr(&record, keyAEName, typeCFStringRef, &string, sizeof string);
-    AEPutKeyPtr(&record, keyContextualMenuCommandID, typeSInt32, &commandID, sizeof commandID);
-    AEPutDesc(list, 0, &record);
-    AEDisposeDesc(&record);
+CFUUIDRef probeFactoryID() {
+    return CFUUIDGetConstantUUIDWithBytes(nullptr, 0x5B, 0x0F, 0x1E, 0x2A, 0x7C, 0x3D, 0x4E, 0x5F,
+                                          0x9A, 0x8B, 0x1C, 0x2D, 0x3E, 0x4F, 0x5A, 0x6B);
 }
 
-void appendSubmenu(AEDescList* list, const std::string& title, const AEDescList& commands) {
-    AERecord record = {typeNull, nullptr};
-    AECreateList(nullptr, 0, true, &record);
-    CFStringRef string = CFStringCreateWithCString(nullptr, title.c_str(), kCFStringEncodingUTF8);
-    AEPutKeyPtr(&record, keyAEName, typeCFStringRef, &string, sizeof string);
-    AEPutKeyDesc(&record, keyContextualMenuSubmenu, &commands);
-    AEPutDesc(list, 0, &record);
-    AEDisposeDesc(&record);
-}
+using ProbeObject = TestPlugIn::Object<probeFactoryID>;
+using TestPlugIn::appendCommand;
+using TestPlugIn::appendSubmenu;
 
 void offerInsertionLocation(AEDescList* commands) {
     using Query = OSStatus (*)(FSRef*);
@@ -98,40 +79,19 @@ OSStatus handleSelection(void*, AEDesc* context, SInt32 commandID) {
 
 void postMenuCleanup(void*) {}
 
-ULONG addRef(void* self) {
-    return ++static_cast<ProbeInstance*>(self)->referenceCount;
-}
-
-ULONG release(void* self) {
-    auto* instance = static_cast<ProbeInstance*>(self);
-    if (--instance->referenceCount)
-        return instance->referenceCount;
-    CFPlugInRemoveInstanceForFactory(kProbeFactoryID);
-    delete instance;
-    return 0;
-}
-
-HRESULT queryInterface(void* self, REFIID iid, LPVOID* result) {
-    CFUUIDRef requested = CFUUIDCreateFromUUIDBytes(nullptr, iid);
-    bool known = CFEqual(requested, kContextualMenuInterfaceID) || CFEqual(requested, IUnknownUUID);
-    CFRelease(requested);
-    *result = known ? self : nullptr;
-    if (!known)
-        return E_NOINTERFACE;
-    addRef(self);
-    return S_OK;
-}
-
 const ContextualMenuInterfaceStruct kInterface = {
-    nullptr, queryInterface, addRef, release, examineContext, handleSelection, postMenuCleanup,
+    nullptr,
+    ProbeObject::queryInterface,
+    ProbeObject::addRef,
+    ProbeObject::release,
+    examineContext,
+    handleSelection,
+    postMenuCleanup,
 };
 
 } // namespace
 
 extern "C" __attribute__((visibility("default"))) void* ProbeCMFactory(CFAllocatorRef,
                                                                        CFUUIDRef typeID) {
-    if (!CFEqual(typeID, kContextualMenuTypeID))
-        return nullptr;
-    CFPlugInAddInstanceForFactory(kProbeFactoryID);
-    return new ProbeInstance{&kInterface, 1};
+    return ProbeObject::create(typeID, &kInterface);
 }

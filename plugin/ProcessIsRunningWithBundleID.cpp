@@ -20,17 +20,26 @@ bool processHasBundleID(const ProcessSerialNumber& process, CFStringRef bundleID
 
 } // namespace
 
+OSErr FindProcessWithBundleID(CFStringRef bundleID, ProcessSerialNumber* process) {
+    ProcessSerialNumber candidate = {0, kNoProcess};
+    // Any failure ends the walk: asking again with the same serial number would never end.
+    while (true) {
+        if (OSErr status = GetNextProcess(&candidate); status != noErr)
+            return status;
+        if (processHasBundleID(candidate, bundleID)) {
+            *process = candidate;
+            return noErr;
+        }
+    }
+}
+
 Boolean ProcessIsRunningWithBundleID(CFStringRef bundleID, ProcessSerialNumber* process) {
     if (!bundleID)
         return false;
-    ProcessSerialNumber candidate = {0, kNoProcess};
-    // Any failure ends the walk: asking again with the same serial number would never end.
-    while (GetNextProcess(&candidate) == noErr) {
-        if (!processHasBundleID(candidate, bundleID))
-            continue;
-        if (process)
-            *process = candidate;
-        return true;
-    }
-    return false;
+    ProcessSerialNumber found;
+    if (FindProcessWithBundleID(bundleID, &found) != noErr)
+        return false;
+    if (process)
+        *process = found;
+    return true;
 }

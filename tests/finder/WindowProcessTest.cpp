@@ -1,17 +1,14 @@
 // `finder window` as a process, drawn off screen or on a private X display: other processes
 // find its front window over the session bus, and SIGTERM ends it cleanly.
+#include "FinderPathQuery.h"
 #include "RunningFinder.h"
 #include "ScratchFolder.h"
 #include "VirtualDisplay.h"
 
-#include "AE/AEBuild.h"
-#include "AE/AppleEvents.h"
 #include "AE/ProcessSerialNumber.h"
-#include "CarbonCore/Files.h"
 
 #include <gtest/gtest.h>
 
-#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -19,28 +16,10 @@
 namespace {
 
 std::string windowTargetOf(pid_t finder) {
-    ProcessSerialNumber process = {0, static_cast<UInt32>(finder)};
-    AppleEvent event = {typeNull, nullptr};
-    AppleEvent reply = {typeNull, nullptr};
-    std::string path;
-    if (AEBuildAppleEvent(kAECoreSuite, kAEGetData, typeProcessSerialNumber, &process,
-                          sizeof process, kAutoGenerateReturnID, kAnyTransactionID, &event, nullptr,
-                          "'----':obj {form:prop, want:type(prop), seld:type(fvtg), "
-                          "from:obj {form:indx, want:type(cwin), seld:1, from:()}}, "
-                          "rtyp:type(fsrf)") == noErr &&
-        AESend(&event, &reply, kAEWaitReply, kAENormalPriority, 600, nullptr, nullptr) == noErr) {
-        FSRef reference{};
-        DescType type;
-        Size size;
-        char bytes[PATH_MAX] = "";
-        if (AEGetParamPtr(&reply, keyDirectObject, typeFSRef, &type, &reference, sizeof reference,
-                          &size) == noErr &&
-            FSRefMakePath(&reference, reinterpret_cast<UInt8*>(bytes), sizeof bytes) == noErr)
-            path = bytes;
-    }
-    AEDisposeDesc(&reply);
-    AEDisposeDesc(&event);
-    return path;
+    return FinderPathFor({0, static_cast<UInt32>(finder)},
+                         "obj {form:prop, want:type(prop), seld:type(fvtg), "
+                         "from:obj {form:indx, want:type(cwin), seld:1, from:()}}",
+                         600);
 }
 
 // Sets an environment variable for as long as it lives.

@@ -2,6 +2,7 @@
 // they list, the context and menu of a right-click, the comment field, refreshes asked for
 // through NSWorkspace (the test runs from a bundle with the Finder's signature), and the front
 // window as the scripting target's window 1.
+#include "FinderPathQuery.h"
 #include "FinderWindows.h"
 #include "ItemComments.h"
 #include "MenuLines.h"
@@ -9,7 +10,7 @@
 #include "ScratchFolder.h"
 #include "ScriptingHandlers.h"
 
-#include "AE/AEBuild.h"
+#include "AE/AppleEvents.h"
 #include "AE/ProcessSerialNumber.h"
 #include "CarbonCore/Files.h"
 #include "Cocoa/NSWorkspace.h"
@@ -66,28 +67,7 @@ const QAction* findAction(const QMenu* menu, const QString& title) {
 
 // The file reference the scripting target answers for a specifier, as a path.
 std::string askForPath(const char* specifier) {
-    ProcessSerialNumber self = {0, kCurrentProcess};
-    AppleEvent event = {typeNull, nullptr};
-    AppleEvent reply = {typeNull, nullptr};
-    std::string format = std::string("'----':") + specifier + ", rtyp:type(fsrf)";
-    std::string path;
-    if (AEBuildAppleEvent(kAECoreSuite, kAEGetData, typeProcessSerialNumber, &self, sizeof self,
-                          kAutoGenerateReturnID, kAnyTransactionID, &event, nullptr,
-                          format.c_str()) == noErr &&
-        AESend(&event, &reply, kAEWaitReply, kAENormalPriority, kAEDefaultTimeout, nullptr,
-               nullptr) == noErr) {
-        FSRef reference{};
-        DescType type;
-        Size size;
-        char bytes[PATH_MAX] = "";
-        if (AEGetParamPtr(&reply, keyDirectObject, typeFSRef, &type, &reference, sizeof reference,
-                          &size) == noErr &&
-            FSRefMakePath(&reference, reinterpret_cast<UInt8*>(bytes), sizeof bytes) == noErr)
-            path = bytes;
-    }
-    AEDisposeDesc(&reply);
-    AEDisposeDesc(&event);
-    return path;
+    return FinderPathFor({0, kCurrentProcess}, specifier, kAEDefaultTimeout);
 }
 
 constexpr const char* kWindowTarget = "obj {form:prop, want:type(prop), seld:type(fvtg), "

@@ -1,4 +1,5 @@
 #include "TreeDescription.h"
+#include "ReadToEnd.h"
 
 #include <algorithm>
 #include <ctime>
@@ -14,15 +15,6 @@
 #include <vector>
 
 namespace {
-
-std::string ReadAll(int fd) {
-    std::string contents;
-    char buffer[65536];
-    ssize_t got;
-    while ((got = read(fd, buffer, sizeof buffer)) > 0)
-        contents.append(buffer, size_t(got));
-    return contents;
-}
 
 std::string Xattrs(const std::string& path) {
     char names[4096];
@@ -53,7 +45,7 @@ void Describe(const std::string& root, const std::string& relative, TreeDescript
          << status.st_mtim.tv_sec << "." << status.st_mtim.tv_nsec << " x" << Xattrs(path);
     if (S_ISREG(status.st_mode)) {
         int fd = open(path.c_str(), O_RDONLY | O_NOATIME | O_CLOEXEC);
-        std::string contents = ReadAll(fd);
+        std::string contents = ReadToEnd(fd);
         line << " data:" << contents.size() << "#" << std::hash<std::string>()(contents);
         close(fd);
     } else if (S_ISLNK(status.st_mode)) {

@@ -1,4 +1,5 @@
 #include "FileTreeTestSupport.h"
+#include "ReadToEnd.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -8,19 +9,6 @@
 #include <stdexcept>
 #include <sys/xattr.h>
 #include <unistd.h>
-
-namespace {
-
-std::string ReadAll(int fd) {
-    std::string contents;
-    char buffer[65536];
-    ssize_t got;
-    while ((got = read(fd, buffer, sizeof buffer)) > 0)
-        contents.append(buffer, size_t(got));
-    return contents;
-}
-
-} // namespace
 
 ScratchFolder::ScratchFolder(const std::string& base) {
     std::string folder = base.empty() ? std::filesystem::temp_directory_path().string() : base;
@@ -74,7 +62,7 @@ std::string ReadFile(const std::string& path) {
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return "<missing>";
-    std::string contents = ReadAll(fd);
+    std::string contents = ReadToEnd(fd);
     close(fd);
     return contents;
 }

@@ -109,6 +109,10 @@ class TondraController : public NSObject, public NSFileManagerHandler {
     // The destination folder a paste message names: its object, when that is the absolute path
     // of an existing folder. Otherwise nothing, after logging why the message is ignored.
     static std::optional<NSString> destinationFolderOfMessage(const NSNotification& notification);
+    // Runs the paste operation on the folder the message names, with the quit timer stopped
+    // meanwhile; a message naming no folder is only logged.
+    void pasteIntoFolderOfMessage(const NSNotification& notification,
+                                  void (TondraController::*operation)(const NSString& folder));
 
     NSImageView* mPanelIcon = nullptr;
     NSPanel* mWarnPanel = nullptr;

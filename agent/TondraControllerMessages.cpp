@@ -30,13 +30,19 @@ TondraController::destinationFolderOfMessage(const NSNotification& notification)
     return folder;
 }
 
-void TondraController::tondraCopyFiles(NSNotification* notification) {
-    std::optional<NSString> folder = destinationFolderOfMessage(*notification);
+void TondraController::pasteIntoFolderOfMessage(
+    const NSNotification& notification,
+    void (TondraController::*operation)(const NSString& folder)) {
+    std::optional<NSString> folder = destinationFolderOfMessage(notification);
     if (!folder)
         return;
     stopQuitTimer();
-    copyPasteboardFilesToDirectory(*folder);
+    (this->*operation)(*folder);
     startQuitTimer();
+}
+
+void TondraController::tondraCopyFiles(NSNotification* notification) {
+    pasteIntoFolderOfMessage(*notification, &TondraController::copyPasteboardFilesToDirectory);
 }
 
 void TondraController::tondraCopyTo(NSNotification*) {
@@ -46,30 +52,16 @@ void TondraController::tondraCopyTo(NSNotification*) {
 }
 
 void TondraController::tondraMakeAliases(NSNotification* notification) {
-    std::optional<NSString> folder = destinationFolderOfMessage(*notification);
-    if (!folder)
-        return;
-    stopQuitTimer();
-    makeAliasesInDirectory(*folder);
-    startQuitTimer();
+    pasteIntoFolderOfMessage(*notification, &TondraController::makeAliasesInDirectory);
 }
 
 void TondraController::tondraMoveFiles(NSNotification* notification) {
-    std::optional<NSString> folder = destinationFolderOfMessage(*notification);
-    if (!folder)
-        return;
-    stopQuitTimer();
-    movePasteboardFilesToDirectory(*folder);
-    startQuitTimer();
+    pasteIntoFolderOfMessage(*notification, &TondraController::movePasteboardFilesToDirectory);
 }
 
 void TondraController::tondraMoveSecurely(NSNotification* notification) {
-    std::optional<NSString> folder = destinationFolderOfMessage(*notification);
-    if (!folder)
-        return;
-    stopQuitTimer();
-    movePasteboardFilesSecurelyToDirectory(*folder);
-    startQuitTimer();
+    pasteIntoFolderOfMessage(*notification,
+                             &TondraController::movePasteboardFilesSecurelyToDirectory);
 }
 
 void TondraController::tondraMoveTo(NSNotification*) {

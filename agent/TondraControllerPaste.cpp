@@ -70,8 +70,7 @@ bool FlushVolumeOfFolder(const NSString& folder) {
 // The existing object's own path, links followed, as the File Manager names it.
 std::optional<std::string> ObjectPath(const NSString& path) {
     FSRef ref{};
-    if (FSPathMakeRef(reinterpret_cast<const UInt8*>(fileSystemRepresentation(path).constData()),
-                      &ref, nullptr) != noErr)
+    if (!TDUtilities::getFSRef(path, &ref))
         return std::nullopt;
     std::vector<UInt8> found(PATH_MAX);
     if (FSRefMakePath(&ref, found.data(), static_cast<UInt32>(found.size())) != noErr)
@@ -79,11 +78,9 @@ std::optional<std::string> ObjectPath(const NSString& path) {
     return std::string(reinterpret_cast<const char*>(found.data()));
 }
 
-// Whether the item lies inside the existing folder at `holder`, at any depth.
-bool Holds(const NSString& holder, const NSString& item) {
-    std::optional<std::string> holderPath = ObjectPath(holder);
-    std::optional<std::string> itemPath = ObjectPath(item);
-    return holderPath && itemPath && itemPath->starts_with(*holderPath + "/");
+// Whether the object at `item` lies inside the folder at `holder`, at any depth.
+bool Holds(const std::string& holder, const std::string& item) {
+    return item.starts_with(holder + "/");
 }
 
 void NoteFolderChanged(const NSString& folder) {
@@ -96,12 +93,7 @@ void NoteFolderChanged(const NSString& folder) {
 BOOL TondraController::path(const NSString& path, const NSString& isSameAsPath) {
     FSRef first{};
     FSRef second{};
-    if (FSPathMakeRef(reinterpret_cast<const UInt8*>(fileSystemRepresentation(path).constData()),
-                      &first, nullptr) != noErr)
-        return NO;
-    if (FSPathMakeRef(
-            reinterpret_cast<const UInt8*>(fileSystemRepresentation(isSameAsPath).constData()),
-            &second, nullptr) != noErr)
+    if (!TDUtilities::getFSRef(path, &first) || !TDUtilities::getFSRef(isSameAsPath, &second))
         return NO;
     return FSCompareFSRefs(&first, &second) == noErr;
 }
@@ -120,14 +112,17 @@ void TondraController::pasteEachItem(const NSString& folder, const PasteAction& 
         NSString destination = stringByAppendingPathComponent(folder, lastPathComponent(*source));
         if (path(*source, destination))
             continue;
+        // Only an existing item would be replaced, and only an existing source can hold it.
+        std::optional<std::string> existing = ObjectPath(destination);
+        std::optional<std::string> sourceObject = existing ? ObjectPath(*source) : std::nullopt;
         // Replacing what holds the item would remove the item itself, and all else it holds.
-        if (Holds(destination, *source)) {
+        if (sourceObject && Holds(*existing, *sourceObject)) {
             NSLog("Skipped %@: it lies inside %@, which it would replace.", *source, destination);
             continue;
         }
         // Replacing a part of the item would remove that part, and a folder cannot be copied
         // or moved into itself: the paste would then fail with the part gone.
-        if (Holds(*source, destination)) {
+        if (sourceObject && Holds(*sourceObject, *existing)) {
             NSLog("Skipped %@: %@, which it would replace, lies inside it.", *source, destination);
             continue;
         }

@@ -1,6 +1,7 @@
 #include "MenuConstruction.h"
 
 #include "TondraCommands.h"
+#include "TondraMessages.h"
 
 #include "CarbonCore/MacErrors.h"
 #include "CoreFoundation/CFPreferences.h"
@@ -42,7 +43,7 @@ void appendSubmenu(const AEDescList& commands, AEDescList* commandList) {
 void TDMenu_AppendCommands(CommandAvailability available, AEDescList* commandList) {
     // The agent may change the setting at any time; reading what is stored now lets the very
     // next click show the change.
-    CFPreferencesAppSynchronize(CFSTR("com.zindor.TondraAgent"));
+    CFPreferencesAppSynchronize(CFSTR(kTondraAgentBundleIDName));
     bool submenu = TDMenu_ShowsSubmenu();
     AEDescList submenuCommands = {typeNull, nullptr};
     if (submenu && AECreateList(nullptr, 0, false, &submenuCommands) != noErr)

@@ -1,11 +1,13 @@
 #include "MenuConstruction.h"
 
+#include "TondraMessages.h"
+
 #include "CoreFoundation/CFNumber.h"
 #include "CoreFoundation/CFPreferences.h"
 
 bool TDMenu_ShowsSubmenu() {
     CFPropertyListRef value =
-        CFPreferencesCopyValue(CFSTR("ShowSubmenu"), CFSTR("com.zindor.TondraAgent"),
+        CFPreferencesCopyValue(CFSTR("ShowSubmenu"), CFSTR(kTondraAgentBundleIDName),
                                kCFPreferencesCurrentUser, kCFPreferencesAnyHost);
     if (!value)
         return true;

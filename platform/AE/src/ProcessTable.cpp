@@ -55,21 +55,6 @@ std::optional<pid_t> pidOfName(const char* name) {
     return pid;
 }
 
-// Every process of the system, in ascending pid order.
-std::vector<pid_t> runningProcesses() {
-    std::vector<pid_t> pids;
-    DIR* proc = opendir("/proc");
-    if (!proc)
-        return pids;
-    while (dirent* entry = readdir(proc)) {
-        if (auto pid = pidOfName(entry->d_name))
-            pids.push_back(*pid);
-    }
-    closedir(proc);
-    std::sort(pids.begin(), pids.end());
-    return pids;
-}
-
 std::optional<std::string> executablePath(pid_t pid) {
     if (!ownedByCaller(pid))
         return std::nullopt;
@@ -86,6 +71,20 @@ std::optional<std::string> executablePath(pid_t pid) {
 }
 
 } // namespace
+
+std::vector<pid_t> runningProcesses() {
+    std::vector<pid_t> pids;
+    DIR* proc = opendir("/proc");
+    if (!proc)
+        return pids;
+    while (dirent* entry = readdir(proc)) {
+        if (auto pid = pidOfName(entry->d_name))
+            pids.push_back(*pid);
+    }
+    closedir(proc);
+    std::sort(pids.begin(), pids.end());
+    return pids;
+}
 
 std::optional<std::string> ownProcessExecutable(pid_t pid) {
     std::optional<std::string> executable = executablePath(pid);
@@ -104,12 +103,6 @@ std::optional<pid_t> nextOwnProcess(pid_t after) {
             return pid;
     }
     return std::nullopt;
-}
-
-std::vector<pid_t> ownProcesses() {
-    std::vector<pid_t> pids = runningProcesses();
-    std::erase_if(pids, [](pid_t pid) { return !isOwnProcess(pid); });
-    return pids;
 }
 
 } // namespace AE

@@ -8,9 +8,10 @@
 
 namespace AE {
 
-// Running processes of the calling user in the caller's login session (the same session bus)
-// that have an executable (kernel threads have none), in ascending pid order.
-std::vector<pid_t> ownProcesses();
+// Every process of the system, in ascending pid order. Those of the calling user in the
+// caller's login session (the same session bus) that have an executable (kernel threads have
+// none) are its own processes.
+std::vector<pid_t> runningProcesses();
 // The user's own process with the lowest pid above after; nothing when there is none. Checks
 // only the processes it has to, so that a walk of every process stays linear.
 std::optional<pid_t> nextOwnProcess(pid_t after);

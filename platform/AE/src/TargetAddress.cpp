@@ -31,7 +31,8 @@ OSErr findProcess(const std::function<bool(const ProcessIdentity&)>& matches, pi
         pid = getpid();
         return noErr;
     }
-    for (pid_t candidate : ownProcesses()) {
+    // Identifying a process answers nothing for one that is not the user's own.
+    for (pid_t candidate : runningProcesses()) {
         auto identity = identifyProcess(candidate);
         if (identity && matches(*identity)) {
             pid = candidate;

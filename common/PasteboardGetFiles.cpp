@@ -2,10 +2,8 @@
 #include "HIServices/Pasteboard.h"
 #include "TondraClipboard.h"
 
-namespace {
-
-// The data of the item's first flavor, whatever its type: cut and copied items read alike.
-bool ReadFirstFlavor(PasteboardRef pasteboard, CFIndex index, std::vector<UInt8>& bytes) {
+Boolean Pasteboard_CopyFirstFlavorData(PasteboardRef pasteboard, CFIndex index,
+                                       std::vector<UInt8>& bytes) {
     PasteboardItemID item = nullptr;
     if (PasteboardGetItemIdentifier(pasteboard, index, &item) != noErr)
         return false;
@@ -26,8 +24,6 @@ bool ReadFirstFlavor(PasteboardRef pasteboard, CFIndex index, std::vector<UInt8>
     return true;
 }
 
-} // namespace
-
 std::vector<std::vector<UInt8>> Pasteboard_GetFiles(Boolean clear) {
     std::vector<std::vector<UInt8>> files;
     PasteboardRef opened = nullptr;
@@ -40,7 +36,7 @@ std::vector<std::vector<UInt8>> Pasteboard_GetFiles(Boolean clear) {
     files.reserve(count);
     for (CFIndex index = 1; index <= static_cast<CFIndex>(count); ++index) {
         std::vector<UInt8> bytes;
-        if (ReadFirstFlavor(pasteboard.get(), index, bytes))
+        if (Pasteboard_CopyFirstFlavorData(pasteboard.get(), index, bytes))
             files.push_back(std::move(bytes));
     }
     if (clear && Pasteboard_ContentsWereCut())

@@ -6,6 +6,7 @@
 
 #include "AE/AEDataModel.h"
 #include "CoreFoundation/CFString.h"
+#include "HIServices/Pasteboard.h"
 
 #include <vector>
 
@@ -28,3 +29,8 @@ Boolean Pasteboard_ContentsWereCut();
 // clipboard cannot be opened). With clear, contents that were cut are removed after reading,
 // so that they are pasted only once; copied contents stay.
 std::vector<std::vector<UInt8>> Pasteboard_GetFiles(Boolean clear);
+
+// The data of item `index`'s (1-based) first flavor, whatever its type, into bytes: cut and
+// copied items read alike. False when the item or its data cannot be read.
+Boolean Pasteboard_CopyFirstFlavorData(PasteboardRef pasteboard, CFIndex index,
+                                       std::vector<UInt8>& bytes);

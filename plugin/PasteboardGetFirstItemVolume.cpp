@@ -7,40 +7,12 @@
 #include "CarbonCore/MacMemory.h"
 #include "HIServices/Pasteboard.h"
 
-#include <cstring>
-
 namespace {
 
-// The data of the first flavor of the clipboard's first item: the alias record of the first
-// cut item.
-CFDataRef copyFirstItemData(PasteboardRef pasteboard) {
-    ItemCount count = 0;
-    PasteboardItemID item = nullptr;
-    CFArrayRef flavors = nullptr;
-    if (PasteboardGetItemCount(pasteboard, &count) != noErr || count < 1 ||
-        PasteboardGetItemIdentifier(pasteboard, 1, &item) != noErr ||
-        PasteboardCopyItemFlavors(pasteboard, item, &flavors) != noErr)
-        return nullptr;
-    CFDataRef data = nullptr;
-    if (CFArrayGetCount(flavors) >= 1) {
-        auto flavor = static_cast<CFStringRef>(CFArrayGetValueAtIndex(flavors, 0));
-        if (PasteboardCopyItemFlavorData(pasteboard, item, flavor, &data) != noErr)
-            data = nullptr;
-    }
-    CFRelease(flavors);
-    return data;
-}
-
-FSVolumeRefNum volumeOfAliasData(CFDataRef data) {
-    Size length = CFDataGetLength(data);
-    if (length <= 0)
+FSVolumeRefNum volumeOfAliasData(const std::vector<UInt8>& data) {
+    Handle alias = nullptr;
+    if (data.empty() || PtrToHand(data.data(), &alias, static_cast<long>(data.size())) != noErr)
         return 0;
-    Handle alias = NewHandle(length);
-    if (!alias)
-        return 0;
-    HLock(alias);
-    std::memcpy(*alias, CFDataGetBytePtr(data), static_cast<size_t>(length));
-    HUnlock(alias);
     FSRef item = {};
     Boolean wasChanged = false;
     FSCatalogInfo info = {};
@@ -55,15 +27,13 @@ FSVolumeRefNum volumeOfAliasData(CFDataRef data) {
 
 } // namespace
 
+// The first flavor of the clipboard's first item is the alias record of the first cut item.
 FSVolumeRefNum Pasteboard_GetFirstItemVolume() {
     PasteboardRef pasteboard = nullptr;
     if (PasteboardCreate(kTondraPasteboardName, &pasteboard) != noErr)
         return 0;
-    CFDataRef data = copyFirstItemData(pasteboard);
+    std::vector<UInt8> data;
+    bool read = Pasteboard_CopyFirstFlavorData(pasteboard, 1, data);
     CFRelease(pasteboard);
-    if (!data)
-        return 0;
-    FSVolumeRefNum volume = volumeOfAliasData(data);
-    CFRelease(data);
-    return volume;
+    return read ? volumeOfAliasData(data) : 0;
 }

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     cmake ninja-build g++ pkg-config clang-format
-    qt6-base-dev qt6-tools-dev libgl-dev
+    qt6-base-dev qt6-tools-dev libqt6opengl6-dev libgl-dev
     libsystemd-dev libplist-dev
     dbus dbus-daemon dbus-bin
     libgtest-dev libgmock-dev libbenchmark-dev

@@ -37,7 +37,7 @@ fail() {
 }
 
 usage() {
-    sed -n '/^#     /p' "$0" | sed 's/^# *//' >&2
+    sed -n 's/^#     /usage: /p' "$0" >&2
     exit 2
 }
 
@@ -57,6 +57,10 @@ while (($# > 0)); do
         (($# > 1)) || usage
         parent=$2
         shift
+        ;;
+    -h | --help)
+        sed -n '2,/^set -euo/{/^set/d; s/^# \{0,1\}//; p}' "$0"
+        exit 0
         ;;
     -*) usage ;;
     *) commit=$1 ;;
@@ -144,6 +148,7 @@ done < <(release_sources)
     fail "no Debian 12 source ($release) in /etc/apt/sources.list or /etc/apt/sources.list.d/"
 
 mkdir -p "$parent"
+parent=$(cd "$parent" && pwd)
 work=$(mktemp -d "$parent/tondra-fresh-machine.XXXXXX")
 root=$work/root
 logs=$work/logs

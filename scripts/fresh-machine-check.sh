@@ -167,21 +167,27 @@ processes_in_root() {
     return 0
 }
 
-# Stops what a step left running in the root; names them in `left_running`.
+# until_no_process_in_root TENTHS: waits that long at most for the root's processes to end.
+until_no_process_in_root() {
+    for _ in $(seq "$1"); do
+        [[ -n $(processes_in_root) ]] || return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# Stops what a step left running in the root, once what was already ending (a program told to
+# quit, finishing its leak check) had ten seconds to end; names them in `left_running`.
 stop_leftovers() {
-    local pids pid names=()
+    local pid names=()
     left_running=
-    pids=$(processes_in_root)
-    [[ -n $pids ]] || return 0
-    for pid in $pids; do
+    until_no_process_in_root 100 && return 0
+    for pid in $(processes_in_root); do
         names+=("$(cat "/proc/$pid/comm" 2>/dev/null)")
         kill "$pid" 2>/dev/null || true
     done
     left_running=${names[*]}
-    for _ in $(seq 50); do
-        [[ -n $(processes_in_root) ]] || return 0
-        sleep 0.1
-    done
+    until_no_process_in_root 50 && return 0
     for pid in $(processes_in_root); do
         kill -KILL "$pid" 2>/dev/null || true
     done

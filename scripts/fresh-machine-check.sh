@@ -14,7 +14,7 @@
 #
 # Run it as root on a Debian 12 machine; it installs its own tool, debootstrap, with apt when it
 # is missing. It takes long: a few hundred MB of packages, a sanitizer build from nothing and
-# every test, 40 minutes and more on two cores. With TONDRA_BUILD_LOCK naming a file, the steps
+# every test: some 20 minutes on two cores. With TONDRA_BUILD_LOCK naming a file, the steps
 # that build and test wait for, and hold, `flock` on it, taking turns with other builds.
 #
 # Run it after every change to scripts/setup.sh, to the build's dependencies (a find_package, a

@@ -26,6 +26,7 @@ constexpr int kKillsPerOperation = 8;
 constexpr std::string_view kPartialPrefix = ".tondra-partial-";
 
 struct Operation {
+    const char* name; // of the test
     const char* label;
     const char* clipboardCommand; // the command that fills the clipboard: "Copy" or "Cut"
     const char* message;          // the paste message
@@ -36,9 +37,11 @@ struct Operation {
 };
 
 const Operation kOperations[] = {
-    {"Copy then Paste", "Copy", "com.zindor.TondraAgent.CopyFiles", false, false},
-    {"Cut then Paste onto another volume", "Cut", "com.zindor.TondraAgent.MoveFiles", true, true},
-    {"Cut then Paste Securely", "Cut", "com.zindor.TondraAgent.MoveSecurely", true, true},
+    {"Copy", "Copy then Paste", "Copy", "com.zindor.TondraAgent.CopyFiles", false, false},
+    {"Move", "Cut then Paste onto another volume", "Cut", "com.zindor.TondraAgent.MoveFiles", true,
+     true},
+    {"SecureMove", "Cut then Paste Securely", "Cut", "com.zindor.TondraAgent.MoveSecurely", true,
+     true},
 };
 
 // The items the user selects: two folders of many small files (a few large ones among them),
@@ -317,9 +320,6 @@ TEST_P(PasteCrashTest, NoFileIsLostAndNoPartialItemOutlivesTheNextAgent) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, PasteCrashTest, testing::ValuesIn(kOperations),
-                         [](const auto& info) {
-                             const char* names[] = {"Copy", "Move", "SecureMove"};
-                             return std::string(names[info.index]);
-                         });
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

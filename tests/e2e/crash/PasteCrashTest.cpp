@@ -304,8 +304,10 @@ TEST_P(PasteCrashTest, NoFileIsLostAndNoPartialItemOutlivesTheNextAgent) {
         EXPECT_EQ(PartialItems(mDestination), std::vector<fs::path>()) << mUser.log();
         std::cout << operation.label << ", run " << run << ": killed after " << delay.count() / 1000
                   << " ms, " << landing << ", " << partials.size() << " partial items ("
-                  << partialFiles << " files), removed by the next agent's "
-                  << (byPaste ? "paste" : "start") << "\n";
+                  << partialFiles << " files)";
+        if (!partials.empty())
+            std::cout << ", removed by the next agent's " << (byPaste ? "paste" : "start");
+        std::cout << "\n";
 
         std::error_code ignored;
         fs::remove_all(mSource, ignored);

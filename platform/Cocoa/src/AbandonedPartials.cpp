@@ -29,17 +29,16 @@ bool IsAbandoned(int folderFd, const std::string& name) {
 } // namespace
 
 int RemoveAbandonedPartials(int folderFd) {
-    std::vector<ListedItem> items;
-    if (ListFolder(folderFd, items) != 0)
+    std::vector<std::string> names;
+    if (ReadNamesKeepingAccessTime(folderFd, names) != 0)
         return 0;
     int removed = 0;
-    for (const ListedItem& item : items) {
-        if (!IsAbandoned(folderFd, item.name))
+    for (const std::string& name : names) {
+        if (!IsAbandoned(folderFd, name))
             continue;
-        DiscardTree(folderFd, item.name);
+        DiscardTree(folderFd, name);
         struct stat status;
-        if (fstatat(folderFd, item.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 &&
-            errno == ENOENT)
+        if (fstatat(folderFd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT)
             ++removed;
     }
     return removed;

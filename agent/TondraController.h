@@ -40,7 +40,9 @@ class TondraController : public NSObject, public NSFileManagerHandler {
     // registration domain of the standard user defaults. Runs once, on the first construction.
     static void initialize();
 
-    // Observes the agent messages, gives the warning panel its icon, starts the quit timer.
+    // Observes the agent messages, gives the warning panel its icon, sweeps the folders pasted
+    // into last of the partial items an interrupted agent left there (PartialLeftovers.h),
+    // starts the quit timer.
     void awakeFromNib() override;
     // The application's delegate method: stops observing every message.
     void applicationWillTerminate(NSNotification* notification);
@@ -96,10 +98,11 @@ class TondraController : public NSObject, public NSFileManagerHandler {
     void fileManagerWillProcessPath(NSFileManager& manager, const NSString& path) override;
 
   private:
-    // One pass over the clipboard's items, cut contents cleared as they are read: each item
-    // whose source resolves, is not already in the folder, neither lies inside the existing
-    // item it would replace nor holds it, and may be created there is handed to the action with
-    // its alias data, source path and destination path.
+    // One pass over the clipboard's items, cut contents cleared as they are read, after the
+    // folder was swept of partial items an interrupted agent left there: each item whose
+    // source resolves, is not already in the folder, neither lies inside the existing item it
+    // would replace nor holds it, and may be created there is handed to the action with its
+    // alias data, source path and destination path.
     using PasteAction = std::function<void(const NSData& aliasData, const NSString& source,
                                            const NSString& destination)>;
     void pasteEachItem(const NSString& folder, const PasteAction& action);

@@ -5,6 +5,7 @@
 // when it holds the item itself or lies inside it.
 #include "TondraController.h"
 
+#include "PartialLeftovers.h"
 #include "SecureDelete.h"
 
 #include "CarbonCore/Files.h"
@@ -99,6 +100,7 @@ BOOL TondraController::path(const NSString& path, const NSString& isSameAsPath) 
 }
 
 void TondraController::pasteEachItem(const NSString& folder, const PasteAction& action) {
+    PartialLeftovers::sweepBeforePaste(folder, cutFilesCacheLocation());
     std::vector<std::vector<UInt8>> items = Pasteboard_GetFiles(true);
     for (const std::vector<UInt8>& bytes : items) {
         NSData aliasData(reinterpret_cast<const char*>(bytes.data()),

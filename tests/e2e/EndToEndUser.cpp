@@ -1,6 +1,7 @@
 #include "EndToEndUser.h"
 #include "ChildProgram.h"
 
+#include "CoreFoundation/CFCppSupport.h"
 #include "CoreFoundation/CFNotificationCenter.h"
 #include "CoreFoundation/CFString.h"
 
@@ -169,18 +170,31 @@ std::vector<pid_t> EndToEndUser::runningAgents() const {
 }
 
 bool EndToEndUser::waitUntilAgentListens() {
-    CFNotificationCenterRef center = CFNotificationCenterGetDistributedCenter();
-    if (!center)
-        return false;
+    std::string question = "listening? " + std::to_string(++mListeningQuestions);
+    std::string logged = "\"" + question + "\"";
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < deadline) {
-        CFNotificationCenterPostNotification(center, CFSTR("com.zindor.TondraAgent.MoveFiles"),
-                                             CFSTR("listening?"), nullptr, true);
-        if (eventually([this] { return log().find("\"listening?\"") != std::string::npos; },
+        if (!post("com.zindor.TondraAgent.MoveFiles", question))
+            return false;
+        if (eventually([&] { return log().find(logged) != std::string::npos; },
                        std::chrono::milliseconds(500)))
             return true;
     }
     return false;
+}
+
+bool EndToEndUser::post(const std::string& message, const std::string& object) {
+    CFNotificationCenterRef center = CFNotificationCenterGetDistributedCenter();
+    if (!center)
+        return false;
+    CFRef<CFStringRef> name(
+        CFStringCreateWithCString(nullptr, message.c_str(), kCFStringEncodingUTF8));
+    CFRef<CFStringRef> text(
+        CFStringCreateWithCString(nullptr, object.c_str(), kCFStringEncodingUTF8));
+    if (!name || !text)
+        return false;
+    CFNotificationCenterPostNotification(center, name.get(), text.get(), nullptr, true);
+    return true;
 }
 
 std::string EndToEndUser::log() const {

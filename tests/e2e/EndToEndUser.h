@@ -46,8 +46,12 @@ class EndToEndUser {
     // The agent processes of the build that run now.
     std::vector<pid_t> runningAgents() const;
     // Waits until the one running agent observes its messages (it logs an ignored message
-    // this process posts). Answers whether it did in time.
+    // this process posts, a new one on each call, so that an agent started anew is waited for
+    // too). Answers whether it did in time.
     bool waitUntilAgentListens();
+    // Posts an agent message ("com.zindor.TondraAgent.CopyFiles"), with that object, on the
+    // session's notification center as the plug-in posts it. Answers whether it was posted.
+    bool post(const std::string& message, const std::string& object);
 
     // The agent's log so far.
     std::string log() const;
@@ -63,6 +67,7 @@ class EndToEndUser {
     std::filesystem::path mLogFile;
     std::vector<std::pair<std::string, std::optional<std::string>>> mSavedEnvironment;
     std::unique_ptr<RunningFinder> mFinder;
+    int mListeningQuestions = 0;
 };
 
 // Asks condition every 20 ms until it holds or the deadline passes; its last answer.

@@ -70,6 +70,8 @@ class TondraController : public NSObject, public NSFileManagerHandler {
     void movePasteboardFilesSecurelyToDirectory(const NSString& folder);
     void makeAliasesInDirectory(const NSString& folder);
     // path:isSameAsPath: YES only when both paths name existing items and those are one object.
+    // A symbolic link at the end of a path is the link itself: a link is never the same as what
+    // it points to.
     BOOL path(const NSString& path, const NSString& isSameAsPath);
 
     // YES when an item may be created at the path now: nothing is there, or the user agreed to

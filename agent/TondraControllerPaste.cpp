@@ -68,10 +68,11 @@ bool FlushVolumeOfFolder(const NSString& folder) {
     return flushed;
 }
 
-// The existing object's own path, links followed, as the File Manager names it.
+// The existing item's own path as the File Manager names it, its folders free of links. A
+// symbolic link is the link: replacing or moving it touches nothing it points to.
 std::optional<std::string> ObjectPath(const NSString& path) {
     FSRef ref{};
-    if (!TDUtilities::getFSRef(path, &ref))
+    if (!TDUtilities::getItemFSRef(path, &ref))
         return std::nullopt;
     std::vector<UInt8> found(PATH_MAX);
     if (FSRefMakePath(&ref, found.data(), static_cast<UInt32>(found.size())) != noErr)
@@ -94,7 +95,8 @@ void NoteFolderChanged(const NSString& folder) {
 BOOL TondraController::path(const NSString& path, const NSString& isSameAsPath) {
     FSRef first{};
     FSRef second{};
-    if (!TDUtilities::getFSRef(path, &first) || !TDUtilities::getFSRef(isSameAsPath, &second))
+    if (!TDUtilities::getItemFSRef(path, &first) ||
+        !TDUtilities::getItemFSRef(isSameAsPath, &second))
         return NO;
     return FSCompareFSRefs(&first, &second) == noErr;
 }

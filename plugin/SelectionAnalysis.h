@@ -9,7 +9,8 @@
 
 // The commands the context allows: Cut and Copy for a selection of files and folders (Copy
 // alone when it holds one of the user's protected folders), the paste commands the clipboard
-// allows when the context is a single volume, the Finder's insertion location or one folder.
+// allows when the context is a single volume, the Finder's insertion location or one folder
+// (or one symbolic link that leads to a folder: the paste goes into that folder).
 // Nothing for a selection holding a volume root or an item that cannot be read.
 CommandAvailability Context_GetAvailability(const AEDesc* context);
 
@@ -23,7 +24,7 @@ bool Context_IsInsertionLocation(const AEDesc* context);
 struct SelectionSurvey {
     bool readable = true; // false: an item could not be read, or a volume root was among them
     long files = 0;       // plain files and packages
-    long folders = 0;     // directories that are not packages
+    long folders = 0;     // directories that are not packages; a lone link to one too
     long protectedFolders = 0;
 };
 
@@ -48,5 +49,6 @@ bool SecureRemovalTool_Exists();
 // The volume of the first item on the clipboard, or 0 when it cannot be determined.
 FSVolumeRefNum Pasteboard_GetFirstItemVolume();
 
-// The volume of the context's single item, or 0 when it cannot be determined.
+// The volume of the folder a paste on the context goes into (Context_ExtractPasteFolder), or 0
+// when it cannot be determined.
 FSVolumeRefNum Context_GetTargetVolume(const AEDesc* context);

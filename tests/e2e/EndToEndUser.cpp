@@ -209,6 +209,16 @@ std::string EndToEndUser::shownWindows() const {
     return readText(mAutomation / "shown.jsonl");
 }
 
+OtherVolumeFolder::OtherVolumeFolder() {
+    std::string pattern = "/dev/shm/tondra-e2e.XXXXXX";
+    mPath = mkdtemp(pattern.data());
+}
+
+OtherVolumeFolder::~OtherVolumeFolder() {
+    std::error_code ignored;
+    fs::remove_all(mPath, ignored);
+}
+
 bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds deadline) {
     auto end = std::chrono::steady_clock::now() + deadline;
     while (!condition()) {

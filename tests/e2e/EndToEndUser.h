@@ -70,6 +70,20 @@ class EndToEndUser {
     int mListeningQuestions = 0;
 };
 
+// A folder on another volume than the home folder (/dev/shm), removed with everything in it at
+// the end.
+class OtherVolumeFolder {
+  public:
+    OtherVolumeFolder();
+    ~OtherVolumeFolder();
+    OtherVolumeFolder(const OtherVolumeFolder&) = delete;
+    OtherVolumeFolder& operator=(const OtherVolumeFolder&) = delete;
+    const std::filesystem::path& path() const { return mPath; }
+
+  private:
+    std::filesystem::path mPath;
+};
+
 // Asks condition every 20 ms until it holds or the deadline passes; its last answer.
 bool eventually(const std::function<bool()>& condition,
                 std::chrono::milliseconds deadline = std::chrono::seconds(30));

@@ -99,9 +99,11 @@ Boolean ScratchPlugIn::processIsRunning(CFStringRef bundleID, ProcessSerialNumbe
 AEDescList contextOf(const std::vector<std::string>& paths) {
     AEDescList list = {typeNull, nullptr};
     AECreateList(nullptr, 0, false, &list);
+    // As the Finder refers to the items clicked: a symbolic link is the link.
     for (const std::string& path : paths) {
         FSRef ref = {};
-        if (FSPathMakeRef(reinterpret_cast<const UInt8*>(path.c_str()), &ref, nullptr) != noErr)
+        if (FSPathMakeRefWithOptions(reinterpret_cast<const UInt8*>(path.c_str()),
+                                     kFSPathMakeRefDoNotFollowLeafSymlink, &ref, nullptr) != noErr)
             continue;
         AEPutPtr(&list, 0, typeFSRef, &ref, sizeof ref);
     }

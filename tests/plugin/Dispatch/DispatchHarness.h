@@ -44,8 +44,8 @@ class ScratchPlugIn {
 // The recording stand-in's bundle as built, to start as an agent of its own.
 std::string recordingAgentProgram();
 
-// A list of file references, as the host hands a selection; items that do not exist are
-// left out.
+// A list of file references, as the host hands a selection (a symbolic link is the link); items
+// that do not exist are left out.
 AEDescList contextOf(const std::vector<std::string>& paths);
 
 // The lines of a recording file so far.

@@ -50,6 +50,8 @@ class HandleSelectionTest : public ::testing::Test {
         first = scratch.makeFile("first.txt", "1");
         second = scratch.makeFile("second.txt", "2");
         folder = scratch.makeFolder("Paste here é");
+        linkToFolder = scratch.path("To the folder");
+        std::filesystem::create_symlink(folder, linkToFolder);
     }
 
     void TearDown() override {
@@ -88,6 +90,7 @@ class HandleSelectionTest : public ::testing::Test {
     std::string first;
     std::string second;
     std::string folder;
+    std::string linkToFolder;
     std::vector<pid_t> children;
 };
 
@@ -135,6 +138,10 @@ TEST_F(HandleSelectionTest, EachCommandPostsItsMessageOnceTheClipboardIsWritten)
          "com.zindor.TondraAgent.MoveFiles\t" + folder + "\tcut=1 items=2"},
         {{second}, kTondraCmdCopy, none},
         {{folder},
+         kTondraCmdPaste,
+         "com.zindor.TondraAgent.CopyFiles\t" + folder + "\tcut=0 items=1"},
+        // A paste on a link to a folder goes into the folder.
+        {{linkToFolder},
          kTondraCmdPaste,
          "com.zindor.TondraAgent.CopyFiles\t" + folder + "\tcut=0 items=1"},
         {{folder},

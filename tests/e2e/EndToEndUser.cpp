@@ -19,12 +19,6 @@ namespace {
 
 constexpr const char* kCommentAttribute = "user.xdg.comment";
 
-std::string agentProgram() {
-    return buildDirectoryOfTests() +
-           "/PlugIns/TondraCM.plugin/Contents/Resources/TondraAgent.app/Contents/MacOS/"
-           "TondraAgent";
-}
-
 std::optional<std::string> environmentVariable(const char* name) {
     const char* value = std::getenv(name);
     if (!value)
@@ -149,7 +143,7 @@ EndToEndUser::Outcome EndToEndUser::menu(const std::vector<fs::path>& items) {
 
 std::vector<pid_t> EndToEndUser::runningAgents() const {
     std::error_code error;
-    fs::path program = fs::canonical(agentProgram(), error);
+    fs::path program = fs::canonical(builtAgentProgram(), error);
     std::string ownHome = "HOME=" + mHome.string();
     std::vector<pid_t> agents;
     for (const fs::directory_entry& entry : fs::directory_iterator("/proc", error)) {
@@ -193,6 +187,12 @@ void EndToEndUser::answer(const std::string& line) {
 
 std::string EndToEndUser::shownWindows() const {
     return readText(mAutomation / "shown.jsonl");
+}
+
+std::string builtAgentProgram() {
+    return buildDirectoryOfTests() +
+           "/PlugIns/TondraCM.plugin/Contents/Resources/TondraAgent.app/Contents/MacOS/"
+           "TondraAgent";
 }
 
 bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds deadline) {

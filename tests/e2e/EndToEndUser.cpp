@@ -20,12 +20,6 @@ namespace {
 
 constexpr const char* kCommentAttribute = "user.xdg.comment";
 
-std::string agentProgram() {
-    return buildDirectoryOfTests() +
-           "/PlugIns/TondraCM.plugin/Contents/Resources/TondraAgent.app/Contents/MacOS/"
-           "TondraAgent";
-}
-
 std::optional<std::string> environmentVariable(const char* name) {
     const char* value = std::getenv(name);
     if (!value)
@@ -150,7 +144,7 @@ EndToEndUser::Outcome EndToEndUser::menu(const std::vector<fs::path>& items) {
 
 std::vector<pid_t> EndToEndUser::runningAgents() const {
     std::error_code error;
-    fs::path program = fs::canonical(agentProgram(), error);
+    fs::path program = fs::canonical(builtAgentProgram(), error);
     std::string ownHome = "HOME=" + mHome.string();
     std::vector<pid_t> agents;
     for (const fs::directory_entry& entry : fs::directory_iterator("/proc", error)) {
@@ -217,6 +211,12 @@ OtherVolumeFolder::OtherVolumeFolder() {
 OtherVolumeFolder::~OtherVolumeFolder() {
     std::error_code ignored;
     fs::remove_all(mPath, ignored);
+}
+
+std::string builtAgentProgram() {
+    return buildDirectoryOfTests() +
+           "/PlugIns/TondraCM.plugin/Contents/Resources/TondraAgent.app/Contents/MacOS/"
+           "TondraAgent";
 }
 
 bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds deadline) {

@@ -88,6 +88,9 @@ class OtherVolumeFolder {
 bool eventually(const std::function<bool()>& condition,
                 std::chrono::milliseconds deadline = std::chrono::seconds(30));
 
+// The agent program inside the build's plug-in bundle.
+std::string builtAgentProgram();
+
 std::string readText(const std::filesystem::path& file);
 // The item's Finder comment (its user.xdg.comment attribute), empty when it has none.
 std::string commentOf(const std::filesystem::path& item);

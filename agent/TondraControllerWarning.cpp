@@ -1,6 +1,6 @@
 // The checks made before anything is created where an item already exists: a protected folder
 // (ProtectedFolders.h) is never replaced (an alert says so); any other item is replaced only
-// when the user says so in the warning panel, and is then removed first.
+// when the user says so in the warning panel, and is then set aside until the paste is over.
 #include "TondraController.h"
 
 #include "ProtectedFolders.h"
@@ -48,9 +48,10 @@ NSString ReplaceQuestion(const NSString& name) {
 
 } // namespace
 
-BOOL TondraController::okayToCreateFileNamed(const NSString& path) {
-    NSFileManager& manager = NSFileManager::defaultManager();
-    if (!manager.fileExistsAtPath(path))
+BOOL TondraController::okayToCreateFileNamed(const NSString& path,
+                                             std::optional<ReplacedItem>& replaced) {
+    replaced.reset();
+    if (!NSFileManager::defaultManager().fileExistsAtPath(path))
         return YES;
     NSString name = lastPathComponent(path);
     FSRef item{};
@@ -61,7 +62,8 @@ BOOL TondraController::okayToCreateFileNamed(const NSString& path) {
     }
     if (!userAgreesToReplace(name))
         return NO;
-    return manager.removeFileAtPath(path, this);
+    replaced = ReplacedItem::setAside(path, this);
+    return replaced.has_value();
 }
 
 BOOL TondraController::userAgreesToReplace(const NSString& name) {

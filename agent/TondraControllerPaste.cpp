@@ -2,7 +2,8 @@
 // Every operation reads the clipboard once (cut contents are cleared then, whatever happens to
 // the items), and handles the items in clipboard order: an item already in the folder is left
 // alone, an existing item of the same name is replaced only when the user agrees, and never
-// when it holds the item itself or lies inside it.
+// when it holds the item itself or lies inside it. A replaced item is only set aside while its
+// successor is pasted: it goes for good once the paste succeeded, and is put back otherwise.
 #include "TondraController.h"
 
 #include "PartialLeftovers.h"
@@ -130,9 +131,12 @@ void TondraController::pasteEachItem(const NSString& folder, const PasteAction& 
             NSLog("Skipped %@: %@, which it would replace, lies inside it.", *source, destination);
             continue;
         }
-        if (!okayToCreateFileNamed(destination))
+        std::optional<ReplacedItem> replaced;
+        if (!okayToCreateFileNamed(destination, replaced))
             continue;
-        action(aliasData, *source, destination);
+        BOOL pasted = action(aliasData, *source, destination);
+        if (replaced)
+            replaced->settle(pasted, this);
     }
 }
 
@@ -141,9 +145,10 @@ void TondraController::copyPasteboardFilesToDirectory(const NSString& folder) {
                                           const NSString& destination) {
         if (!NSFileManager::defaultManager().copyPath(source, destination, this)) {
             NSLog("Unable to copy %@ to %@", source, destination);
-            return;
+            return NO;
         }
         NoteFolderChanged(folder);
+        return YES;
     });
 }
 
@@ -153,12 +158,13 @@ void TondraController::movePasteboardFilesToDirectory(const NSString& folder) {
         CFRef<CFStringRef> comment = CopyFinderComment(source);
         if (!NSFileManager::defaultManager().movePath(source, destination, this)) {
             NSLog("Unable to move %@ to %@", source, destination);
-            return;
+            return NO;
         }
         NoteFolderChanged(stringByDeletingLastPathComponent(source));
         NoteFolderChanged(folder);
         if (comment)
             ApplyFinderComment(destination, comment.get());
+        return YES;
     });
 }
 
@@ -168,16 +174,18 @@ void TondraController::movePasteboardFilesSecurelyToDirectory(const NSString& fo
         NSFileManager& manager = NSFileManager::defaultManager();
         if (!manager.copyPath(source, destination, this)) {
             NSLog("Unable to copy %@ to %@", source, destination);
-            return;
+            return NO;
         }
         NoteFolderChanged(folder);
-        // The source is erased for good: only once its copy is on disk.
+        // The source is erased for good: only once its copy is on disk. The copy stands at the
+        // destination either way.
         if (!FlushVolumeOfFolder(folder)) {
             NSLog("Unable to flush %@ to disk; %@ was copied and not erased.", folder, source);
-            return;
+            return YES;
         }
         if (SecureDelete::securelyRemoveFileAtPath(manager, source, this))
             NoteFolderChanged(stringByDeletingLastPathComponent(source));
+        return YES;
     });
 }
 
@@ -189,8 +197,9 @@ void TondraController::makeAliasesInDirectory(const NSString& folder) {
         std::unique_ptr<RVAlias> alias = RVAlias::aliasWithData(aliasData);
         if (!alias || !alias->writeToFile(destination)) {
             NSLog("Unable to make an alias of %@ at %@", source, destination);
-            return;
+            return NO;
         }
         NoteFolderChanged(folder);
+        return YES;
     });
 }

@@ -3,12 +3,13 @@
 #pragma once
 
 #include "CommandAvailability.h"
+#include "ProtectedFolders.h"
 
 #include "AE/AEDataModel.h"
 #include "CarbonCore/Files.h"
 
 // The commands the context allows: Cut and Copy for a selection of files and folders (Copy
-// alone when it holds one of the user's protected folders), the paste commands the clipboard
+// alone when it holds a protected folder, ProtectedFolders.h), the paste commands the clipboard
 // allows when the context is a single volume, the Finder's insertion location or one folder
 // (or one symbolic link that leads to a folder: the paste goes into that folder).
 // Nothing for a selection holding a volume root or an item that cannot be read.
@@ -30,15 +31,6 @@ struct SelectionSurvey {
 
 // Counts the kinds of the context's items. A context that is not a list holds no items.
 SelectionSurvey Context_SurveyItems(const AEDesc* context);
-
-// The user's home, Library and Desktop folders, which may be copied but never cut. A folder
-// that cannot be found is left out; none is made.
-struct ProtectedFolders {
-    FSRef folders[3] = {};
-    int count = 0;
-};
-ProtectedFolders ProtectedFolders_Find();
-bool ProtectedFolders_Contain(const ProtectedFolders& protectedFolders, const FSRef& folder);
 
 // The paste commands the private clipboard allows on the context's single item.
 CommandAvailability Pasteboard_GetPasteAvailability(const AEDesc* context);

@@ -24,9 +24,6 @@ class ReplacedItem {
     // are logged when they cannot be done, and the item then stays under its hidden name.
     void settle(BOOL pasted, NSFileManagerHandler* handler) const;
 
-    const NSString& path() const { return mPath; }
-    const NSString& hiddenPath() const { return mHiddenPath; }
-
   private:
     ReplacedItem(NSString path, NSString hiddenPath)
         : mPath(std::move(path)), mHiddenPath(std::move(hiddenPath)) {}

@@ -56,7 +56,7 @@ BOOL TondraController::okayToCreateFileNamed(const NSString& path,
     NSString name = lastPathComponent(path);
     FSRef item{};
     if (TDUtilities::getFSRef(path, &item) &&
-        ProtectedFolders_Contain(ProtectedFolders_Find(), item)) {
+        ProtectedFolders_Contain(ProtectedFolders_Find(), item, nullptr)) {
         ShowProtectedFolderAlert(name);
         return NO;
     }

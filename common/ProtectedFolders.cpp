@@ -29,11 +29,15 @@ void AddFolderWithHolders(ProtectedFolders& found, const FSRef& folder) {
     }
 }
 
-bool IsVolumeRoot(const FSRef& folder) {
-    FSCatalogInfo info = {};
-    return FSGetCatalogInfo(&folder, kFSCatInfoParentDirID, &info, nullptr, nullptr, nullptr) ==
-               noErr &&
-           info.parentDirID == fsRtParID;
+bool IsVolumeRoot(const FSRef& folder, const FSCatalogInfo* info) {
+    FSCatalogInfo read = {};
+    if (!info) {
+        if (FSGetCatalogInfo(&folder, kFSCatInfoParentDirID, &read, nullptr, nullptr, nullptr) !=
+            noErr)
+            return false;
+        info = &read;
+    }
+    return info->parentDirID == fsRtParID;
 }
 
 } // namespace
@@ -49,12 +53,11 @@ ProtectedFolders ProtectedFolders_Find() {
     return found;
 }
 
-bool ProtectedFolders_Contain(const ProtectedFolders& protectedFolders, const FSRef& folder) {
-    if (IsVolumeRoot(folder))
-        return true;
+bool ProtectedFolders_Contain(const ProtectedFolders& protectedFolders, const FSRef& folder,
+                              const FSCatalogInfo* info) {
     for (const FSRef& candidate : protectedFolders.folders) {
         if (FSCompareFSRefs(&candidate, &folder) == noErr)
             return true;
     }
-    return false;
+    return IsVolumeRoot(folder, info);
 }

@@ -17,5 +17,8 @@ struct ProtectedFolders {
 };
 ProtectedFolders ProtectedFolders_Find();
 
-// Whether the folder is one of those found, or the root folder of a volume.
-bool ProtectedFolders_Contain(const ProtectedFolders& protectedFolders, const FSRef& folder);
+// Whether the folder is one of those found, or the root folder of a volume. `info` is the
+// folder's catalog information with its parent directory ID when the caller has read it
+// already; null has it read here.
+bool ProtectedFolders_Contain(const ProtectedFolders& protectedFolders, const FSRef& folder,
+                              const FSCatalogInfo* info);

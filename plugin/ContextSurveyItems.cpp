@@ -56,7 +56,7 @@ SelectionSurvey Context_SurveyItems(const AEDesc* context) {
         ++survey.folders;
         if (!protectedFolders)
             protectedFolders = ProtectedFolders_Find();
-        if (ProtectedFolders_Contain(*protectedFolders, item))
+        if (ProtectedFolders_Contain(*protectedFolders, item, &info))
             ++survey.protectedFolders;
         if (info.parentDirID == fsRtParID) {
             survey.readable = false;

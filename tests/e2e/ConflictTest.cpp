@@ -119,7 +119,7 @@ TEST(ConflictTest, FoldersThatHoldTheUsersOwnAndMountPointsAreNeverReplaced) {
         auto check = user.makeFolder("Check");
 
         copyAndWaitForTheAgent(user, impostor);
-        user.answer("press 1000"); // the alert's only button
+        user.answer("cancel"); // fits the alert and, were it shown, the question
         ASSERT_EQ(user.choose("Paste", {existing.parent_path()}).exitStatus, 0);
         ASSERT_TRUE(eventually([&] { return shown(user, "\"kind\":\"alert\""); }))
             << user.log() << user.shownWindows();

@@ -323,7 +323,7 @@ TEST_F(PasteTest, FoldersThatHoldTheUsersOwnAndMountPointsAreNeverReplaced) {
         std::string impostor = impostors.write(name + "/new", "x");
         impostor = fs::path(impostor).parent_path().string();
         putOnClipboard({impostor}, c.message->clipboardCommand);
-        answer("press 1000"); // the alert's only button
+        answer("cancel"); // fits the alert and, were it shown, the question
         qsizetype shownBefore = shown().size();
 
         deliver(*c.message, c.existing.parent_path().string());

@@ -12,6 +12,9 @@ packages=(
     secure-delete icnsutils xvfb xauth
     hicolor-icon-theme adwaita-icon-theme
     python3 debianutils
+    # The fuzzers (scripts/fuzz.sh): clang, and libFuzzer with clang's sanitizer runtimes,
+    # which clang only recommends and so are not installed with it here.
+    clang libclang-rt-14-dev
 )
 
 missing=()

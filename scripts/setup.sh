@@ -35,6 +35,9 @@ packages=(
     hicolor-icon-theme   # the fallback theme of IconServices
     # Developers
     clang-format         # formats every changed file (.clang-format)
+    # The fuzzers (scripts/fuzz.sh, run by ./tondra test)
+    clang                # the fuzzers' compiler: libFuzzer comes with clang only
+    libclang-rt-14-dev   # libFuzzer and clang's sanitizer runtimes (only recommended by clang)
 )
 
 fail() {

@@ -21,7 +21,7 @@ packages=(
     libbenchmark-dev     # CMake package benchmark: bench/ is part of every build
     # Programs the tests, the main job and the scripts run
     dbus-daemon          # the session buses the tests start; dbus-run-session's bus
-    dbus-bin             # dbus-run-session (run-tests.sh, demo.sh, ...), dbus-send (demo.sh)
+    dbus-bin             # dbus-run-session (run-tests.sh, demo.sh, ...), dbus-send (demo.sh, the tests)
     xvfb                 # Xvfb: the Finder window tests' display; xvfb-run (screenshot scripts)
     xauth                # xvfb-run's authority file (only recommended by xvfb)
     x11-utils            # xwininfo (command-screenshots.sh)

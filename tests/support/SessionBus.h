@@ -15,7 +15,7 @@ class SessionBus {
 
     const std::string& address() const { return mAddress; }
 
-    // The names on the bus now, one a line, as busctl lists them.
+    // The names on the bus now, one a line.
     std::string names() const;
 
     // Ends the bus, as the end of its login session does.

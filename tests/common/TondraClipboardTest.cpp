@@ -8,6 +8,7 @@
 #include "TondraCommands.h"
 
 #include <filesystem>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -169,6 +170,20 @@ TEST_F(ClipboardTest, OnlyTheFirstFlavorOfTheFirstItemCounts) {
     std::vector<std::vector<UInt8>> expected = {{1}, {3}};
     EXPECT_EQ(Pasteboard_GetFiles(true), expected);
     EXPECT_EQ(Pasteboard_GetFiles(true), expected);
+}
+
+TEST_F(ClipboardTest, ACutIntoAFolderOfAnotherUserSaysWhy) {
+    std::string folder = std::string(getenv("XDG_RUNTIME_DIR")) + "/tondra-pasteboards";
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    if (chown(folder.c_str(), 4242, 4242) != 0)
+        GTEST_SKIP() << "only the superuser can make a folder of another user";
+    testing::internal::CaptureStderr();
+    Store({file("a")}, kTondraCmdCut);
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("the pasteboard folder " + folder + " belongs to another user"),
+              std::string::npos)
+        << said;
+    EXPECT_TRUE(Pasteboard_GetFiles(false).empty());
 }
 
 TEST_F(ClipboardTest, ADamagedClipboardReadsAsEmptyAndTheNextWriteRepairsIt) {

@@ -11,9 +11,12 @@
 
 namespace PasteboardFolder {
 
+// The folder's path, as open would take it now.
+std::string path();
+
 // Opens the folder, making it (mode 0700) when it is missing, and gives its descriptor in
-// outFolderFD. permErr when it cannot be made, is a symbolic link or not a folder, belongs to
-// someone else or is open to others.
+// outFolderFD. permErr, with a line on standard error saying why, when it cannot be made, is a
+// symbolic link or not a folder, belongs to someone else or is open to others.
 OSStatus open(int* outFolderFD);
 
 // The file name that stores the pasteboard of that name: "pb-" followed by the name's UTF-8

@@ -3,6 +3,8 @@
 #include "PasteboardTestSupport.h"
 
 #include <filesystem>
+#include <functional>
+#include <iostream>
 #include <random>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -122,21 +124,49 @@ TEST_F(PasteboardTest, EmptyAndOverlongNamesAreRefused) {
     CFRelease(pasteboard);
 }
 
-TEST_F(PasteboardTest, AFolderOthersCanReachIsRefused) {
-    PasteboardRef pasteboard = nullptr;
-    fs::create_directory(storeFolder());
-    chmod(storeFolder().c_str(), 0755);
-    EXPECT_EQ(PasteboardCreate(CFSTR("open"), &pasteboard), permErr);
-
-    fs::remove(storeFolder());
-    fs::create_directory(m_scratch.path("elsewhere"));
-    chmod(m_scratch.path("elsewhere").c_str(), 0700);
-    fs::create_directory_symlink(m_scratch.path("elsewhere"), storeFolder());
-    EXPECT_EQ(PasteboardCreate(CFSTR("linked"), &pasteboard), permErr);
-
-    fs::remove(storeFolder());
-    m_scratch.makeFile("tondra-pasteboards");
-    EXPECT_EQ(PasteboardCreate(CFSTR("file"), &pasteboard), permErr);
+TEST_F(PasteboardTest, AFolderOthersCanReachIsRefusedWithAMessage) {
+    struct Case {
+        const char* what;
+        std::function<bool()> make; // false when the machine cannot make it
+        const char* message;
+    } cases[] = {
+        {"open to others",
+         [&] { return fs::create_directory(storeFolder()) && !chmod(storeFolder().c_str(), 0755); },
+         "is open to other users (mode 755)"},
+        {"another user's, made before ours (only the superuser can make one)",
+         [&] {
+             return fs::create_directory(storeFolder()) && !chmod(storeFolder().c_str(), 0700) &&
+                    !chown(storeFolder().c_str(), 4242, 4242);
+         },
+         "belongs to another user (uid 4242)"},
+        {"a link to a private folder",
+         [&] {
+             fs::create_directory(m_scratch.path("elsewhere"));
+             chmod(m_scratch.path("elsewhere").c_str(), 0700);
+             fs::create_directory_symlink(m_scratch.path("elsewhere"), storeFolder());
+             return true;
+         },
+         "is a symbolic link or not a folder"},
+        {"a file", [&] { return !m_scratch.makeFile("tondra-pasteboards").empty(); },
+         "is a symbolic link or not a folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(storeFolder());
+        if (!c.make()) {
+            std::cout << "skipped: " << c.what << "\n";
+            continue;
+        }
+        PasteboardRef pasteboard = nullptr;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(PasteboardCreate(CFSTR("refused"), &pasteboard), permErr);
+        std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("the pasteboard folder " + storeFolder() + " " + c.message),
+                  std::string::npos)
+            << said;
+        EXPECT_NE(said.find("set XDG_RUNTIME_DIR to a folder of your own"), std::string::npos);
+    }
+    fs::remove_all(storeFolder());
 }
 
 TEST_F(PasteboardTest, TheFolderIsMadePrivate) {

@@ -36,6 +36,9 @@ class PasteboardContents {
     std::string_view type(const Flavor& flavor) const;
     std::span<const UInt8> data(const Flavor& flavor) const;
 
+    // The record bytes parsed so far, in the order of the store.
+    std::span<const UInt8> bytes() const { return m_bytes; }
+
   private:
     std::vector<UInt8> m_bytes;
     std::vector<Item> m_items;

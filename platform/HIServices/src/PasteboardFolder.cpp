@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -83,6 +84,31 @@ std::optional<std::string> fileNameForPasteboard(std::string_view name) {
     if (fileName.size() > kMaxFileNameLength)
         return std::nullopt;
     return fileName;
+}
+
+std::string pendingFileName(const std::string& fileName) {
+    return "pn-" + fileName.substr(3);
+}
+
+OSStatus Lock::take(int folderFD, Kind kind, Lock& outLock) {
+    int fd = openat(folderFD, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return ioErr;
+    int locked;
+    while ((locked = flock(fd, kind == Kind::Exclusive ? LOCK_EX : LOCK_SH)) != 0 &&
+           errno == EINTR) {
+    }
+    if (locked != 0) {
+        close(fd);
+        return ioErr;
+    }
+    outLock.m_fd = fd;
+    return noErr;
+}
+
+Lock::~Lock() {
+    if (m_fd >= 0)
+        close(m_fd);
 }
 
 } // namespace PasteboardFolder

@@ -2,6 +2,7 @@
 #include "PasteboardFormat.h"
 #include "PasteboardTestSupport.h"
 
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -260,9 +261,15 @@ TEST_F(PasteboardTest, ADamagedStoreAnswersBadPasteboardSyncErrUntilCleared) {
         WriteBytes(storeFile(name), c.bytes);
         CFRef<PasteboardRef> pasteboard = OpenPasteboard(name);
         ItemCount count = 99;
+        testing::internal::CaptureStderr();
         EXPECT_EQ(PasteboardGetItemCount(pasteboard.get(), &count), badPasteboardSyncErr);
         PasteboardItemID item = nullptr;
         EXPECT_EQ(PasteboardGetItemIdentifier(pasteboard.get(), 1, &item), badPasteboardSyncErr);
+        // Said once for the reference, with the file's place.
+        std::string said = testing::internal::GetCapturedStderr();
+        std::string line = "the pasteboard damaged cannot be read from " + storeFile(name) + ": ";
+        EXPECT_NE(said.find(line), std::string::npos) << said;
+        EXPECT_EQ(said.find(line), said.rfind(line)) << said;
         EXPECT_EQ(PasteboardSynchronize(pasteboard.get()) & kPasteboardClientIsOwner, 0u);
         EXPECT_NE(Put(pasteboard.get(), 1, "public.data", {1}), noErr);
         // The file is left for a person to look at until someone clears the pasteboard.
@@ -271,6 +278,50 @@ TEST_F(PasteboardTest, ADamagedStoreAnswersBadPasteboardSyncErrUntilCleared) {
         Fill(pasteboard.get(), kTwoItems);
         EXPECT_EQ(ReadAll(pasteboard.get()), kTwoItems);
     }
+}
+
+// A writer of many items that dies at any point, before its clear (-1) or after so many puts,
+// leaves the contents that were there before it: never a part of its own.
+TEST_F(PasteboardTest, AWriterKilledMidWayLeavesThePreviousContents) {
+    const std::string name = "killed";
+    Fill(OpenPasteboard(name).get(), kTwoItems);
+    constexpr int kItems = 2000;
+    for (int diesAfter : {-1, 0, 1, 473, 1975, kItems - 1, kItems}) {
+        SCOPED_TRACE(diesAfter);
+        int status = InChild([&] {
+            PasteboardRef pasteboard = nullptr;
+            if (PasteboardCreate(CFSTR("killed"), &pasteboard) != noErr ||
+                PasteboardClear(pasteboard) != noErr)
+                return 1;
+            for (int item = 1; item <= kItems; ++item) {
+                if (item > diesAfter)
+                    kill(getpid(), SIGKILL);
+                if (Put(pasteboard, static_cast<std::uintptr_t>(item), "com.example.alias",
+                        Bytes(100, static_cast<UInt8>(item))) != noErr)
+                    return 2;
+            }
+            kill(getpid(), SIGKILL);
+            return 3;
+        });
+        EXPECT_EQ(status, -1) << "the writer should have been killed";
+        EXPECT_EQ(ReadAll(OpenPasteboard(name).get()), kTwoItems);
+    }
+    // A writer that lives to release its reference is seen whole.
+    EXPECT_EQ(InChild([&] {
+                  PasteboardRef pasteboard = nullptr;
+                  if (PasteboardCreate(CFSTR("killed"), &pasteboard) != noErr ||
+                      PasteboardClear(pasteboard) != noErr)
+                      return 1;
+                  for (int item = 1; item <= kItems; ++item) {
+                      if (Put(pasteboard, static_cast<std::uintptr_t>(item), "com.example.alias",
+                              Bytes(100, static_cast<UInt8>(item))) != noErr)
+                          return 2;
+                  }
+                  CFRelease(pasteboard);
+                  return 0;
+              }),
+              0);
+    EXPECT_EQ(ReadAll(OpenPasteboard(name).get()).size(), static_cast<std::size_t>(kItems));
 }
 
 TEST_F(PasteboardTest, WhatIsNotAPlainFileOfTheUserIsNotRead) {
@@ -300,6 +351,7 @@ TEST_F(PasteboardTest, BytesAfterTheCountedRecordsAreIgnoredAndOverwritten) {
     EXPECT_EQ(ReadAll(pasteboard.get()), std::vector<ItemContents>{kTwoItems[0]});
     for (const FlavorContents& flavor : kTwoItems[1].flavors)
         ASSERT_EQ(Put(pasteboard.get(), kTwoItems[1].id, flavor.type, flavor.data), noErr);
+    PasteboardSynchronize(pasteboard.get());
     EXPECT_EQ(ReadAll(OpenPasteboard(name).get()), kTwoItems);
 }
 

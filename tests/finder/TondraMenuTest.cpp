@@ -257,6 +257,9 @@ TEST_F(TondraMenuTest, ADamagedClipboardReadsAsEmptyWithALineAndTheMenuShowsTheR
              std::ofstream(store, std::ios::binary | std::ios::trunc) << bytes;
          }},
         {"a header counting 2 GiB in a short file", [&] { writeHeader(2ull << 30, 4096); }},
+        {"a header counting 2 GiB in a file that long",
+         [&] { writeHeader(2ull << 30, (2ull << 30) + 40); }},
+        {"a file past the size a store may have", [&] { writeHeader(0, 65ull << 20); }},
     };
     const std::string cutCopy =
         commands({{"Cut", 1001}, {"Copy", 1002}, {"Move To", 1006}, {"Copy To", 1007}});

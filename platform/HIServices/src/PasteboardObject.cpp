@@ -81,6 +81,10 @@ OSStatus PasteboardObject::openStore(PasteboardStoreFile& store, Header& header,
         why = "it is not a regular file of the user's";
         return badPasteboardSyncErr;
     }
+    if (store.size() > PasteboardFormat::kMaxStoreSize) {
+        why = "it is larger than the 64 MiB a pasteboard may hold";
+        return badPasteboardSyncErr;
+    }
     if (store.readHeader(header) != noErr) {
         why = "its header is damaged";
         return badPasteboardSyncErr;
@@ -210,6 +214,9 @@ OSStatus PasteboardObject::putFlavor(const PasteboardFormat::Record& record) {
     if (const PasteboardContents::Item* item = m_contents.findItem(record.itemID);
         item && m_contents.findFlavor(*item, record.type))
         return duplicatePasteboardFlavorErr;
+    if (PasteboardFormat::kHeaderSize + header.recordsLength + bytes->size() >
+        PasteboardFormat::kMaxStoreSize)
+        return memFullErr;
 
     // The record goes in first and is counted only once it is whole, so a writer that stops
     // half-way leaves the pending file as it was.

@@ -31,6 +31,8 @@ class PasteboardStoreFile {
     PasteboardStoreFile& operator=(const PasteboardStoreFile&) = delete;
     ~PasteboardStoreFile();
 
+    UInt64 size() const { return m_size; }
+
     // An all-zero header for a file never written; badPasteboardSyncErr when the header is
     // damaged or counts more records than the file holds.
     OSStatus readHeader(PasteboardFormat::Header& outHeader) const;

@@ -280,6 +280,51 @@ TEST_F(PasteboardTest, ADamagedStoreAnswersBadPasteboardSyncErrUntilCleared) {
     }
 }
 
+TEST_F(PasteboardTest, AStoreLargerThanTheLimitIsRefusedWithoutReadingIt) {
+    struct Case {
+        const char* what;
+        UInt64 counted;
+        UInt64 fileSize;
+    } cases[] = {
+        {"one byte past the limit", 0, PasteboardFormat::kMaxStoreSize + 1},
+        {"a header counting 2 GiB of records", 2ull << 30, (2ull << 30) + 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = "large";
+        makeStoreFolder();
+        auto header = PasteboardFormat::encodeHeader(Header{42, 1, 7, c.counted});
+        WriteBytes(storeFile(name), Bytes(header.begin(), header.end()));
+        // Holes, not bytes: the file takes no room on the disk.
+        ASSERT_EQ(truncate(storeFile(name).c_str(), static_cast<off_t>(c.fileSize)), 0);
+
+        CFRef<PasteboardRef> pasteboard = OpenPasteboard(name);
+        ItemCount count = 99;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(PasteboardGetItemCount(pasteboard.get(), &count), badPasteboardSyncErr);
+        std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("larger than the 64 MiB a pasteboard may hold"), std::string::npos)
+            << said;
+
+        Fill(pasteboard.get(), kTwoItems);
+        EXPECT_EQ(ReadAll(OpenPasteboard(name).get()), kTwoItems);
+    }
+}
+
+TEST_F(PasteboardTest, APutThatWouldPassTheLimitFailsAndKeepsWhatWasPut) {
+    CFRef<PasteboardRef> pasteboard = OpenPasteboard("full");
+    ASSERT_EQ(PasteboardClear(pasteboard.get()), noErr);
+    const Bytes large(40 << 20, 1);
+    ASSERT_EQ(Put(pasteboard.get(), 1, "public.data", large), noErr);
+    EXPECT_EQ(Put(pasteboard.get(), 2, "public.data", Bytes(30 << 20, 2)), memFullErr);
+    ASSERT_EQ(Put(pasteboard.get(), 3, "public.data", {3}), noErr);
+    PasteboardSynchronize(pasteboard.get());
+    std::vector<ItemContents> items = ReadAll(OpenPasteboard("full").get());
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].flavors[0].data, large);
+    EXPECT_EQ(items[1].id, 3u);
+}
+
 // A writer of many items that dies at any point, before its clear (-1) or after so many puts,
 // leaves the contents that were there before it: never a part of its own.
 TEST_F(PasteboardTest, AWriterKilledMidWayLeavesThePreviousContents) {

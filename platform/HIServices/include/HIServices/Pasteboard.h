@@ -11,9 +11,9 @@
 // released, and then all together. A reader never sees part of a writer's contents, and a
 // writer that dies before it is done leaves the pasteboard as it was.
 //
-// A pasteboard whose stored form is damaged or cannot be read answers badPasteboardSyncErr
-// (said once per reference on standard error); a change that cannot be written answers ioErr
-// (dskFulErr when the disk is full) and leaves the pasteboard as it was.
+// A pasteboard whose stored form is damaged, cannot be read, or is larger than 64 MiB answers
+// badPasteboardSyncErr (said once per reference on standard error); a change that cannot be
+// written answers ioErr (dskFulErr when the disk is full) and leaves the pasteboard as it was.
 #pragma once
 
 #include "CoreFoundation/CFArray.h"
@@ -74,8 +74,9 @@ OSStatus PasteboardCopyItemFlavorData(PasteboardRef inPasteboard, PasteboardItem
 
 // Adds a flavor to the item, making the item when it is new (items keep the order in which
 // they first appeared). notPasteboardOwnerErr unless this reference cleared the pasteboard
-// last; duplicatePasteboardFlavorErr when the item already has that flavor; paramErr for a
-// null item, type or data (promised data is not supported).
+// last; duplicatePasteboardFlavorErr when the item already has that flavor; memFullErr when
+// the pasteboard would grow past 64 MiB; paramErr for a null item, type or data (promised
+// data is not supported).
 OSStatus PasteboardPutItemFlavor(PasteboardRef inPasteboard, PasteboardItemID inItem,
                                  CFStringRef inFlavorType, CFDataRef inData,
                                  PasteboardFlavorFlags inFlags);

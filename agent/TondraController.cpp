@@ -1,5 +1,6 @@
 #include "TondraController.h"
 
+#include "PartialLeftovers.h"
 #include "TondraNotifications.h"
 #include "TondraSettings.h"
 
@@ -77,6 +78,9 @@ void TondraController::awakeFromNib() {
     }
     if (mPanelIcon)
         mPanelIcon->setImage(alertIcon());
+    // An earlier agent killed midway may have left partial items where it was pasting. Messages
+    // that arrive meanwhile wait: they are observed already.
+    PartialLeftovers::sweepRecordedFolders(cutFilesCacheLocation());
     startQuitTimer();
 }
 

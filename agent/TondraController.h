@@ -14,6 +14,8 @@
 //   TondraControllerPrefs.cpp     the preferences window (its message included)
 #pragma once
 
+#include "ReplacedItem.h"
+
 #include "Cocoa/NSData.h"
 #include "Cocoa/NSFileManager.h"
 #include "Cocoa/NSObject.h"
@@ -40,7 +42,9 @@ class TondraController : public NSObject, public NSFileManagerHandler {
     // registration domain of the standard user defaults. Runs once, on the first construction.
     static void initialize();
 
-    // Observes the agent messages, gives the warning panel its icon, starts the quit timer.
+    // Observes the agent messages, gives the warning panel its icon, sweeps the folders pasted
+    // into last of the partial items an interrupted agent left there (PartialLeftovers.h),
+    // starts the quit timer.
     void awakeFromNib() override;
     // The application's delegate method: stops observing every message.
     void applicationWillTerminate(NSNotification* notification);
@@ -68,12 +72,16 @@ class TondraController : public NSObject, public NSFileManagerHandler {
     void movePasteboardFilesSecurelyToDirectory(const NSString& folder);
     void makeAliasesInDirectory(const NSString& folder);
     // path:isSameAsPath: YES only when both paths name existing items and those are one object.
+    // A symbolic link at the end of a path is the link itself: a link is never the same as what
+    // it points to.
     BOOL path(const NSString& path, const NSString& isSameAsPath);
 
     // YES when an item may be created at the path now: nothing is there, or the user agreed to
-    // replace what was there and it was removed. NO after the protected-folder alert, when the
-    // user keeps the existing item, or when it could not be removed.
-    BOOL okayToCreateFileNamed(const NSString& path);
+    // replace what was there and it was set aside into `replaced`, for the caller to settle
+    // once it has pasted (removed on success, put back on failure). NO after the
+    // protected-folder alert, when the user keeps the existing item, or when it could not be
+    // set aside; `replaced` is then empty.
+    BOOL okayToCreateFileNamed(const NSString& path, std::optional<ReplacedItem>& replaced);
 
     // The warning panel's buttons; the icon it shows.
     void dismissWarning(NSButton* sender);
@@ -96,11 +104,13 @@ class TondraController : public NSObject, public NSFileManagerHandler {
     void fileManagerWillProcessPath(NSFileManager& manager, const NSString& path) override;
 
   private:
-    // One pass over the clipboard's items, cut contents cleared as they are read: each item
-    // whose source resolves, is not already in the folder, neither lies inside the existing
-    // item it would replace nor holds it, and may be created there is handed to the action with
-    // its alias data, source path and destination path.
-    using PasteAction = std::function<void(const NSData& aliasData, const NSString& source,
+    // One pass over the clipboard's items, cut contents cleared as they are read, after the
+    // folder was swept of partial items an interrupted agent left there: each item whose
+    // source resolves, is not already in the folder, neither lies inside the existing item it
+    // would replace nor holds it, and may be created there is handed to the action with its
+    // alias data, source path and destination path. The action answers whether the item now
+    // stands at the destination, which settles the item it replaces, if any.
+    using PasteAction = std::function<BOOL(const NSData& aliasData, const NSString& source,
                                            const NSString& destination)>;
     void pasteEachItem(const NSString& folder, const PasteAction& action);
     // The warning panel's question for an existing item of that name: YES to replace it.

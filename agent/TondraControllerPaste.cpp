@@ -2,9 +2,11 @@
 // Every operation reads the clipboard once (cut contents are cleared then, whatever happens to
 // the items), and handles the items in clipboard order: an item already in the folder is left
 // alone, an existing item of the same name is replaced only when the user agrees, and never
-// when it holds the item itself or lies inside it.
+// when it holds the item itself or lies inside it. A replaced item is only set aside while its
+// successor is pasted: it goes for good once the paste succeeded, and is put back otherwise.
 #include "TondraController.h"
 
+#include "PartialLeftovers.h"
 #include "SecureDelete.h"
 
 #include "CarbonCore/Files.h"
@@ -67,10 +69,11 @@ bool FlushVolumeOfFolder(const NSString& folder) {
     return flushed;
 }
 
-// The existing object's own path, links followed, as the File Manager names it.
+// The existing item's own path as the File Manager names it, its folders free of links. A
+// symbolic link is the link: replacing or moving it touches nothing it points to.
 std::optional<std::string> ObjectPath(const NSString& path) {
     FSRef ref{};
-    if (!TDUtilities::getFSRef(path, &ref))
+    if (!TDUtilities::getItemFSRef(path, &ref))
         return std::nullopt;
     std::vector<UInt8> found(PATH_MAX);
     if (FSRefMakePath(&ref, found.data(), static_cast<UInt32>(found.size())) != noErr)
@@ -93,12 +96,14 @@ void NoteFolderChanged(const NSString& folder) {
 BOOL TondraController::path(const NSString& path, const NSString& isSameAsPath) {
     FSRef first{};
     FSRef second{};
-    if (!TDUtilities::getFSRef(path, &first) || !TDUtilities::getFSRef(isSameAsPath, &second))
+    if (!TDUtilities::getItemFSRef(path, &first) ||
+        !TDUtilities::getItemFSRef(isSameAsPath, &second))
         return NO;
     return FSCompareFSRefs(&first, &second) == noErr;
 }
 
 void TondraController::pasteEachItem(const NSString& folder, const PasteAction& action) {
+    PartialLeftovers::sweepBeforePaste(folder, cutFilesCacheLocation());
     std::vector<std::vector<UInt8>> items = Pasteboard_GetFiles(true);
     for (const std::vector<UInt8>& bytes : items) {
         NSData aliasData(reinterpret_cast<const char*>(bytes.data()),
@@ -126,9 +131,12 @@ void TondraController::pasteEachItem(const NSString& folder, const PasteAction& 
             NSLog("Skipped %@: %@, which it would replace, lies inside it.", *source, destination);
             continue;
         }
-        if (!okayToCreateFileNamed(destination))
+        std::optional<ReplacedItem> replaced;
+        if (!okayToCreateFileNamed(destination, replaced))
             continue;
-        action(aliasData, *source, destination);
+        BOOL pasted = action(aliasData, *source, destination);
+        if (replaced)
+            replaced->settle(pasted, this);
     }
 }
 
@@ -137,9 +145,10 @@ void TondraController::copyPasteboardFilesToDirectory(const NSString& folder) {
                                           const NSString& destination) {
         if (!NSFileManager::defaultManager().copyPath(source, destination, this)) {
             NSLog("Unable to copy %@ to %@", source, destination);
-            return;
+            return NO;
         }
         NoteFolderChanged(folder);
+        return YES;
     });
 }
 
@@ -149,12 +158,13 @@ void TondraController::movePasteboardFilesToDirectory(const NSString& folder) {
         CFRef<CFStringRef> comment = CopyFinderComment(source);
         if (!NSFileManager::defaultManager().movePath(source, destination, this)) {
             NSLog("Unable to move %@ to %@", source, destination);
-            return;
+            return NO;
         }
         NoteFolderChanged(stringByDeletingLastPathComponent(source));
         NoteFolderChanged(folder);
         if (comment)
             ApplyFinderComment(destination, comment.get());
+        return YES;
     });
 }
 
@@ -164,16 +174,18 @@ void TondraController::movePasteboardFilesSecurelyToDirectory(const NSString& fo
         NSFileManager& manager = NSFileManager::defaultManager();
         if (!manager.copyPath(source, destination, this)) {
             NSLog("Unable to copy %@ to %@", source, destination);
-            return;
+            return NO;
         }
         NoteFolderChanged(folder);
-        // The source is erased for good: only once its copy is on disk.
+        // The source is erased for good: only once its copy is on disk. The copy stands at the
+        // destination either way.
         if (!FlushVolumeOfFolder(folder)) {
             NSLog("Unable to flush %@ to disk; %@ was copied and not erased.", folder, source);
-            return;
+            return YES;
         }
         if (SecureDelete::securelyRemoveFileAtPath(manager, source, this))
             NoteFolderChanged(stringByDeletingLastPathComponent(source));
+        return YES;
     });
 }
 
@@ -185,8 +197,9 @@ void TondraController::makeAliasesInDirectory(const NSString& folder) {
         std::unique_ptr<RVAlias> alias = RVAlias::aliasWithData(aliasData);
         if (!alias || !alias->writeToFile(destination)) {
             NSLog("Unable to make an alias of %@ at %@", source, destination);
-            return;
+            return NO;
         }
         NoteFolderChanged(folder);
+        return YES;
     });
 }

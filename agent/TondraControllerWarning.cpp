@@ -1,7 +1,9 @@
-// The checks made before anything is created where an item already exists: the user's home,
-// Library and Desktop folders are never replaced (an alert says so); any other item is replaced
-// only when the user says so in the warning panel, and is then removed first.
+// The checks made before anything is created where an item already exists: a protected folder
+// (ProtectedFolders.h) is never replaced (an alert says so); any other item is replaced only
+// when the user says so in the warning panel, and is then set aside until the paste is over.
 #include "TondraController.h"
+
+#include "ProtectedFolders.h"
 
 #include "CarbonCore/Folders.h"
 #include "CarbonCore/MacErrors.h"
@@ -28,20 +30,6 @@ NSString LocalizedString(const char* key) {
     return NSBundle::mainBundle().localizedStringForKey(QString::fromLatin1(key), {}, {});
 }
 
-// Whether the item is the user's home, Library or Desktop folder. Each is looked up afresh,
-// without making it; one that cannot be found matches nothing.
-bool IsProtectedFolder(const FSRef& item) {
-    bool isProtected = false;
-    for (OSType folderType :
-         {kDomainTopLevelFolderType, kDomainLibraryFolderType, kDesktopFolderType}) {
-        FSRef folder{};
-        if (FSFindFolder(kUserDomain, folderType, kDontCreateFolder, &folder) == noErr &&
-            FSCompareFSRefs(&folder, &item) == noErr)
-            isProtected = true;
-    }
-    return isProtected;
-}
-
 void ShowProtectedFolderAlert(const NSString& name) {
     NSAlert alert;
     alert.addButtonWithTitle(QStringLiteral("OK"));
@@ -60,19 +48,22 @@ NSString ReplaceQuestion(const NSString& name) {
 
 } // namespace
 
-BOOL TondraController::okayToCreateFileNamed(const NSString& path) {
-    NSFileManager& manager = NSFileManager::defaultManager();
-    if (!manager.fileExistsAtPath(path))
+BOOL TondraController::okayToCreateFileNamed(const NSString& path,
+                                             std::optional<ReplacedItem>& replaced) {
+    replaced.reset();
+    if (!NSFileManager::defaultManager().fileExistsAtPath(path))
         return YES;
     NSString name = lastPathComponent(path);
     FSRef item{};
-    if (TDUtilities::getFSRef(path, &item) && IsProtectedFolder(item)) {
+    if (TDUtilities::getFSRef(path, &item) &&
+        ProtectedFolders_Contain(ProtectedFolders_Find(), item, nullptr)) {
         ShowProtectedFolderAlert(name);
         return NO;
     }
     if (!userAgreesToReplace(name))
         return NO;
-    return manager.removeFileAtPath(path, this);
+    replaced = ReplacedItem::setAside(path, this);
+    return replaced.has_value();
 }
 
 BOOL TondraController::userAgreesToReplace(const NSString& name) {

@@ -1,7 +1,7 @@
 // How long the agent takes from its launch until it handles its first message, beside what
 // starting any program costs (/bin/true) and what starting a bare Qt program costs (to the end
-// of its first event-loop turn). The plug-in waits 2 seconds after launching the agent before it
-// posts, so the agent's time must stay well below that. Needs a session bus.
+// of its first event-loop turn). The plug-in posts as soon as a launched agent listens, and gives
+// up after 10 seconds, so the agent's time must stay well below that. Needs a session bus.
 #include "Cocoa/NSDistributedNotificationCenter.h"
 
 #include <QApplication>

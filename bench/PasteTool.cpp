@@ -26,9 +26,12 @@ bool StoreOnClipboard(char** items, int count, SInt32 command) {
     if (AECreateList(nullptr, 0, false, &list) != noErr)
         return false;
     bool stored = true;
+    // As the Finder refers to what was clicked: a symbolic link is the link.
     for (int i = 0; i < count && stored; ++i) {
         FSRef ref;
-        stored = FSPathMakeRef(reinterpret_cast<const UInt8*>(items[i]), &ref, nullptr) == noErr &&
+        stored = FSPathMakeRefWithOptions(reinterpret_cast<const UInt8*>(items[i]),
+                                          kFSPathMakeRefDoNotFollowLeafSymlink, &ref,
+                                          nullptr) == noErr &&
                  AEPutPtr(&list, 0, typeFSRef, &ref, sizeof ref) == noErr;
     }
     if (stored)

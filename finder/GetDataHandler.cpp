@@ -9,10 +9,12 @@
 
 namespace {
 
+// The item named: a symbolic link is the link itself.
 OSErr itemReference(const std::string& path, AEDesc* value) {
     FSRef reference;
     if (OSStatus status =
-            FSPathMakeRef(reinterpret_cast<const UInt8*>(path.c_str()), &reference, nullptr))
+            FSPathMakeRefWithOptions(reinterpret_cast<const UInt8*>(path.c_str()),
+                                     kFSPathMakeRefDoNotFollowLeafSymlink, &reference, nullptr))
         return static_cast<OSErr>(status);
     return AECreateDesc(typeFSRef, &reference, sizeof reference, value);
 }

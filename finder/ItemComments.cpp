@@ -3,6 +3,7 @@
 #include "CarbonCore/MacErrors.h"
 
 #include <cerrno>
+#include <sys/stat.h>
 #include <sys/xattr.h>
 #include <vector>
 
@@ -30,6 +31,11 @@ OSErr statusForErrno(int error) {
 
 // The Finder shows a line or a paragraph, not a document; more than this is refused.
 inline constexpr size_t kMaximumCommentBytes = 64 * 1024;
+
+bool isSymbolicLink(const std::string& path) {
+    struct stat facts;
+    return lstat(path.c_str(), &facts) == 0 && S_ISLNK(facts.st_mode);
+}
 
 } // namespace
 
@@ -64,7 +70,10 @@ OSErr writeItemComment(const std::string& path, const std::string& utf8) {
     if (utf8.size() > kMaximumCommentBytes)
         return paramErr;
     if (utf8.empty()) {
-        if (lremovexattr(path.c_str(), kCommentAttributeName) == 0 || errno == ENODATA)
+        // A symbolic link cannot hold a comment (the system refuses the attribute on links), so
+        // it has none to remove.
+        if (lremovexattr(path.c_str(), kCommentAttributeName) == 0 || errno == ENODATA ||
+            (errno == EPERM && isSymbolicLink(path)))
             return noErr;
         return statusForErrno(errno);
     }

@@ -1,5 +1,6 @@
 // The context of a contextual click on some items, as the host hands it to the plug-ins: a
-// descriptor list of file references, one per item, in the order given.
+// descriptor list of file references, one per item, in the order given. A symbolic link among
+// them is referred to itself, not what it points to.
 #pragma once
 
 #include "OwnedDesc.h"

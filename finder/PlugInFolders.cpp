@@ -1,6 +1,7 @@
 #include "PlugInFolders.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -13,6 +14,24 @@ std::vector<std::string> plugInFoldersFor(const CommandLine& line) {
         folders.push_back(std::string(home) + "/Library/Contextual Menu Items");
     folders.push_back(TONDRA_BUILD_PLUGINS_DIR);
     return folders;
+}
+
+bool plugInFolderOptionIsUsable(const CommandLine& line) {
+    if (!line.plugInFolder)
+        return true;
+    const char* folder = line.plugInFolder->c_str();
+    std::error_code error;
+    std::filesystem::file_status status = std::filesystem::status(*line.plugInFolder, error);
+    if (status.type() == std::filesystem::file_type::directory)
+        return true;
+    if (status.type() == std::filesystem::file_type::not_found)
+        std::fprintf(stderr, "finder: the plug-in folder %s is missing\n", folder);
+    else if (error)
+        std::fprintf(stderr, "finder: the plug-in folder %s cannot be reached: %s\n", folder,
+                     error.message().c_str());
+    else
+        std::fprintf(stderr, "finder: the plug-in folder %s is not a folder\n", folder);
+    return false;
 }
 
 std::vector<std::string> plugInBundlesIn(const std::string& folder) {

@@ -10,6 +10,11 @@
 // PlugIns folder of this build.
 std::vector<std::string> plugInFoldersFor(const CommandLine& line);
 
+// Whether the folder named by --plugins, if any, is there to search. When it is not, says so on
+// standard error: a folder that is missing or no folder would otherwise look like a folder
+// holding no plug-ins.
+bool plugInFolderOptionIsUsable(const CommandLine& line);
+
 // The bundles (folders named *.plugin) directly inside folder, sorted by name; nothing when the
 // folder is missing or unreadable.
 std::vector<std::string> plugInBundlesIn(const std::string& folder);

@@ -3,6 +3,7 @@
 #include "CommandLine.h"
 #include "DisplayPresence.h"
 #include "FinderCommands.h"
+#include "PlugInFolders.h"
 #include "Usage.h"
 
 #include <cstdio>
@@ -24,6 +25,8 @@ int main(int argc, char** argv) {
     case CommandLine::Request::Command:
         break;
     }
+    if (!plugInFolderOptionIsUsable(line))
+        return kExitFailure;
 
     if (line.command.empty()) {
         if (displayIsPresent())

@@ -5,15 +5,18 @@
 #include "CarbonCore/Files.h"
 #include "CoreFoundation/CFString.h"
 
-// Makes sure the agent runs, launching it and waiting 2 seconds when it does not, then posts
-// the agent message name with target's POSIX path as its object (no object when target is
-// null). The message is dropped when the agent still does not run, or the path cannot be made.
+// Posts the agent message name with target's POSIX path as its object (no object when target
+// is null), once an agent of this login session observes that message: when none does, the
+// agent is launched and the post waits until it observes, 10 seconds at most. A message that
+// cannot reach an agent (no session bus, a failed launch, no agent observing by the deadline)
+// is dropped with a line on standard output that names it; one whose path cannot be made is
+// dropped silently.
 void Agent_TickleForTarget(const FSRef* target, CFStringRef name);
 
-// Launches the agent for a message (kLSLaunchNoParams). Answers whether the launch request
-// succeeded.
+// Launches the agent for a message (kLSLaunchNoParams); Launch Services starts none when one
+// runs in this login session already. Answers whether the launch request succeeded.
 Boolean Agent_Launch();
 
-// Cut and Copy: launches the agent (kLSLaunchDefaults) when it does not run, without waiting.
-// Prints "Unable to launch TondraAgent." when the launch fails.
+// Cut and Copy: launches the agent (kLSLaunchDefaults) when it does not run in this login
+// session, without waiting. Prints "Unable to launch TondraAgent." when the launch fails.
 void Agent_StartIfNotRunning();

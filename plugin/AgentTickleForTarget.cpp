@@ -1,20 +1,42 @@
 #include "AgentLaunch.h"
-#include "ProcessIsRunningWithBundleID.h"
-
-#include "TondraMessages.h"
 
 #include "CoreFoundation/CFNotificationCenter.h"
 #include "CoreFoundation/CFURL.h"
 
-#include <unistd.h>
+#include <chrono>
+#include <cstdio>
+#include <thread>
 
 namespace {
 
-// How long a freshly launched agent gets to start observing its messages.
-constexpr unsigned kLaunchWaitSeconds = 2;
+using Clock = std::chrono::steady_clock;
 
-Boolean agentIsRunning() {
-    return ProcessIsRunningWithBundleID(CFSTR(kTondraAgentBundleIDName), nullptr);
+// How long a launched agent gets to start observing its messages. A start takes well under a
+// second on an idle machine, and several on a loaded one.
+constexpr int kListeningDeadlineSeconds = 10;
+constexpr auto kListeningPollInterval = std::chrono::milliseconds(20);
+
+// Whether an agent observes the message on this session's bus now: only such an agent hears a
+// message posted now, as the bus keeps nothing for later.
+Boolean agentListens(CFNotificationCenterRef center, CFStringRef name) {
+    return _CFNotificationCenterIsObserved(center, name);
+}
+
+Boolean waitUntilAgentListens(CFNotificationCenterRef center, CFStringRef name) {
+    Clock::time_point deadline = Clock::now() + std::chrono::seconds(kListeningDeadlineSeconds);
+    while (!agentListens(center, name)) {
+        if (Clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(kListeningPollInterval);
+    }
+    return true;
+}
+
+// The message is lost: the user's command does nothing, so the reason is at least printed.
+void reportNotSent(const char* reason, CFStringRef name) {
+    char text[256] = "";
+    CFStringGetCString(name, text, sizeof text, kCFStringEncodingUTF8);
+    std::printf("%s: %s not sent.\n", reason, text);
 }
 
 // The POSIX path of the reference; null when it cannot be made.
@@ -30,15 +52,25 @@ CFStringRef copyPath(const FSRef* target) {
 } // namespace
 
 void Agent_TickleForTarget(const FSRef* target, CFStringRef name) {
-    if (!agentIsRunning()) {
-        Agent_Launch();
-        sleep(kLaunchWaitSeconds);
-    }
-    if (!agentIsRunning())
-        return;
     CFNotificationCenterRef center = CFNotificationCenterGetDistributedCenter();
-    if (!center)
+    if (!center) {
+        reportNotSent("No session bus to reach TondraAgent", name);
         return;
+    }
+    if (!agentListens(center, name)) {
+        if (!Agent_Launch()) {
+            reportNotSent("Unable to launch TondraAgent", name);
+            return;
+        }
+        if (!waitUntilAgentListens(center, name)) {
+            char reason[80];
+            std::snprintf(reason, sizeof reason,
+                          "TondraAgent did not start listening within %d seconds",
+                          kListeningDeadlineSeconds);
+            reportNotSent(reason, name);
+            return;
+        }
+    }
     CFStringRef path = nullptr;
     if (target) {
         path = copyPath(target);

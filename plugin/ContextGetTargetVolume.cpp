@@ -7,7 +7,7 @@
 
 FSVolumeRefNum Context_GetTargetVolume(const AEDesc* context) {
     FSRef destination = {};
-    if (Context_ExtractTargetFolder(context, &destination) != noErr)
+    if (Context_ExtractPasteFolder(context, &destination) != noErr)
         return 0;
     FSCatalogInfo info = {};
     if (OSErr status =

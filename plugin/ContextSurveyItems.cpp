@@ -1,3 +1,4 @@
+#include "ContextExtractTargetFolder.h"
 #include "SelectionAnalysis.h"
 
 #include "CarbonCore/MacErrors.h"
@@ -11,6 +12,12 @@ bool isPackage(const FSRef& directory) {
     LSItemInfoRecord info = {};
     LSCopyItemInfoForRef(&directory, kLSRequestBasicFlagsOnly, &info);
     return info.flags & kLSItemInfoIsPackage;
+}
+
+// A symbolic link that leads to a folder, which a paste on the link goes into.
+bool leadsToFolder(const FSRef& item) {
+    FSRef folder = {};
+    return Link_GetFolder(item, &folder) && !isPackage(folder);
 }
 
 } // namespace
@@ -38,13 +45,18 @@ SelectionSurvey Context_SurveyItems(const AEDesc* context) {
             return survey;
         }
         if (!(info.nodeFlags & kFSNodeIsDirectoryMask) || isPackage(item)) {
-            ++survey.files;
+            // Alone, a link to a folder is a place to paste into; it is never protected, as
+            // cutting it moves the link alone.
+            if (count == 1 && leadsToFolder(item))
+                ++survey.folders;
+            else
+                ++survey.files;
             continue;
         }
         ++survey.folders;
         if (!protectedFolders)
             protectedFolders = ProtectedFolders_Find();
-        if (ProtectedFolders_Contain(*protectedFolders, item))
+        if (ProtectedFolders_Contain(*protectedFolders, item, &info))
             ++survey.protectedFolders;
         if (info.parentDirID == fsRtParID) {
             survey.readable = false;

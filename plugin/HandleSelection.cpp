@@ -12,10 +12,11 @@
 
 namespace {
 
-// Paste, Paste Securely and Paste Alias: the message goes to the context's single item.
+// Paste, Paste Securely and Paste Alias: the message goes to the context's single item, or to
+// the folder it leads to when it is a symbolic link.
 void pasteInto(const AEDesc* context, CFStringRef name) {
     FSRef destination = {};
-    if (Context_ExtractTargetFolder(context, &destination) != noErr)
+    if (Context_ExtractPasteFolder(context, &destination) != noErr)
         return;
     Agent_TickleForTarget(&destination, name);
 }

@@ -3,13 +3,15 @@
 #pragma once
 
 #include "CommandAvailability.h"
+#include "ProtectedFolders.h"
 
 #include "AE/AEDataModel.h"
 #include "CarbonCore/Files.h"
 
 // The commands the context allows: Cut and Copy for a selection of files and folders (Copy
-// alone when it holds one of the user's protected folders), the paste commands the clipboard
-// allows when the context is a single volume, the Finder's insertion location or one folder.
+// alone when it holds a protected folder, ProtectedFolders.h), the paste commands the clipboard
+// allows when the context is a single volume, the Finder's insertion location or one folder
+// (or one symbolic link that leads to a folder: the paste goes into that folder).
 // Nothing for a selection holding a volume root or an item that cannot be read.
 CommandAvailability Context_GetAvailability(const AEDesc* context);
 
@@ -23,21 +25,12 @@ bool Context_IsInsertionLocation(const AEDesc* context);
 struct SelectionSurvey {
     bool readable = true; // false: an item could not be read, or a volume root was among them
     long files = 0;       // plain files and packages
-    long folders = 0;     // directories that are not packages
+    long folders = 0;     // directories that are not packages; a lone link to one too
     long protectedFolders = 0;
 };
 
 // Counts the kinds of the context's items. A context that is not a list holds no items.
 SelectionSurvey Context_SurveyItems(const AEDesc* context);
-
-// The user's home, Library and Desktop folders, which may be copied but never cut. A folder
-// that cannot be found is left out; none is made.
-struct ProtectedFolders {
-    FSRef folders[3] = {};
-    int count = 0;
-};
-ProtectedFolders ProtectedFolders_Find();
-bool ProtectedFolders_Contain(const ProtectedFolders& protectedFolders, const FSRef& folder);
 
 // The paste commands the private clipboard allows on the context's single item.
 CommandAvailability Pasteboard_GetPasteAvailability(const AEDesc* context);
@@ -48,5 +41,6 @@ bool SecureRemovalTool_Exists();
 // The volume of the first item on the clipboard, or 0 when it cannot be determined.
 FSVolumeRefNum Pasteboard_GetFirstItemVolume();
 
-// The volume of the context's single item, or 0 when it cannot be determined.
+// The volume of the folder a paste on the context goes into (Context_ExtractPasteFolder), or 0
+// when it cannot be determined.
 FSVolumeRefNum Context_GetTargetVolume(const AEDesc* context);

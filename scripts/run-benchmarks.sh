@@ -3,8 +3,8 @@
 # own reports, then a table that compares, for each benchmark run at several sizes, the time at
 # the largest size with the time at the size below it: a cost that grows linearly with the size
 # gives a time ratio close to the size ratio. Then the file manager and the agent's paste
-# operations against cp -a and mv, and the agent's cold start against the plug-in's launch
-# wait. It ends with one table of every ratio measured in this run, each figure beside its
+# operations against cp -a and mv, and the agent's cold start against the plug-in's deadline
+# for a launched agent. It ends with one table of every ratio measured in this run, each figure beside its
 # baseline (Markdown, as docs/benchmarks.md has it).
 # Benchmarks of fixed size compared with a named baseline are listed in BASELINES below.
 set -euo pipefail
@@ -54,7 +54,7 @@ UNITS = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}
 # (its name) or a fixed figure in microseconds.
 BASELINES = {
     "AgentStartBenchmark/BM_AgentLaunchToFirstMessage": [
-        ("the plug-in's 2 s wait after a launch", 2e6),
+        ("the plug-in's 10 s deadline for a launched agent", 10e6),
         ("a bare Qt program's start and end", "AgentStartBenchmark/BM_ProgramStartAndEnd/BareQtProgram"),
     ],
 }

@@ -16,6 +16,7 @@ export XDG_RUNTIME_DIR="$scratch/runtime"
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS="suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/tests/lsan-suppressions.txt:print_suppressions=0"
 export TONDRA_BUILD_DIR="$build"
 
 exec dbus-run-session -- ctest --test-dir "$build" --output-on-failure -j2 "${@:2}"

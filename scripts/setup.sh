@@ -1,18 +1,52 @@
 #!/usr/bin/env bash
-# Installs, from Debian's packages, whatever the build, the tests and the benchmarks need and the
-# machine lacks. Does nothing when everything is present.
+# Installs, from Debian 12's packages, whatever the build, the tests, the benchmarks, the main
+# job and the scripts need and the machine lacks. Does nothing when everything is present.
+# Each package is here for the reason beside it; scripts/fresh-machine-check.sh proves the list
+# on a Debian root that has none of them.
 set -euo pipefail
 
 packages=(
-    cmake ninja-build g++ pkg-config clang-format
-    qt6-base-dev qt6-tools-dev libqt6opengl6-dev libgl-dev
-    libsystemd-dev libplist-dev
-    dbus dbus-daemon dbus-bin
-    libgtest-dev libgmock-dev libbenchmark-dev
-    secure-delete icnsutils xvfb xauth
-    hicolor-icon-theme adwaita-icon-theme
-    python3 debianutils
+    # The build
+    cmake                # configures and builds; ctest runs the tests
+    ninja-build          # the generator ./tondra configures with
+    g++                  # the C++20 compiler, with the address and undefined-behaviour sanitizers
+    pkg-config           # pkg_check_modules: libplist-2.0, libsystemd
+    qt6-base-dev         # CMake package Qt6 (Core, Gui, Widgets); the offscreen and xcb platforms
+    qt6-tools-dev        # CMake package Qt6UiTools: the interface files loaded at run time
+    libqt6opengl6-dev    # CMake package Qt6OpenGL, which Qt6UiTools needs (only recommended)
+    libsystemd-dev       # pkg-config module libsystemd: sd-bus, the Apple Events' transport
+    libplist-dev         # pkg-config module libplist-2.0: property lists
+    libgtest-dev         # CMake package GTest
+    libgmock-dev         # GTest::gmock: the tests' matchers
+    libbenchmark-dev     # CMake package benchmark: bench/ is part of every build
+    # Programs the tests, the main job and the scripts run
+    dbus-daemon          # the session buses the tests start; dbus-run-session's bus
+    dbus-bin             # dbus-run-session (run-tests.sh, demo.sh, ...), dbus-send (demo.sh)
+    xvfb                 # Xvfb: the Finder window tests' display; xvfb-run (screenshot scripts)
+    xauth                # xvfb-run's authority file (only recommended by xvfb)
+    x11-utils            # xwininfo (command-screenshots.sh)
+    procps               # pgrep (command-screenshots.sh)
+    secure-delete        # srm: Paste Securely, and the tests that check it
+    icnsutils            # icns2png: the tests read back the icon families written
+    python3              # demo.sh, the benchmark scripts; the tests' plist reader (plistlib)
+    debianutils          # /usr/bin/which: the plug-in looks for srm with it
+    # Files the tests read
+    adwaita-icon-theme   # the icons of IconServices, first theme looked in
+    hicolor-icon-theme   # the fallback theme of IconServices
+    # Developers
+    clang-format         # formats every changed file (.clang-format)
+    # The fuzzers (scripts/fuzz.sh, run by ./tondra test)
+    clang                # the fuzzers' compiler: libFuzzer comes with clang only
+    libclang-rt-14-dev   # libFuzzer and clang's sanitizer runtimes (only recommended by clang)
 )
+
+fail() {
+    echo "setup: $*" >&2
+    exit 1
+}
+
+command -v dpkg-query >/dev/null ||
+    fail "no dpkg here: the set-up is for Debian 12; install the packages in scripts/setup.sh by hand"
 
 missing=()
 for package in "${packages[@]}"; do
@@ -24,10 +58,36 @@ if ((${#missing[@]} == 0)); then
     exit 0
 fi
 
-echo "setup: installing ${missing[*]}"
 sudo_cmd=()
 if [[ $(id -u) -ne 0 ]]; then
+    command -v sudo >/dev/null ||
+        fail "these packages are missing: ${missing[*]}
+Installing them needs root, and sudo is not installed. As root, run
+    apt-get update && apt-get install --no-install-recommends ${missing[*]}
+then run this command again."
     sudo_cmd=(sudo)
 fi
-"${sudo_cmd[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+
+echo "setup: installing ${missing[*]}"
+"${sudo_cmd[@]}" apt-get update -qq ||
+    fail "\`${sudo_cmd[*]:+${sudo_cmd[*]} }apt-get update\` failed (its lines above say why).
+Check the network and the package sources in /etc/apt/sources.list and /etc/apt/sources.list.d/
+(Debian 12, bookworm, with its main component), then run this command again."
+
+unknown=()
+for package in "${missing[@]}"; do
+    candidate=$(apt-cache policy "$package" 2>/dev/null | awk '$1 == "Candidate:" { print $2 }')
+    [[ -n $candidate && $candidate != "(none)" ]] || unknown+=("$package")
+done
+((${#unknown[@]} == 0)) ||
+    fail "the package sources offer nothing to install for: ${unknown[*]}
+The list in scripts/setup.sh is for Debian 12 (bookworm) with its main component. Check apt's
+warnings above (a source that could not be reached) and the package sources in
+/etc/apt/sources.list and /etc/apt/sources.list.d/; on another release, find the package that
+provides the same files (apt-cache search) and correct the list."
+
+"${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive \
+    apt-get install -y -qq --no-install-recommends "${missing[@]}" ||
+    fail "installing ${missing[*]} failed (apt-get's lines above say why).
+If another package manager holds dpkg's lock, wait for it to finish; after an interrupted
+installation, run \`${sudo_cmd[*]:+${sudo_cmd[*]} }dpkg --configure -a\`. Then run this command again."

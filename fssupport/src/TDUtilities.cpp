@@ -30,6 +30,12 @@ BOOL getFSRef(const NSString& path, FSRef* ref) {
     return FSPathMakeRef(reinterpret_cast<const UInt8*>(bytes.constData()), ref, nullptr) == noErr;
 }
 
+BOOL getItemFSRef(const NSString& path, FSRef* ref) {
+    QByteArray bytes = fileSystemRepresentation(path);
+    return FSPathMakeRefWithOptions(reinterpret_cast<const UInt8*>(bytes.constData()),
+                                    kFSPathMakeRefDoNotFollowLeafSymlink, ref, nullptr) == noErr;
+}
+
 BOOL getPascalString(const NSString& string, StringPtr buffer, SInt16 length) {
     CFRef<CFStringRef> cfString = CFStringFromNSString(string);
     return cfString &&

@@ -154,11 +154,28 @@ std::string hex(const std::string& text) {
     return QByteArray::fromStdString(text).toHex().toStdString();
 }
 
+const char* const kAsAnotherUser = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+
+// Whether the other user can start the peer where the build put it: every folder above the
+// program and its libraries must let that user in, which root's own home, for one, does not.
+bool anotherUserCanRunThePeer() {
+    std::string command = std::string(kAsAnotherUser) + TONDRA_NOTIFICATION_PEER + " center";
+    FILE* peer = popen(command.c_str(), "r");
+    if (!peer)
+        return false;
+    char answer[16] = {};
+    bool answered = std::fgets(answer, sizeof answer, peer) != nullptr;
+    pclose(peer);
+    return answered;
+}
+
 } // namespace
 
 TEST(AgentProcessTest, MessagesFromOtherUsersAreIgnoredEvenWhereTheBusAdmitsThem) {
     if (geteuid() != 0 || access("/usr/bin/setpriv", X_OK) != 0)
         GTEST_SKIP() << "posting as another user needs root and setpriv";
+    if (!anotherUserCanRunThePeer())
+        GTEST_SKIP() << "another user cannot run " TONDRA_NOTIFICATION_PEER " from where it is";
     BusAdmittingEveryone bus;
     ASSERT_TRUE(bus.start());
     // This process and the agent both meet on that bus.
@@ -169,8 +186,7 @@ TEST(AgentProcessTest, MessagesFromOtherUsersAreIgnoredEvenWhereTheBusAdmitsThem
 
     // The other user's peer stays on the bus a while after posting, so it can be identified.
     std::string command = "(echo post " + hex("com.zindor.TondraAgent.CopyFiles") + " x" +
-                          hex("from-another-user") +
-                          "; sleep 1) | setpriv --reuid=65534 --regid=65534 --clear-groups " +
+                          hex("from-another-user") + "; sleep 1) | " + kAsAnotherUser +
                           TONDRA_NOTIFICATION_PEER;
     FILE* peer = popen(command.c_str(), "r");
     ASSERT_NE(peer, nullptr);

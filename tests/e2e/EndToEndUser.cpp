@@ -1,6 +1,7 @@
 #include "EndToEndUser.h"
 #include "ChildProgram.h"
 
+#include "CoreFoundation/CFCppSupport.h"
 #include "CoreFoundation/CFNotificationCenter.h"
 #include "CoreFoundation/CFString.h"
 
@@ -18,12 +19,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kCommentAttribute = "user.xdg.comment";
-
-std::string agentProgram() {
-    return buildDirectoryOfTests() +
-           "/PlugIns/TondraCM.plugin/Contents/Resources/TondraAgent.app/Contents/MacOS/"
-           "TondraAgent";
-}
 
 std::optional<std::string> environmentVariable(const char* name) {
     const char* value = std::getenv(name);
@@ -149,7 +144,7 @@ EndToEndUser::Outcome EndToEndUser::menu(const std::vector<fs::path>& items) {
 
 std::vector<pid_t> EndToEndUser::runningAgents() const {
     std::error_code error;
-    fs::path program = fs::canonical(agentProgram(), error);
+    fs::path program = fs::canonical(builtAgentProgram(), error);
     std::string ownHome = "HOME=" + mHome.string();
     std::vector<pid_t> agents;
     for (const fs::directory_entry& entry : fs::directory_iterator("/proc", error)) {
@@ -169,18 +164,31 @@ std::vector<pid_t> EndToEndUser::runningAgents() const {
 }
 
 bool EndToEndUser::waitUntilAgentListens() {
-    CFNotificationCenterRef center = CFNotificationCenterGetDistributedCenter();
-    if (!center)
-        return false;
+    std::string question = "listening? " + std::to_string(++mListeningQuestions);
+    std::string logged = "\"" + question + "\"";
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < deadline) {
-        CFNotificationCenterPostNotification(center, CFSTR("com.zindor.TondraAgent.MoveFiles"),
-                                             CFSTR("listening?"), nullptr, true);
-        if (eventually([this] { return log().find("\"listening?\"") != std::string::npos; },
+        if (!post("com.zindor.TondraAgent.MoveFiles", question))
+            return false;
+        if (eventually([&] { return log().find(logged) != std::string::npos; },
                        std::chrono::milliseconds(500)))
             return true;
     }
     return false;
+}
+
+bool EndToEndUser::post(const std::string& message, const std::string& object) {
+    CFNotificationCenterRef center = CFNotificationCenterGetDistributedCenter();
+    if (!center)
+        return false;
+    CFRef<CFStringRef> name(
+        CFStringCreateWithCString(nullptr, message.c_str(), kCFStringEncodingUTF8));
+    CFRef<CFStringRef> text(
+        CFStringCreateWithCString(nullptr, object.c_str(), kCFStringEncodingUTF8));
+    if (!name || !text)
+        return false;
+    CFNotificationCenterPostNotification(center, name.get(), text.get(), nullptr, true);
+    return true;
 }
 
 std::string EndToEndUser::log() const {
@@ -193,6 +201,22 @@ void EndToEndUser::answer(const std::string& line) {
 
 std::string EndToEndUser::shownWindows() const {
     return readText(mAutomation / "shown.jsonl");
+}
+
+OtherVolumeFolder::OtherVolumeFolder() {
+    std::string pattern = "/dev/shm/tondra-e2e.XXXXXX";
+    mPath = mkdtemp(pattern.data());
+}
+
+OtherVolumeFolder::~OtherVolumeFolder() {
+    std::error_code ignored;
+    fs::remove_all(mPath, ignored);
+}
+
+std::string builtAgentProgram() {
+    return buildDirectoryOfTests() +
+           "/PlugIns/TondraCM.plugin/Contents/Resources/TondraAgent.app/Contents/MacOS/"
+           "TondraAgent";
 }
 
 bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds deadline) {

@@ -46,8 +46,12 @@ class EndToEndUser {
     // The agent processes of the build that run now.
     std::vector<pid_t> runningAgents() const;
     // Waits until the one running agent observes its messages (it logs an ignored message
-    // this process posts). Answers whether it did in time.
+    // this process posts, a new one on each call, so that an agent started anew is waited for
+    // too). Answers whether it did in time.
     bool waitUntilAgentListens();
+    // Posts an agent message ("com.zindor.TondraAgent.CopyFiles"), with that object, on the
+    // session's notification center as the plug-in posts it. Answers whether it was posted.
+    bool post(const std::string& message, const std::string& object);
 
     // The agent's log so far.
     std::string log() const;
@@ -63,11 +67,29 @@ class EndToEndUser {
     std::filesystem::path mLogFile;
     std::vector<std::pair<std::string, std::optional<std::string>>> mSavedEnvironment;
     std::unique_ptr<RunningFinder> mFinder;
+    int mListeningQuestions = 0;
+};
+
+// A folder on another volume than the home folder (/dev/shm), removed with everything in it at
+// the end.
+class OtherVolumeFolder {
+  public:
+    OtherVolumeFolder();
+    ~OtherVolumeFolder();
+    OtherVolumeFolder(const OtherVolumeFolder&) = delete;
+    OtherVolumeFolder& operator=(const OtherVolumeFolder&) = delete;
+    const std::filesystem::path& path() const { return mPath; }
+
+  private:
+    std::filesystem::path mPath;
 };
 
 // Asks condition every 20 ms until it holds or the deadline passes; its last answer.
 bool eventually(const std::function<bool()>& condition,
                 std::chrono::milliseconds deadline = std::chrono::seconds(30));
+
+// The agent program inside the build's plug-in bundle.
+std::string builtAgentProgram();
 
 std::string readText(const std::filesystem::path& file);
 // The item's Finder comment (its user.xdg.comment attribute), empty when it has none.

@@ -11,23 +11,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A folder on another volume than the home folder, removed with everything in it at the end.
-class OtherVolumeFolder {
-  public:
-    OtherVolumeFolder() {
-        std::string pattern = "/dev/shm/tondra-e2e.XXXXXX";
-        mPath = mkdtemp(pattern.data());
-    }
-    ~OtherVolumeFolder() {
-        std::error_code ignored;
-        fs::remove_all(mPath, ignored);
-    }
-    const fs::path& path() const { return mPath; }
-
-  private:
-    fs::path mPath;
-};
-
 bool offers(const EndToEndUser::Outcome& menu, const std::string& title) {
     return menu.out.find(title + "\t") != std::string::npos;
 }

@@ -19,6 +19,9 @@ TEST(FinderCommandLineTest, AnswersHelpVersionAndMisuse) {
         {{"--bogus", "plugins"}, 2, "unknown option --bogus"},
         {{"--plugins"}, 2, "--plugins needs a folder"},
         {{"plugins", "extra"}, 2, "plugins takes no arguments"},
+        {{"--plugins", "/nonexistent", "plugins"}, 1, "plug-in folder /nonexistent is missing"},
+        {{"--plugins", "/nonexistent", "menu", "/"}, 1, "plug-in folder /nonexistent is missing"},
+        {{"--plugins", "/dev/null", "plugins"}, 1, "plug-in folder /dev/null is not a folder"},
     };
     ScratchFolder home;
     for (const Case& c : cases) {

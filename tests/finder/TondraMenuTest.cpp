@@ -281,6 +281,36 @@ TEST_F(TondraMenuTest, ADamagedClipboardReadsAsEmptyWithALineAndTheMenuShowsTheR
     }
 }
 
+TEST_F(TondraMenuTest, NeverOffersToCutAFolderThatHoldsTheUsersOwn) {
+    // The Desktop, moved by the user's folder settings into another folder of the home.
+    m_scratch.makeFolder("Home/Stuff/Desk");
+    m_scratch.write("Home/.config/user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME/Stuff/Desk\"\n");
+    save("XDG_CONFIG_HOME");
+    setenv("XDG_CONFIG_HOME", (m_home + "/.config").c_str(), 1);
+    const std::string copyOnly =
+        commands({{"Copy", 1002}, {"Paste", 1003}, {"Paste Alias", 1005}, {"Copy To", 1007}});
+    struct Case {
+        const char* what;
+        std::string folder;
+    };
+    const Case cases[] = {
+        {"the folder holding the home folder", m_scratch.path()},
+        {"the folder holding the relocated Desktop", m_home + "/Stuff"},
+        {"the relocated Desktop", m_home + "/Stuff/Desk"},
+    };
+    fill(Clipboard::Copied);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FinderResult result = runFinder({"--window", m_window, "menu", c.folder}, m_home);
+        EXPECT_EQ(result.exitStatus, 0) << result.err;
+        EXPECT_EQ(result.out, copyOnly);
+    }
+    // The folder that held the Desktop before the settings moved it is any folder now.
+    FinderResult result = runFinder({"--window", m_window, "menu", m_home + "/Desktop"}, m_home);
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_NE(result.out.find("Cut\t1001"), std::string::npos) << result.out;
+}
+
 TEST_F(TondraMenuTest, ShowsTheFlatMenuWhenTheAgentSaysSo) {
     m_scratch.write("Home/Library/Preferences/com.zindor.TondraAgent.plist",
                     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n"

@@ -34,6 +34,28 @@ TEST(AliasData, PathsMakeRecordsThatResolveBackToThem) {
     }
 }
 
+// A record made from a link's path is the link's: it resolves to the link, never to what the
+// link points to, whether that is a file, a folder or nothing.
+TEST(AliasData, ALinksPathMakesARecordOfTheLink) {
+    for (const char* linkText : {"file", "folder", "nothing"}) {
+        SCOPED_TRACE(linkText);
+        ScratchFolder scratch;
+        scratch.makeFile("file", "x");
+        scratch.makeFolder("folder");
+        std::string link = scratch.path("link");
+        std::filesystem::create_symlink(linkText, link);
+
+        std::optional<NSData> record = pathToAliasInData(Q(link));
+        ASSERT_TRUE(record);
+        EXPECT_EQ(aliasInDataToPath(*record), Q(link));
+        EXPECT_EQ(aliasInDataToPathFlags(*record, kResolveAliasTryFileIDFirst), Q(link));
+        std::string moved = scratch.makeFolder("elsewhere") + "/moved";
+        std::filesystem::rename(link, moved);
+        EXPECT_EQ(aliasInDataToPath(*record), Q(moved));
+        EXPECT_EQ(aliasInDataToPathFlags(*record, kResolveAliasTryFileIDFirst), Q(moved));
+    }
+}
+
 TEST(AliasData, RecordsFollowTheirItemWhenItMoves) {
     ScratchFolder scratch;
     std::string before = scratch.makeFile("before");

@@ -40,6 +40,44 @@ TEST(TDUtilities, PathsAndURLsGiveReferencesToExistingItemsOnly) {
     EXPECT_FALSE(TDUtilities::getFSRef(NSURL(), &none));
 }
 
+// A path's reference follows a final symbolic link; an item's reference and a URL's name the
+// link itself, which need not lead anywhere.
+TEST(TDUtilities, OnlyAPathsReferenceFollowsAFinalLink) {
+    struct Case {
+        const char* what;
+        const char* linkText;
+        const char* leadsTo; // nothing for a dangling link
+    };
+    const Case cases[] = {
+        {"a link to a file", "file.txt", "file.txt"},
+        {"a link to a folder", "folder", "folder"},
+        {"a dangling link", "nothing", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchFolder scratch;
+        scratch.makeFile("file.txt", "x");
+        scratch.makeFolder("folder");
+        std::string link = scratch.path("link");
+        std::filesystem::create_symlink(c.linkText, link);
+
+        FSRef followed{};
+        ASSERT_EQ(bool(TDUtilities::getFSRef(Q(link), &followed)), c.leadsTo != nullptr);
+        if (c.leadsTo) {
+            EXPECT_EQ(pathOfURL(*TDUtilities::URLWithFSRef(&followed)), Q(scratch.path(c.leadsTo)));
+        }
+        FSRef item{};
+        ASSERT_TRUE(TDUtilities::getItemFSRef(Q(link), &item));
+        EXPECT_EQ(pathOfURL(*TDUtilities::URLWithFSRef(&item)), Q(link));
+        FSRef fromURL{};
+        ASSERT_TRUE(TDUtilities::getFSRef(fileURLWithPath(Q(link)), &fromURL));
+        EXPECT_EQ(FSCompareFSRefs(&fromURL, &item), noErr);
+    }
+    FSRef none{};
+    EXPECT_FALSE(TDUtilities::getItemFSRef(Q("/no/such/item"), &none));
+    EXPECT_FALSE(TDUtilities::getItemFSRef(NSString(), &none));
+}
+
 TEST(TDUtilities, ReferencesGiveTheItemsURLWhereverItIsNow) {
     ScratchFolder scratch;
     std::string file = scratch.makeFile("before");

@@ -17,6 +17,10 @@ namespace TDUtilities {
 // followed); NO when there is none.
 BOOL getFSRef(const NSString& path, FSRef* ref);
 
+// Fills *ref for the item the POSIX path names itself: a symbolic link in the last component is
+// the link, dangling or not, never what it points to. NO when there is no such item.
+BOOL getItemFSRef(const NSString& path, FSRef* ref);
+
 // -[NSString getPascalString:length:]. Writes the string as a Pascal string in Mac Roman into a
 // buffer of `length` bytes, length byte included; NO when it doesn't convert or doesn't fit.
 BOOL getPascalString(const NSString& string, StringPtr buffer, SInt16 length);
@@ -24,7 +28,8 @@ BOOL getPascalString(const NSString& string, StringPtr buffer, SInt16 length);
 // +[NSURL URLWithFSRef:]. The file URL of the referenced item's current path, or nothing.
 std::optional<NSURL> URLWithFSRef(const FSRef* ref);
 
-// -[NSURL getFSRef:]. YES and *ref filled when the file URL names an existing item.
+// -[NSURL getFSRef:]. YES and *ref filled when the file URL names an existing item (a symbolic
+// link is the link itself).
 BOOL getFSRef(const NSURL& url, FSRef* ref);
 
 // -[NSURL finderInfoFlags:type:creator:]. Reads the item's Finder flags, type and creator into

@@ -3,6 +3,7 @@
 #include "Coercion.h"
 #include "Container.h"
 #include "ScopedDesc.h"
+#include "WellFormed.h"
 
 #include "CarbonCore/MacErrors.h"
 #include "CarbonCore/MacMemory.h"
@@ -50,7 +51,7 @@ OSErr BuildParser::parseDescriptor(AEDesc& result) {
     if (OSErr status = advance())
         return status;
     ScopedDesc desc;
-    if (OSErr status = parseObject(desc.get()))
+    if (OSErr status = parseObject(desc.get(), 0))
         return status;
     if (m_token.kind != BuildTokenKind::End)
         return fail(aeBuildSyntaxNoEOF, m_token.position);
@@ -61,7 +62,8 @@ OSErr BuildParser::parseDescriptor(AEDesc& result) {
 OSErr BuildParser::parseParameters(AERecord& record) {
     if (OSErr status = advance())
         return status;
-    return parseKeyedItems(record, BuildTokenKind::End);
+    // The parameters are items of the event.
+    return parseKeyedItems(record, BuildTokenKind::End, 1);
 }
 
 OSErr BuildParser::makeInteger(std::int64_t value, AEDesc& result) {
@@ -82,7 +84,7 @@ OSErr BuildParser::descriptorArgument(AEDesc& result) {
     return advance();
 }
 
-OSErr BuildParser::parseObject(AEDesc& result) {
+OSErr BuildParser::parseObject(AEDesc& result, int nesting) {
     BuildToken token = m_token;
     switch (token.kind) {
     case BuildTokenKind::Integer:
@@ -100,11 +102,11 @@ OSErr BuildParser::parseObject(AEDesc& result) {
     case BuildTokenKind::At:
         return descriptorArgument(result);
     case BuildTokenKind::OpenParen:
-        return parseUntypedData(result);
+        return parseUntypedData(result, nesting);
     case BuildTokenKind::OpenBracket:
-        return parseList(result);
+        return parseList(result, nesting);
     case BuildTokenKind::OpenBrace:
-        return parseRecord(typeAERecord, result);
+        return parseRecord(typeAERecord, token.position, result, nesting);
     case BuildTokenKind::Identifier:
         break;
     default:
@@ -114,13 +116,13 @@ OSErr BuildParser::parseObject(AEDesc& result) {
         return status;
     switch (m_token.kind) {
     case BuildTokenKind::OpenParen:
-        return parseTypedData(token.code, result);
+        return parseTypedData(token.code, result, nesting);
     case BuildTokenKind::OpenBracket:
         if (token.code != typeAEList)
             return fail(aeBuildSyntaxCoercedList, token.position);
-        return parseList(result);
+        return parseList(result, nesting);
     case BuildTokenKind::OpenBrace:
-        return parseRecord(token.code, result);
+        return parseRecord(token.code, token.position, result, nesting);
     default:
         if (OSErr status = makeDescriptor(typeEnumerated, bytesOf(token.code), result))
             return fail(aeBuildSyntaxBadDesc, token.position, status);
@@ -134,8 +136,9 @@ OSErr BuildParser::expectCloseParen() {
     return advance();
 }
 
-// T(data): the data made into, or coerced to, type T.
-OSErr BuildParser::parseTypedData(DescType type, AEDesc& result) {
+// T(data): the data made into, or coerced to, type T. The result must be whole (WellFormed.h):
+// bytes taken as a list, record or event must be framed as one.
+OSErr BuildParser::parseTypedData(DescType type, AEDesc& result, int nesting) {
     if (OSErr status = advance())
         return status;
     BuildToken token = m_token;
@@ -184,6 +187,8 @@ OSErr BuildParser::parseTypedData(DescType type, AEDesc& result) {
     }
     if (status)
         return fail(aeBuildSyntaxBadData, token.position, status);
+    if (!isWellFormed(value.get().descriptorType, dataOf(value.get()), nesting))
+        return fail(aeBuildSyntaxBadData, token.position);
     if (token.kind != BuildTokenKind::CloseParen) {
         if (OSErr advanced = advance())
             return advanced;
@@ -195,7 +200,7 @@ OSErr BuildParser::parseTypedData(DescType type, AEDesc& result) {
 }
 
 // (data) without a type: () is the null descriptor, (@) a descriptor argument.
-OSErr BuildParser::parseUntypedData(AEDesc& result) {
+OSErr BuildParser::parseUntypedData(AEDesc& result, int nesting) {
     if (OSErr status = advance())
         return status;
     ScopedDesc value;
@@ -217,7 +222,7 @@ OSErr BuildParser::parseUntypedData(AEDesc& result) {
                 return fail(aeBuildSyntaxBadData, token.position, status);
             if (OSErr status = advance())
                 return status;
-        } else if (OSErr status = parseObject(value.get())) {
+        } else if (OSErr status = parseObject(value.get(), nesting)) {
             return status;
         }
         break;
@@ -231,7 +236,9 @@ OSErr BuildParser::parseUntypedData(AEDesc& result) {
     return noErr;
 }
 
-OSErr BuildParser::parseList(AEDesc& result) {
+OSErr BuildParser::parseList(AEDesc& result, int nesting) {
+    if (nesting >= kMaximumNesting)
+        return fail(aeBuildSyntaxBadDesc, m_token.position);
     ScopedDesc list;
     if (OSErr status = AECreateList(nullptr, 0, false, list.ptr()))
         return fail(aeBuildSyntaxBadDesc, m_token.position, status);
@@ -244,7 +251,7 @@ OSErr BuildParser::parseList(AEDesc& result) {
     while (true) {
         size_t position = m_token.position;
         ScopedDesc item;
-        if (OSErr status = parseObject(item.get()))
+        if (OSErr status = parseObject(item.get(), nesting + 1))
             return status;
         if (OSErr status = AEPutDesc(list.ptr(), 0, item.ptr()))
             return fail(aeBuildSyntaxBadDesc, position, status);
@@ -259,13 +266,18 @@ OSErr BuildParser::parseList(AEDesc& result) {
     return advance();
 }
 
-OSErr BuildParser::parseRecord(DescType type, AEDesc& result) {
+// T{...}: a record of type T, which may be any type whose data can be a record.
+OSErr BuildParser::parseRecord(DescType type, size_t typePosition, AEDesc& result, int nesting) {
+    if (!mayBeRecordType(type))
+        return fail(aeBuildSyntaxBadDesc, typePosition);
+    if (nesting >= kMaximumNesting)
+        return fail(aeBuildSyntaxBadDesc, m_token.position);
     ScopedDesc record;
     if (OSErr status = AECreateList(nullptr, 0, true, record.ptr()))
         return fail(aeBuildSyntaxBadDesc, m_token.position, status);
     if (OSErr status = advance())
         return status;
-    if (OSErr status = parseKeyedItems(record.get(), BuildTokenKind::CloseBrace))
+    if (OSErr status = parseKeyedItems(record.get(), BuildTokenKind::CloseBrace, nesting + 1))
         return status;
     record.get().descriptorType = type;
     result = record.release();
@@ -273,7 +285,7 @@ OSErr BuildParser::parseRecord(DescType type, AEDesc& result) {
 }
 
 // key: obj pairs separated by commas, up to `closer`, which is left as the current token.
-OSErr BuildParser::parseKeyedItems(AERecord& record, BuildTokenKind closer) {
+OSErr BuildParser::parseKeyedItems(AERecord& record, BuildTokenKind closer, int nesting) {
     if (m_token.kind == closer)
         return noErr;
     AEBuildErrorCode unclosed =
@@ -289,7 +301,7 @@ OSErr BuildParser::parseKeyedItems(AERecord& record, BuildTokenKind closer) {
         if (OSErr status = advance())
             return status;
         ScopedDesc value;
-        if (OSErr status = parseObject(value.get()))
+        if (OSErr status = parseObject(value.get(), nesting))
             return status;
         if (OSErr status = AEPutKeyDesc(&record, key.code, value.ptr()))
             return fail(aeBuildSyntaxBadDesc, key.position, status);

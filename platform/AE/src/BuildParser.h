@@ -26,12 +26,14 @@ class BuildParser {
     OSErr fail(AEBuildErrorCode code, size_t position, OSErr status = errAEBuildSyntaxError);
     OSErr failAt(const BuildToken& token, AEBuildErrorCode unexpected);
 
-    OSErr parseObject(AEDesc& result);
-    OSErr parseTypedData(DescType type, AEDesc& result);
-    OSErr parseUntypedData(AEDesc& result);
-    OSErr parseList(AEDesc& result);
-    OSErr parseRecord(DescType type, AEDesc& result);
-    OSErr parseKeyedItems(AERecord& record, BuildTokenKind closer);
+    // `nesting` counts the lists, records and events the object will sit in: the parser refuses
+    // to go deeper than AEUnflattenDesc follows, so nothing it makes is refused by a receiver.
+    OSErr parseObject(AEDesc& result, int nesting);
+    OSErr parseTypedData(DescType type, AEDesc& result, int nesting);
+    OSErr parseUntypedData(AEDesc& result, int nesting);
+    OSErr parseList(AEDesc& result, int nesting);
+    OSErr parseRecord(DescType type, size_t typePosition, AEDesc& result, int nesting);
+    OSErr parseKeyedItems(AERecord& record, BuildTokenKind closer, int nesting);
     OSErr expectCloseParen();
 
     OSErr descriptorArgument(AEDesc& result);

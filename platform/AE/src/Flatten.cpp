@@ -5,7 +5,7 @@
 // The data of lists, records and events is already self-contained, so flattening copies it.
 // Unflattening accepts exactly one descriptor filling the whole buffer and checks the framing
 // of every nested list, record and event before anything reads it.
-#include "Container.h"
+#include "WellFormed.h"
 
 #include "CarbonCore/MacErrors.h"
 
@@ -19,48 +19,6 @@ namespace {
 constexpr std::uint32_t kFlatMagic = 'AEfl';
 constexpr std::uint32_t kFlatVersion = 1;
 constexpr size_t kFlatHeaderSize = 16;
-// Deeper nesting than any real event needs is refused rather than followed.
-constexpr int kMaximumDepth = 64;
-
-std::optional<ContainerKind> requiredKind(DescType type) {
-    switch (type) {
-    case typeAEList:
-        return ContainerKind::List;
-    case typeAERecord:
-        return ContainerKind::Record;
-    case typeAppleEvent:
-        return ContainerKind::Event;
-    default:
-        return std::nullopt;
-    }
-}
-
-bool isWellFormed(DescType type, Bytes data, int depth);
-
-bool entriesWellFormed(const std::vector<ContainerEntry>& entries, Bytes data, int depth) {
-    for (const ContainerEntry& entry : entries) {
-        if (!isWellFormed(entry.type, entry.data(data), depth + 1))
-            return false;
-    }
-    return true;
-}
-
-// Lists, records and events must be framed as such; any other type may hold a record (an
-// object specifier) or plain bytes.
-bool isWellFormed(DescType type, Bytes data, int depth) {
-    if (type == typeNull)
-        return data.empty();
-    auto required = requiredKind(type);
-    auto container = parseContainer(data);
-    if (!container)
-        return !required;
-    if (required && container->kind != *required)
-        return false;
-    if (depth >= kMaximumDepth)
-        return false;
-    return entriesWellFormed(container->attributes, data, depth) &&
-           entriesWellFormed(container->items, data, depth);
-}
 
 } // namespace
 
@@ -105,7 +63,7 @@ OSStatus AEUnflattenDesc(const void* buffer, Size bufferSize, AEDesc* result) {
     if (length != flat.size() - kFlatHeaderSize)
         return errAECorruptData;
     Bytes data = flat.subspan(kFlatHeaderSize);
-    if (!isWellFormed(type, data, 0))
+    if (!isWellFormed(type, data))
         return errAECorruptData;
     return makeDescriptor(type, data, *result);
 }

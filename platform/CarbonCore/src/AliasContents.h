@@ -26,4 +26,6 @@ struct AliasContents {
     SInt32 volumeMountID = 0;
     // Device, inode and kernel file handle of the item, when the record has them.
     std::optional<FSRefData> identity;
+
+    bool operator==(const AliasContents&) const = default;
 };

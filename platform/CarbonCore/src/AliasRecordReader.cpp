@@ -5,6 +5,7 @@
 #include "UnicodeNames.h"
 
 #include <string_view>
+#include <utility>
 
 using namespace AliasRecordFormat;
 
@@ -174,13 +175,14 @@ bool CompleteIdentity(AliasContents& contents) {
 } // namespace
 
 OSErr ReadAliasRecord(const UInt8* bytes, size_t size, AliasContents& contents) {
-    contents = AliasContents{};
     if (!bytes || size < kFixedPartSize)
         return paramErr;
     size_t recordSize = BigEndian::Read16(bytes + kRecordSizeOffset);
     if (recordSize < kFixedPartSize || recordSize > size)
         return paramErr;
-    if (!ReadFixedPart(bytes, contents))
+    // Read aside, so that a fault found late leaves nothing of the tags read before it.
+    AliasContents read;
+    if (!ReadFixedPart(bytes, read))
         return paramErr;
     size_t offset = kFixedPartSize;
     while (true) {
@@ -194,15 +196,14 @@ OSErr ReadAliasRecord(const UInt8* bytes, size_t size, AliasContents& contents) 
         if (length > recordSize - offset)
             return paramErr;
         std::string_view value(reinterpret_cast<const char*>(bytes + offset), length);
-        if (!ReadTag(tag, value, contents))
+        if (!ReadTag(tag, value, read))
             return paramErr;
         offset += length + (length & 1);
         if (offset > recordSize)
             return paramErr;
     }
-    if (!CompleteIdentity(contents)) {
-        contents = AliasContents{};
+    if (!CompleteIdentity(read))
         return paramErr;
-    }
+    contents = std::move(read);
     return noErr;
 }

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-// targetPath and fromPath are the current, link-free paths of existing objects (as
-// LocateObject gives them). With fromPath, the way from its folder to the target is recorded
-// too, when both lie on one volume.
+// targetPath and fromPath are the current paths of existing objects, their folders free of
+// symbolic links (as LocateObject gives them); a target that is a link is recorded itself. With
+// fromPath, the way from its folder to the target is recorded too, when both lie on one volume.
 OSErr WriteAliasRecord(const std::string& targetPath, const std::optional<std::string>& fromPath,
                        OSType userType, std::vector<UInt8>& record);

@@ -114,9 +114,11 @@ class Resolution {
     }
 
   private:
+    // The item itself: a record made for a symbolic link finds the link, and a record made for
+    // a folder is not found in a link to one.
     bool HoldsItemOfRecordedKind(const std::string& path) const {
         struct stat info {};
-        return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) == m_contents.isFolder;
+        return lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) == m_contents.isFolder;
     }
 
     const AliasContents& m_contents;

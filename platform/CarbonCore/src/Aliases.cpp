@@ -106,7 +106,7 @@ OSErr FSResolveAliasWithMountFlags(const FSRef* fromFile, AliasHandle inAlias, F
         return status;
     FSRefData found;
     std::string canonicalPath;
-    status = IdentifyPath(foundPath, found, canonicalPath);
+    status = IdentifyItemAtPath(foundPath, found, canonicalPath);
     if (status != noErr)
         return status;
     *target = MakeFSRef(found);

@@ -22,7 +22,8 @@ struct CatalogFacts {
     std::string Name() const;
 };
 
-// path must be absolute and free of symbolic links (as LocateObject gives it).
+// path must be absolute, its folders free of symbolic links (as LocateObject gives it); a
+// symbolic link there is described itself.
 OSErr GatherCatalogFacts(const std::string& path, CatalogFacts& facts);
 
 // The directory ID of an existing folder: 2 for the mount point of its volume.

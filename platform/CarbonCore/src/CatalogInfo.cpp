@@ -188,8 +188,10 @@ OSErr FSSetCatalogInfo(const FSRef* ref, FSCatalogInfoBitmap whichInfo,
         if (status != noErr)
             return status;
     }
+    // A symbolic link has no permissions of its own to set, and never passes the change on.
     if ((whichInfo & kFSCatInfoPermissions) &&
-        chmod(facts.path.c_str(), catalogInfo->permissions[2] & 07777) != 0)
+        fchmodat(AT_FDCWD, facts.path.c_str(), catalogInfo->permissions[2] & 07777,
+                 AT_SYMLINK_NOFOLLOW) != 0)
         return StatusFromErrno(errno);
     return noErr;
 }

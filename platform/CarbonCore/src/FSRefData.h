@@ -22,6 +22,8 @@ struct FSRefData {
     UInt64 device;
     UInt64 inode;
     UInt8 handle[48];
+
+    bool operator==(const FSRefData&) const = default;
 };
 
 static_assert(sizeof(FSRefData) == sizeof(FSRef));

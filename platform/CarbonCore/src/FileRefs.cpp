@@ -7,11 +7,19 @@
 #include <cstring>
 
 OSStatus FSPathMakeRef(const UInt8* path, FSRef* ref, Boolean* isDirectory) {
-    if (!path || !ref)
+    return FSPathMakeRefWithOptions(path, kFSPathMakeRefDefaultOptions, ref, isDirectory);
+}
+
+OSStatus FSPathMakeRefWithOptions(const UInt8* path, OptionBits options, FSRef* ref,
+                                  Boolean* isDirectory) {
+    if (!path || !ref || (options & ~kFSPathMakeRefDoNotFollowLeafSymlink))
         return paramErr;
     FSRefData identity;
     std::string canonicalPath;
-    OSErr status = IdentifyPath(reinterpret_cast<const char*>(path), identity, canonicalPath);
+    const char* text = reinterpret_cast<const char*>(path);
+    OSErr status = (options & kFSPathMakeRefDoNotFollowLeafSymlink)
+                       ? IdentifyItemAtPath(text, identity, canonicalPath)
+                       : IdentifyPath(text, identity, canonicalPath);
     if (status != noErr)
         return status;
     *ref = MakeFSRef(identity);

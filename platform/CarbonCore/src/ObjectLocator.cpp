@@ -86,6 +86,15 @@ std::optional<std::string> FindObject(const FSRefData& identity) {
     return SearchVolume(identity, lastPath.value_or(""));
 }
 
+// The identity of the object at a path whose folders are free of links, remembered there.
+OSErr IdentifyCanonicalPath(const std::string& canonicalPath, FSRefData& identity) {
+    OSErr status = IdentityOfPath(canonicalPath, identity);
+    if (status != noErr)
+        return status;
+    RememberPath(identity, canonicalPath);
+    return noErr;
+}
+
 } // namespace
 
 std::optional<std::string> PathFromFileHandle(const FSRefData& identity) {
@@ -116,9 +125,18 @@ OSErr IdentifyPath(const std::string& path, FSRefData& identity, std::string& ca
         return StatusFromErrno(errno);
     canonicalPath = resolved;
     std::free(resolved);
-    OSErr status = IdentityOfPath(canonicalPath, identity);
-    if (status != noErr)
-        return status;
-    RememberPath(identity, canonicalPath);
-    return noErr;
+    return IdentifyCanonicalPath(canonicalPath, identity);
+}
+
+OSErr IdentifyItemAtPath(const std::string& path, FSRefData& identity, std::string& canonicalPath) {
+    std::string_view name = std::string_view(path).substr(path.rfind('/') + 1);
+    if (name.empty() || name == "." || name == "..")
+        return IdentifyPath(path, identity, canonicalPath);
+    std::string folder = path.size() == name.size() ? std::string(".") : ParentPathOf(path);
+    char* resolvedFolder = realpath(folder.c_str(), nullptr);
+    if (!resolvedFolder)
+        return StatusFromErrno(errno);
+    canonicalPath = ChildPathOf(resolvedFolder, name);
+    std::free(resolvedFolder);
+    return IdentifyCanonicalPath(canonicalPath, identity);
 }

@@ -24,6 +24,13 @@ struct Span {
     UInt64 end;
 };
 
+// Types ascending, then IDs ascending: the order the Resource Manager looks resources up in.
+void SortByTypeAndID(std::vector<Resource>& resources) {
+    std::sort(resources.begin(), resources.end(), [](const Resource& a, const Resource& b) {
+        return std::pair(a.type, a.id) < std::pair(b.type, b.id);
+    });
+}
+
 // True when any two non-empty spans share a byte.
 bool AnyOverlap(std::vector<Span> spans) {
     std::sort(spans.begin(), spans.end(),
@@ -82,6 +89,7 @@ class MapReader {
         }
         if (AnyOverlap(std::move(lists)) || AnyOverlap(std::move(dataSpans)))
             return mapReadErr;
+        SortByTypeAndID(resources);
         out = std::move(resources);
         return noErr;
     }
@@ -142,9 +150,7 @@ OSErr Parse(std::span<const UInt8> fork, std::vector<Resource>& out) {
 }
 
 OSErr Serialize(std::vector<Resource> resources, std::vector<UInt8>& out) {
-    std::sort(resources.begin(), resources.end(), [](const Resource& a, const Resource& b) {
-        return std::pair(a.type, a.id) < std::pair(b.type, b.id);
-    });
+    SortByTypeAndID(resources);
     std::vector<std::pair<ResType, std::size_t>> types; // type and its resource count
     for (const Resource& resource : resources) {
         if (types.empty() || types.back().first != resource.type)

@@ -23,10 +23,12 @@ struct Resource {
     bool operator==(const Resource&) const = default;
 };
 
-// Reads a whole fork. Every offset, length and count is checked against the fork before it is
-// used; a fork that breaks any rule of the format (offsets outside the fork or the map, lists
-// running past the map or overlapping, resources whose data overlap or run past the data
-// area, a type or a type and ID listed twice) gives mapReadErr and leaves `out` untouched.
+// Reads a whole fork, giving its resources by ascending type, then ascending ID, in whatever
+// order the map lists them (other programs write maps in any order). Every offset, length and
+// count is checked against the fork before it is used; a fork that breaks any rule of the
+// format (offsets outside the fork or the map, lists running past the map or overlapping,
+// resources whose data overlap or run past the data area, a type or a type and ID listed
+// twice) gives mapReadErr and leaves `out` untouched.
 OSErr Parse(std::span<const UInt8> fork, std::vector<Resource>& out);
 
 // Writes resources as a fork: types ascending, IDs ascending within a type, names packed in the

@@ -20,9 +20,10 @@ struct DirCloser {
     void operator()(DIR* dir) const { closedir(dir); }
 };
 
-int ReadNames(int folderFd, std::vector<std::string>& names) {
+// `openFlags` are added to those of the stream's own descriptor.
+int ReadNames(int folderFd, std::vector<std::string>& names, int openFlags = 0) {
     // The stream takes its own descriptor, so that the caller's stays open and unmoved.
-    ScopedFd own(openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    ScopedFd own(openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC | openFlags));
     if (!own.isValid())
         return errno;
     std::unique_ptr<DIR, DirCloser> dir(fdopendir(own.get()));
@@ -71,6 +72,12 @@ std::string SidecarName(std::string_view name) {
     std::string sidecar(kSidecarPrefix);
     sidecar += name;
     return sidecar;
+}
+
+int ReadNamesKeepingAccessTime(int folderFd, std::vector<std::string>& names) {
+    int error = ReadNames(folderFd, names, O_NOATIME);
+    // Only the owner (or a process with CAP_FOWNER) may leave the access time alone.
+    return error == EPERM ? ReadNames(folderFd, names) : error;
 }
 
 int ListFolder(int folderFd, std::vector<ListedItem>& out) {

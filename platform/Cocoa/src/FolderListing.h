@@ -16,6 +16,11 @@ struct ListedItem {
 // The name of the sidecar beside an item called `name`.
 std::string SidecarName(std::string_view name);
 
+// The names of the open folder's entries, "." and ".." left out, in no order, read without
+// changing the folder's access time where the process may ask that (its own folders): a look
+// for leftovers is no use of the folder. Answers 0 or an error number.
+int ReadNamesKeepingAccessTime(int folderFd, std::vector<std::string>& names);
+
 // Reads the entries of an open folder, "." and ".." left out, in name order. An entry "._x" is
 // the sidecar of the entry "x" when that exists and is not a sidecar itself; any other entry,
 // an orphaned "._x" included, is an item of its own, so that nothing in the folder is passed

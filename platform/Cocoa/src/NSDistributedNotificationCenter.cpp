@@ -1,5 +1,7 @@
 #include "Cocoa/NSDistributedNotificationCenter.h"
 
+#include "Cocoa/NSApplication.h"
+#include "Cocoa/NSLog.h"
 #include "Cocoa/NSRunLoop.h"
 
 #include "CoreFoundation/CFCppSupport.h"
@@ -129,6 +131,18 @@ void NSDistributedNotificationCenter::deliver(quint64 registrationID,
 
 void NSDistributedNotificationCenter::dispatchPending() {
     _CFNotificationCenterDispatchPending(mCenter);
+    if (!_CFNotificationCenterIsConnected(mCenter))
+        endWithTheSession();
+}
+
+void NSDistributedNotificationCenter::endWithTheSession() {
+    if (mSessionEnded)
+        return;
+    mSessionEnded = true;
+    mNotifier->setEnabled(false);
+    NSLog("The session bus has gone away: the session has ended, and this application with it.");
+    if (NSApp)
+        NSApp->terminate(nullptr);
 }
 
 void NSDistributedNotificationCenter::dispatchSoon() {

@@ -1,11 +1,14 @@
 #include "Cocoa/NSFileManager.h"
 
+#include "AbandonedPartials.h"
 #include "FileOperations.h"
 #include "PosixPermissionsAttribute.h"
+#include "ScopedFd.h"
 
 #include <QFile>
 
 #include <cstring>
+#include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
 
@@ -72,6 +75,15 @@ BOOL NSFileManager::movePath(const NSString& source, const NSString& destination
 BOOL NSFileManager::removeFileAtPath(const NSString& path, NSFileManagerHandler* handler) {
     HandlerBridge bridge(*this, handler);
     return FileOperations::RemoveItem(bridge, FileSystemPath(path).toStdString());
+}
+
+NSInteger NSFileManager::removeAbandonedPartialItemsInDirectory(const NSString& path) {
+    QByteArray name = FileSystemPath(path);
+    ScopedFd folder(name.isEmpty() ? -1
+                                   : open(name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.isValid())
+        return 0;
+    return FileOperations::RemoveAbandonedPartials(folder.get());
 }
 
 BOOL NSFileManager::fileExistsAtPath(const NSString& path) {

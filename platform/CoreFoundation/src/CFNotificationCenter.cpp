@@ -102,9 +102,21 @@ void CFNotificationCenterPostNotification(CFNotificationCenterRef ref, CFStringR
     c->post({*wireName, wireObject});
 }
 
+Boolean _CFNotificationCenterIsObserved(CFNotificationCenterRef ref, CFStringRef name) {
+    CF::DistributedCenter* c = center(ref);
+    if (!c || !IsString(name))
+        return false;
+    return c->isObserved(CFStringCopyStdString(name));
+}
+
 int _CFNotificationCenterGetFileDescriptor(CFNotificationCenterRef ref) {
     CF::DistributedCenter* c = center(ref);
     return c ? c->fileDescriptor() : -1;
+}
+
+Boolean _CFNotificationCenterIsConnected(CFNotificationCenterRef ref) {
+    CF::DistributedCenter* c = center(ref);
+    return c && c->isConnected();
 }
 
 CFIndex _CFNotificationCenterDispatchPending(CFNotificationCenterRef ref) {

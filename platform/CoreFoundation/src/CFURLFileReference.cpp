@@ -21,12 +21,13 @@ CFURLRef CFURLCreateFromFSRef(CFAllocatorRef, const FSRef* fsRef) {
                            info.nodeFlags & kFSNodeIsDirectoryMask);
 }
 
+// A URL names the item at its path: a symbolic link there is the link, not what it points to.
 Boolean CFURLGetFSRef(CFURLRef url, FSRef* fsRef) {
     const CF::URL* u = CF::url(url);
     if (!u || !u->path() || !fsRef)
         return false;
-    return FSPathMakeRef(reinterpret_cast<const UInt8*>(u->path()->c_str()), fsRef, nullptr) ==
-           noErr;
+    return FSPathMakeRefWithOptions(reinterpret_cast<const UInt8*>(u->path()->c_str()),
+                                    kFSPathMakeRefDoNotFollowLeafSymlink, fsRef, nullptr) == noErr;
 }
 
 namespace CF {

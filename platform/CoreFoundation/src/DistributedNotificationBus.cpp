@@ -1,4 +1,5 @@
 #include "DistributedNotificationBus.h"
+#include "ObserverBusNames.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -11,6 +12,8 @@ namespace {
 constexpr const char* kObjectPath = "/org/tondra/DistributedNotification";
 constexpr const char* kInterface = "org.tondra.DistributedNotification";
 constexpr const char* kMember = "Post";
+constexpr const char* kBusService = "org.freedesktop.DBus";
+constexpr const char* kBusPath = "/org/freedesktop/DBus";
 // Unique bus names are never reused while a bus runs, so a sender's verdict stays true; the
 // table is only emptied when it grows large.
 constexpr size_t kMaximumRememberedSenders = 4096;
@@ -103,25 +106,63 @@ bool NotificationBus::Post(const WireNotification& notification) {
 bool NotificationBus::Observe(const std::optional<std::string>& name) {
     std::optional<std::string> key = name && NeedsQuoting(*name) ? std::nullopt : name;
     Match& match = m_matches[key];
-    if (match.observers++ > 0)
-        return true;
-    int status =
-        sd_bus_add_match(m_bus, &match.slot, MatchRule(key).c_str(), IgnoreMessage, nullptr);
-    if (status >= 0)
-        return true;
-    std::fprintf(stderr, "Distributed notifications %s cannot be observed: %s\n",
-                 key ? key->c_str() : "(any)", std::strerror(-status));
-    m_matches.erase(key);
-    return false;
+    if (match.observers == 0) {
+        int status =
+            sd_bus_add_match(m_bus, &match.slot, MatchRule(key).c_str(), IgnoreMessage, nullptr);
+        if (status < 0) {
+            std::fprintf(stderr, "Distributed notifications %s cannot be observed: %s\n",
+                         key ? key->c_str() : "(any)", std::strerror(-status));
+            m_matches.erase(key);
+            return false;
+        }
+    }
+    ++match.observers;
+    // Only once the rule is in place: a poster that finds the name owned is heard.
+    if (name)
+        Advertise(*name);
+    return true;
 }
 
 void NotificationBus::Unobserve(const std::optional<std::string>& name) {
+    if (name)
+        Withdraw(*name);
     std::optional<std::string> key = name && NeedsQuoting(*name) ? std::nullopt : name;
     auto found = m_matches.find(key);
     if (found == m_matches.end() || --found->second.observers > 0)
         return;
     sd_bus_slot_unref(found->second.slot);
     m_matches.erase(found);
+}
+
+// Queued behind the other observers' processes, so that the name stays owned while any of them
+// observes.
+void NotificationBus::Advertise(const std::string& name) {
+    if (m_advertised[name]++ > 0)
+        return;
+    int status = sd_bus_request_name(m_bus, ObserverBusName(name).c_str(), SD_BUS_NAME_QUEUE);
+    if (status < 0)
+        std::fprintf(stderr, "Observing distributed notifications %s cannot be made known: %s\n",
+                     name.c_str(), std::strerror(-status));
+}
+
+void NotificationBus::Withdraw(const std::string& name) {
+    auto found = m_advertised.find(name);
+    if (found == m_advertised.end() || --found->second > 0)
+        return;
+    m_advertised.erase(found);
+    sd_bus_release_name(m_bus, ObserverBusName(name).c_str());
+}
+
+bool NotificationBus::IsObserved(const std::string& name) {
+    sd_bus_error error = SD_BUS_ERROR_NULL;
+    sd_bus_message* reply = nullptr;
+    int owned = 0;
+    bool observed = sd_bus_call_method(m_bus, kBusService, kBusPath, kBusService, "NameHasOwner",
+                                       &error, &reply, "s", ObserverBusName(name).c_str()) >= 0 &&
+                    sd_bus_message_read(reply, "b", &owned) >= 0 && owned;
+    sd_bus_message_unref(reply);
+    sd_bus_error_free(&error);
+    return observed;
 }
 
 int NotificationBus::CollectMessage(sd_bus_message* message, void* userData, void*) {
@@ -185,4 +226,8 @@ void NotificationBus::Wait(uint64_t microseconds) {
 
 int NotificationBus::FileDescriptor() const {
     return sd_bus_get_fd(m_bus);
+}
+
+bool NotificationBus::IsConnected() const {
+    return sd_bus_is_open(m_bus) > 0;
 }

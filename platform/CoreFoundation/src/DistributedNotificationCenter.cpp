@@ -41,9 +41,19 @@ void DistributedCenter::post(const WireNotification& notification) {
     m_bus->Post(notification);
 }
 
+bool DistributedCenter::isObserved(const std::string& name) {
+    std::lock_guard lock(m_mutex);
+    return m_bus->IsObserved(name);
+}
+
 int DistributedCenter::fileDescriptor() const {
     std::lock_guard lock(m_mutex);
     return m_bus->FileDescriptor();
+}
+
+bool DistributedCenter::isConnected() const {
+    std::lock_guard lock(m_mutex);
+    return m_bus->IsConnected();
 }
 
 CFIndex DistributedCenter::dispatchPending() {

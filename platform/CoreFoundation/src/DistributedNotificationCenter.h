@@ -22,8 +22,10 @@ class DistributedCenter final : public Object {
     void removeObserver(const void* observer, const std::optional<std::string>& name,
                         const std::optional<std::string>& object);
     void post(const WireNotification& notification);
+    bool isObserved(const std::string& name);
 
     int fileDescriptor() const;
+    bool isConnected() const;
     CFIndex dispatchPending();
     CFIndex waitAndDispatch(CFTimeInterval timeout);
 

@@ -1,29 +1,15 @@
 #include "RunningPrograms.h"
 
-#include <cctype>
-#include <dirent.h>
-#include <memory>
+#include "AE/Processes.h"
+#include "CarbonCore/MacErrors.h"
+
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
-bool IsProcessFolder(const char* name) {
-    if (!*name)
-        return false;
-    for (const char* c = name; *c; ++c) {
-        if (!std::isdigit(static_cast<unsigned char>(*c)))
-            return false;
-    }
-    return true;
-}
-
-bool ProcessRunsFile(const std::string& processFolder, const struct stat& program, uid_t user) {
-    struct stat process {};
-    if (stat(processFolder.c_str(), &process) != 0 || process.st_uid != user)
-        return false;
+bool ProcessRunsFile(pid_t pid, const struct stat& program) {
     struct stat executable {};
-    std::string exe = processFolder + "/exe";
+    std::string exe = "/proc/" + std::to_string(pid) + "/exe";
     return stat(exe.c_str(), &executable) == 0 && executable.st_dev == program.st_dev &&
            executable.st_ino == program.st_ino;
 }
@@ -34,13 +20,10 @@ bool ProgramIsRunning(const std::string& path) {
     struct stat program {};
     if (stat(path.c_str(), &program) != 0)
         return false;
-    std::unique_ptr<DIR, int (*)(DIR*)> proc(opendir("/proc"), closedir);
-    if (!proc)
-        return false;
-    uid_t user = geteuid();
-    while (const dirent* entry = readdir(proc.get())) {
-        if (IsProcessFolder(entry->d_name) &&
-            ProcessRunsFile(std::string("/proc/") + entry->d_name, program, user))
+    ProcessSerialNumber process = {0, kNoProcess};
+    while (GetNextProcess(&process) == noErr) {
+        pid_t pid = 0;
+        if (GetProcessPID(&process, &pid) == noErr && ProcessRunsFile(pid, program))
             return true;
     }
     return false;

@@ -2,6 +2,8 @@
 // asked item by item, and the user's own home, Library and Desktop folders are never replaced.
 #include "PasteFixture.h"
 
+#include "PrivateVolume.h"
+#include "ScratchFolder.h"
 #include "TondraCommands.h"
 #include "TreeDescription.h"
 
@@ -11,7 +13,9 @@
 
 #include <gmock/gmock.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using testing::HasSubstr;
@@ -232,4 +236,109 @@ TEST_F(PasteTest, TheWarningPanelShowsTheCautionIcon) {
         for (int x = 0; x < bitmap.width() && !drawn; ++x)
             drawn = qAlpha(bitmap.pixel(x, y)) != 0;
     EXPECT_TRUE(drawn) << "the caution icon was not drawn (no dialog-warning icon installed?)";
+}
+
+TEST_F(PasteTest, AReplacedItemGoesWithItsSidecarOnceTheNewOneIsInPlace) {
+    OtherVolumeFolder other;
+    ASSERT_TRUE(other.isValid());
+    struct Case {
+        const PasteMessage* message;
+        std::string destinationVolume;
+    };
+    const Case cases[] = {
+        {&kCopyThenPaste, mDestination},      {&kCutThenPaste, mDestination},
+        {&kCutThenPaste, other.path()},       {&kCutThenPasteSecurely, other.path()},
+        {&kCopyThenPasteAlias, mDestination},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        std::string label = std::string(c.message->label) + " " + std::to_string(++round);
+        SCOPED_TRACE(label);
+        // A folder with its sidecar, to be replaced by a file without one; beside it an item an
+        // earlier agent of this process ID set aside, which is the user's and stays.
+        const fs::path destination = fs::path(c.destinationVolume) / std::to_string(round);
+        fs::create_directories(destination / "Item/inside");
+        std::ofstream(destination / "._Item") << "the old item's Finder information";
+        const std::string leftover = ".tondra-replaced-" + std::to_string(getpid()) + "-Item";
+        std::ofstream(destination / leftover) << "set aside before";
+        std::string source = makeFile(label + "/Item", "the new item");
+        putOnClipboard({source}, c.message->clipboardCommand);
+        answer("press 1");
+
+        deliver(*c.message, destination.string());
+
+        // The old sidecar went with the old item; an alias file has a sidecar of its own.
+        std::vector<std::string> entries;
+        for (const auto& entry : fs::directory_iterator(destination)) {
+            if (entry.path().filename() != "._Item")
+                entries.push_back(entry.path().filename().string());
+        }
+        EXPECT_THAT(entries, testing::UnorderedElementsAre("Item", leftover));
+        EXPECT_NE(ReadFile((destination / "._Item").string()), "the old item's Finder information");
+        EXPECT_TRUE(fs::is_regular_file(destination / "Item"));
+        if (c.message != &kCopyThenPasteAlias) {
+            EXPECT_EQ(ReadFile((destination / "Item").string()), "the new item");
+        }
+        EXPECT_EQ(ReadFile((destination / leftover).string()), "set aside before");
+        EXPECT_THAT(log(), testing::Not(HasSubstr(" back")));
+    }
+    EXPECT_EQ(shown().size(), qsizetype(std::size(cases)));
+}
+
+TEST_F(PasteTest, FoldersThatHoldTheUsersOwnAndMountPointsAreNeverReplaced) {
+    const fs::path home = mUser.home();
+    // The Desktop, moved by the user's folder settings into another folder of the home.
+    fs::create_directories(home / "Documents");
+    fs::create_directories(home / "Stuff/Desk");
+    fs::create_directories(home / ".config");
+    std::ofstream(home / ".config/user-dirs.dirs") << "XDG_DESKTOP_DIR=\"$HOME/Stuff/Desk\"\n";
+    const char* configHome = std::getenv("XDG_CONFIG_HOME");
+    std::optional<std::string> savedConfigHome =
+        configHome ? std::optional<std::string>(configHome) : std::nullopt;
+    setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
+    std::string mountPoint = makeFolder("Mounted");
+    PrivateVolume volume(mountPoint, "1m");
+    // Impostors of the same names, in a folder apart: the home's is not inside what it would
+    // replace.
+    ScratchFolder impostors;
+    struct Case {
+        const char* what;
+        const PasteMessage* message;
+        fs::path existing;
+        fs::path guarded; // what replacing it would take away
+    };
+    std::vector<Case> cases = {
+        {"the folder holding the home folder", &kCopyThenPaste, home.parent_path(),
+         home / "Documents"},
+        {"the folder holding the relocated Desktop", &kCutThenPaste, home / "Stuff",
+         home / "Stuff"},
+    };
+    if (volume.isMounted())
+        cases.push_back({"a mount point", &kCutThenPasteSecurely, mountPoint, mountPoint});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = c.existing.filename().string();
+        std::ofstream(c.guarded / "marker") << "keep";
+        TreeDescription before = DescribeTree(c.guarded.string());
+        std::string impostor = impostors.write(name + "/new", "x");
+        impostor = fs::path(impostor).parent_path().string();
+        putOnClipboard({impostor}, c.message->clipboardCommand);
+        answer("cancel"); // fits the alert and, were it shown, the question
+        qsizetype shownBefore = shown().size();
+
+        deliver(*c.message, c.existing.parent_path().string());
+
+        QList<QJsonObject> windows = shown();
+        ASSERT_EQ(windows.size(), shownBefore + 1);
+        EXPECT_EQ(windows.back()["kind"].toString(), "alert");
+        EXPECT_EQ(windows.back()["informativeText"].toString().toStdString(),
+                  ProtectedFolderText(name));
+        EXPECT_EQ(DescribeTree(c.guarded.string()), before);
+        EXPECT_TRUE(Exists(impostor + "/new"));
+        fs::remove(c.guarded / "marker");
+    }
+    if (savedConfigHome)
+        setenv("XDG_CONFIG_HOME", savedConfigHome->c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
 }

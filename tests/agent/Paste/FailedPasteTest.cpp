@@ -9,6 +9,7 @@
 
 #include <gmock/gmock.h>
 
+#include <climits>
 #include <fstream>
 
 #include <sys/stat.h>
@@ -16,6 +17,7 @@
 namespace fs = std::filesystem;
 using testing::HasSubstr;
 using testing::IsEmpty;
+using testing::UnorderedElementsAreArray;
 
 namespace {
 
@@ -118,4 +120,130 @@ TEST_F(PasteTest, APasteOfATreeWithAnUnreadableFolderLeavesTheSourceAndNothingAt
     }
     EXPECT_THAT(log(), HasSubstr("File Manager Error"));
     EXPECT_TRUE(shown().isEmpty());
+}
+
+namespace {
+
+std::string SidecarOf(const std::string& item) {
+    fs::path path(item);
+    return (path.parent_path() / ("._" + path.filename().string())).string();
+}
+
+// An item in the way of a paste, which the user agrees to replace: a folder with a file, a
+// comment and, where its name leaves room for one, a sidecar; with what it and its folder hold,
+// to be compared afterwards.
+struct ItemInTheWay {
+    std::string path;
+    TreeDescription tree;
+    std::string sidecar;
+    std::vector<std::string> folderEntries;
+};
+
+ItemInTheWay MakeItemInTheWay(const std::string& path) {
+    fs::create_directories(path + "/inside");
+    std::ofstream(path + "/inside/old.txt") << "the replaced one";
+    // Where the volume keeps no comments (tmpfs before Linux 6.6) the item has none.
+    (void)SetComment(path, "the replaced one's comment");
+    std::string sidecar = SidecarOf(path);
+    if (fs::path(sidecar).filename().string().size() <= NAME_MAX)
+        std::ofstream(sidecar) << "the replaced one's Finder information";
+    long long age = 500;
+    for (const auto& entry : fs::recursive_directory_iterator(path))
+        SetOldTimes(entry.path().string(), age -= 10);
+    SetOldTimes(path, age - 10);
+    return {path, DescribeTree(path), ReadFile(sidecar),
+            FolderEntries(fs::path(path).parent_path().string())};
+}
+
+// The item, its sidecar and everything beside it are as they were: nothing set aside is left
+// over, and the log says the item was put back.
+void ExpectPutBack(const ItemInTheWay& item, const std::string& log) {
+    EXPECT_EQ(DescribeTree(item.path), item.tree);
+    EXPECT_EQ(ReadFile(SidecarOf(item.path)), item.sidecar);
+    EXPECT_THAT(FolderEntries(fs::path(item.path).parent_path().string()),
+                UnorderedElementsAreArray(item.folderEntries));
+    EXPECT_THAT(log, HasSubstr("Put " + item.path + " back"));
+}
+
+} // namespace
+
+TEST_F(PasteTest, AReplacedItemIsPutBackWhenItsReplacementDoesNotFitOnTheVolume) {
+    std::string volumeFolder = makeFolder("Small volume");
+    PrivateVolume volume(volumeFolder, "1m");
+    if (!volume.isMounted())
+        GTEST_SKIP() << "mounting a volume is not permitted here (it needs CAP_SYS_ADMIN)";
+
+    int round = 0;
+    for (const PasteMessage* message : {&kCopyThenPaste, &kCutThenPaste, &kCutThenPasteSecurely}) {
+        SCOPED_TRACE(message->label);
+        std::string destination = volumeFolder + "/" + std::to_string(++round);
+        ItemInTheWay inTheWay = MakeItemInTheWay(destination + "/Tree");
+        std::string tree = MakeTree(path(std::string(message->label) + "/Tree"), 3 << 20);
+        TreeDescription before = DescribeTree(tree);
+        putOnClipboard({tree}, message->clipboardCommand);
+        answer("press 1");
+
+        deliver(*message, destination);
+
+        EXPECT_EQ(DescribeTree(tree), before);
+        EXPECT_THAT(log(), HasSubstr(ErrorEntry("No space left on device", tree + "/inner/large")));
+        EXPECT_THAT(log(), HasSubstr(FailureLine(*message, tree, destination + "/Tree")));
+        ExpectPutBack(inTheWay, log());
+    }
+    EXPECT_EQ(shown().size(), 3);
+}
+
+TEST_F(PasteTest, AReplacedItemIsPutBackWhenItsReplacementCannotBeRead) {
+    OtherVolumeFolder other;
+    ASSERT_TRUE(other.isValid());
+    struct Case {
+        const PasteMessage* message;
+        std::string destinationVolume;
+        std::string name;
+        // The tree holds a folder that cannot be read, or else the source's own folder cannot
+        // be changed, which stops a move within one volume.
+        bool unreadable;
+    };
+    const std::string longest(NAME_MAX, 'n');
+    const Case cases[] = {
+        {&kCopyThenPaste, mDestination, "Tree", true},
+        {&kCopyThenPaste, other.path(), "Tree", true},
+        {&kCopyThenPaste, mDestination, longest, true},
+        {&kCutThenPaste, mDestination, "Tree", false},
+        {&kCutThenPaste, other.path(), "Tree", true},
+        {&kCutThenPasteSecurely, mDestination, "Tree", true},
+        {&kCutThenPasteSecurely, other.path(), "Tree", true},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        std::string label = std::string(c.message->label) + " " + std::to_string(++round);
+        std::string destination = c.destinationVolume + "/" + std::to_string(round);
+        SCOPED_TRACE(label + " into " + destination);
+        ItemInTheWay inTheWay = MakeItemInTheWay(destination + "/" + c.name);
+        std::string tree = MakeTree(path(label + "/" + c.name), 0);
+        std::string locked = c.unreadable ? tree + "/inner/locked" : path(label);
+        if (c.unreadable) {
+            fs::create_directory(locked);
+            std::ofstream(locked + "/secret.txt") << "secret";
+        }
+        chmod(locked.c_str(), c.unreadable ? 0 : 0555);
+        TreeDescription before = DescribeTree(tree);
+        putOnClipboard({tree}, c.message->clipboardCommand);
+        answer("press 1");
+
+        {
+            EnforcedPermissions enforced;
+            if (!enforced.isEnforced())
+                GTEST_SKIP() << "the superuser's capabilities cannot be dropped here";
+            deliver(*c.message, destination);
+        }
+
+        EXPECT_EQ(DescribeTree(tree), before);
+        chmod(locked.c_str(), 0700);
+        EXPECT_THAT(log(),
+                    HasSubstr(ErrorEntry("Permission denied", c.unreadable ? locked : tree)));
+        EXPECT_THAT(log(), HasSubstr(FailureLine(*c.message, tree, destination + "/" + c.name)));
+        ExpectPutBack(inTheWay, log());
+    }
+    EXPECT_EQ(shown().size(), qsizetype(std::size(cases)));
 }

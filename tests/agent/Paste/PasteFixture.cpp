@@ -84,9 +84,12 @@ void PasteTest::putOnClipboard(const std::vector<std::string>& paths, SInt32 com
     AEDescList list;
     AEInitializeDesc(&list);
     ASSERT_EQ(AECreateList(nullptr, 0, false, &list), noErr);
+    // As the Finder refers to the items clicked: a symbolic link is the link.
     for (const std::string& item : paths) {
         FSRef ref;
-        ASSERT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(item.c_str()), &ref, nullptr), noErr)
+        ASSERT_EQ(FSPathMakeRefWithOptions(reinterpret_cast<const UInt8*>(item.c_str()),
+                                           kFSPathMakeRefDoNotFollowLeafSymlink, &ref, nullptr),
+                  noErr)
             << item;
         ASSERT_EQ(AEPutPtr(&list, 0, typeFSRef, &ref, sizeof ref), noErr);
     }

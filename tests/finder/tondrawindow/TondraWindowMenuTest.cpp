@@ -313,4 +313,34 @@ TEST_F(TondraWindowMenuTest, PastePickedOnTheBackgroundMovesTheCutItemIn) {
     EXPECT_TRUE(Pasteboard_GetFiles(false).empty());
 }
 
+// A link clicked in the window is the link: Cut puts the link itself on the clipboard, and the
+// paste moves the link, leaving what it points to where it was.
+TEST_F(TondraWindowMenuTest, ALinkCutInTheWindowIsMovedItselfByThePaste) {
+    std::string links = fs::canonical(m_user.makeFolder("Links")).string();
+    std::string link = links + "/Budget link";
+    fs::create_symlink(m_budget, link);
+    FolderWindow* source = m_windows->open(links);
+    auto click = rightClick(source, {"Budget link"});
+    ASSERT_TRUE(click);
+    const QAction* cut = findAction(click->menu(), "Cut");
+    ASSERT_TRUE(cut);
+    click->choose(cut);
+    click.reset();
+    EXPECT_EQ(clipboardPaths(), Lines{link});
+    ASSERT_TRUE(m_user.waitUntilAgentListens()) << m_user.log();
+
+    FolderWindow* destination = m_windows->open(m_folder);
+    click = rightClick(destination, {});
+    ASSERT_TRUE(click);
+    click->choose(findAction(click->menu(), "Paste"));
+    click.reset();
+
+    std::string moved = m_folder + "/Budget link";
+    EXPECT_TRUE(eventuallyWithEvents([&] { return fs::is_symlink(moved); })) << m_user.log();
+    EXPECT_EQ(fs::read_symlink(moved).string(), m_budget);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(link)));
+    EXPECT_EQ(readText(m_budget), "Budget\n");
+    EXPECT_TRUE(eventuallyWithEvents([&] { return listedNames(source).empty(); }));
+}
+
 } // namespace

@@ -345,7 +345,75 @@ INSTANTIATE_TEST_SUITE_P(
         Malformed{"aaaa:reco[1]", aeBuildSyntaxCoercedList, 5},
         Malformed{"aaaa:@@", aeBuildSyntaxUncoercedDoubleAt, 5},
         Malformed{"aaaa:(@@)", aeBuildSyntaxUncoercedDoubleAt, 6},
-        Malformed{"aaaa:99999999999999999999", aeBuildSyntaxBadToken, 5}));
+        Malformed{"aaaa:99999999999999999999", aeBuildSyntaxBadToken, 5},
+        // Contents that contradict their type, which no receiver would unflatten.
+        Malformed{"aaaa:'list'{a: 1}", aeBuildSyntaxBadDesc, 5},
+        Malformed{"aaaa:'aevt'{a: 1}", aeBuildSyntaxBadDesc, 5},
+        Malformed{"aaaa:[1, 'null'{}]", aeBuildSyntaxBadDesc, 9},
+        Malformed{"aaaa:'list'(abcd)", aeBuildSyntaxBadData, 12},
+        Malformed{"aaaa:'list'()", aeBuildSyntaxBadData, 12},
+        Malformed{"aaaa:'aevt'(abcd)", aeBuildSyntaxBadData, 12},
+        Malformed{"aaaa:'reco'(\xC2\xAB"
+                  "0102\xC2\xBB)",
+                  aeBuildSyntaxBadData, 12}));
+
+// What the format nests is what a receiver follows: up to 64 levels, the event counting as one.
+TEST(AEBuild, NestingStopsWhereUnflatteningStops) {
+    auto repeat = [](const std::string& text, int times) {
+        std::string out;
+        for (int i = 0; i < times; ++i)
+            out += text;
+        return out;
+    };
+    const struct {
+        const char* what;
+        std::string format;
+        bool isEvent;
+        AEBuildErrorCode code;
+        UInt32 position;
+    } cases[] = {
+        {"64 lists", repeat("[", 64) + repeat("]", 64), false, aeBuildSyntaxNoErr, 0},
+        {"65 lists", repeat("[", 65) + repeat("]", 65), false, aeBuildSyntaxBadDesc, 64},
+        {"64 records", repeat("{a:", 63) + "{}" + repeat("}", 63), false, aeBuildSyntaxNoErr, 0},
+        {"65 records", repeat("{a:", 64) + "{}" + repeat("}", 64), false, aeBuildSyntaxBadDesc,
+         64 * 3},
+        {"64 levels with the event", "aaaa:" + repeat("[", 63) + repeat("]", 63), true,
+         aeBuildSyntaxNoErr, 0},
+        {"65 levels with the event", "aaaa:" + repeat("[", 64) + repeat("]", 64), true,
+         aeBuildSyntaxBadDesc, 5 + 63},
+        {"a list made by coercion one level too deep",
+         repeat("[", 64) + "'list'(1)" + repeat("]", 64), false, aeBuildSyntaxBadData, 64 + 7},
+        {"unclosed lists past the stack", repeat("[", 100000), false, aeBuildSyntaxBadDesc, 64},
+        {"unclosed records past the stack", repeat("{a:", 100000), false, aeBuildSyntaxBadDesc,
+         64 * 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        AEDesc desc{typeNull, nullptr};
+        AEBuildError error{99, 99};
+        ProcessSerialNumber self{0, kCurrentProcess};
+        OSStatus status =
+            c.isEvent ? AEBuildAppleEvent(kAECoreSuite, kAEGetData, typeProcessSerialNumber, &self,
+                                          sizeof self, kAutoGenerateReturnID, kAnyTransactionID,
+                                          &desc, &error, c.format.c_str())
+                      : AEBuildDesc(&desc, &error, c.format.c_str());
+        if (c.code != aeBuildSyntaxNoErr) {
+            EXPECT_EQ(status, errAEBuildSyntaxError);
+            EXPECT_EQ(error.fError, c.code);
+            EXPECT_EQ(error.fErrorPos, c.position);
+            EXPECT_EQ(desc.dataHandle, nullptr);
+            continue;
+        }
+        ASSERT_EQ(status, noErr) << error.fError << " at " << error.fErrorPos;
+        std::vector<char> flat(static_cast<size_t>(AESizeOfFlattenedDesc(&desc)));
+        ASSERT_EQ(AEFlattenDesc(&desc, flat.data(), static_cast<Size>(flat.size()), nullptr),
+                  noErr);
+        AEDesc received{typeNull, nullptr};
+        EXPECT_EQ(AEUnflattenDesc(flat.data(), static_cast<Size>(flat.size()), &received), noErr);
+        AEDisposeDesc(&received);
+        AEDisposeDesc(&desc);
+    }
+}
 
 TEST(AEBuild, DescriptorFormatMustBeOneValue) {
     AEDesc desc;

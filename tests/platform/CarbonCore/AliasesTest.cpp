@@ -1,4 +1,5 @@
 #include "CarbonCore/Aliases.h"
+#include "AliasRecordReader.h"
 #include "CarbonCore/MacErrors.h"
 #include "CarbonCore/MacMemory.h"
 #include "FileRefTestSupport.h"
@@ -312,6 +313,46 @@ TEST(Aliases, DamagedRecordsGiveParamErr) {
     EXPECT_EQ(FSNewAlias(nullptr, &target, nullptr), paramErr);
     AliasHandle made = nullptr;
     EXPECT_EQ(FSNewAlias(nullptr, &target, &made), errFSBadFSRef);
+}
+
+// A fault after well-formed tags leaves nothing of what those tags said.
+TEST(Aliases, FailedReadLeavesTheContentsAsTheyWere) {
+    const std::string volumeIdentity(20, 'v');
+    const std::string unicodeName("\0\1\0a", 4);
+    const struct {
+        const char* description;
+        Bytes bytes;
+    } cases[] = {
+        {"path, then a relative mount point",
+         RecordBuilder().tag(18, "/tmp/x").tag(19, "mnt").finish()},
+        {"mount point, then a path with ..",
+         RecordBuilder().tag(19, "/").tag(18, "/tmp/../etc").finish()},
+        {"name, then a cut unicode volume name",
+         RecordBuilder().tag(14, unicodeName).tag16(15, 4, {0x7F, 0xFF, 0, 'a'}).finish()},
+        {"HFS path, then directory IDs not in 4 bytes",
+         RecordBuilder().tag(2, "Disk:tmp:x").tag(1, "abcde").finish()},
+        {"volume identity, then a file identity of wrong size",
+         RecordBuilder().tag(0x7400, volumeIdentity).tag(0x7401, "inode").finish()},
+        {"file identity without its volume",
+         RecordBuilder().tag(18, "/tmp/x").tag16(0x7401, 16, Bytes(16, 1)).finish()},
+        {"path, then no end tag",
+         [] {
+             Bytes bytes = RecordBuilder().tag(18, "/tmp/x").finish();
+             bytes[4] = 0;
+             bytes[5] = static_cast<UInt8>(bytes.size() - 4);
+             return bytes;
+         }()},
+    };
+    AliasContents before;
+    before.targetName = "kept";
+    before.pathOnVolume = "/kept";
+    before.volumeDevice = 7;
+    for (const auto& c : cases) {
+        AliasContents contents = before;
+        EXPECT_EQ(ReadAliasRecord(c.bytes.data(), c.bytes.size(), contents), paramErr)
+            << c.description;
+        EXPECT_EQ(contents, before) << c.description;
+    }
 }
 
 // Damaged copies of a real record: every one is answered with a status; those that still

@@ -1,5 +1,6 @@
 #include "ResourceFork.h"
 #include "BigEndian.h"
+#include "UnsortedFork.h"
 
 #include "CarbonCore/MacErrors.h"
 
@@ -98,6 +99,32 @@ TEST(ResourceFork, RoundTripSortsAndClearsTheChangedBit) {
     EXPECT_EQ(read[3].type, static_cast<ResType>('icns'));
     EXPECT_EQ(read[3].data, (std::vector<UInt8>{'i', 'c', 'n', 's'}));
     EXPECT_EQ(Write(read), fork);
+}
+
+TEST(ResourceFork, MapsInAnyOrderReadSorted) {
+    const std::vector<Resource> resources = {
+        {'STR ', 1, std::string("one"), 0, {'1'}},
+        {'STR ', 2, std::nullopt, 0, {'2', '2'}},
+        {'STR ', 7, std::string("seven"), 0x20, {'7'}},
+        {'icns', -16455, std::nullopt, 0, {'i'}},
+        {'icns', 3, std::nullopt, 0, {}},
+    };
+    const struct {
+        const char* what;
+        MapOrder order;
+    } cases[] = {
+        {"types listed icns before STR", MapOrder::TypesReversed},
+        {"IDs listed 7, 2, 1", MapOrder::IDsReversed},
+        {"types and IDs reversed", MapOrder::BothReversed},
+    };
+    for (const auto& c : cases) {
+        std::vector<UInt8> fork = UnsortedFork(resources, c.order);
+        ASSERT_NE(fork, Write(resources)) << c.what;
+        std::vector<Resource> read;
+        ASSERT_EQ(ResourceFork::Parse(fork, read), noErr) << c.what;
+        EXPECT_EQ(read, resources) << c.what;
+        EXPECT_EQ(Write(read), Write(resources)) << c.what;
+    }
 }
 
 TEST(ResourceFork, DataPastTwentyFourBitOffsetsCantBeWritten) {

@@ -1,6 +1,7 @@
 #include "ResourceFork.h"
 #include "ScratchFolder.h"
 #include "SidecarFile.h"
+#include "UnsortedFork.h"
 
 #include "CarbonCore/Files.h"
 #include "CarbonCore/MacErrors.h"
@@ -371,4 +372,51 @@ TEST_F(Resources, CorruptForksAndSidecarsAreRefusedAndKept) {
     scratch.makeFile("._doc", "garbage that is no sidecar");
     EXPECT_EQ(open(path, fsWrPerm), kResFileNotOpened);
     EXPECT_EQ(ResError(), mapReadErr);
+}
+
+// Another program's fork, listed out of order: every resource is found and kept, and a
+// resource already there can't be added a second time.
+TEST_F(Resources, ForksListedOutOfOrderAreFoundAndWrittenWhole) {
+    const std::vector<ResourceFork::Resource> resources = {
+        {'STR ', 1, std::nullopt, 0, {'o', 'n', 'e'}},
+        {'STR ', 2, std::nullopt, 0, {'t', 'w', 'o'}},
+        {'icns', -16455, std::nullopt, 0, {'i'}},
+    };
+    for (MapOrder order :
+         {MapOrder::TypesReversed, MapOrder::IDsReversed, MapOrder::BothReversed}) {
+        SCOPED_TRACE(static_cast<int>(order));
+        std::string path = scratch.makeFile("doc");
+        AppleDouble::Sidecar sidecar;
+        sidecar.resourceFork = UnsortedFork(resources, order);
+        ASSERT_EQ(AppleDouble::ReplaceSidecar(path, sidecar), noErr);
+
+        ResFileRefNum file = open(path, fsRdWrPerm);
+        ASSERT_GT(file, 0);
+        ASSERT_EQ(Count1Types(), 2);
+        for (ResourceIndex t = 1; t <= 2; ++t) {
+            ResType type = 0;
+            Get1IndType(&type, t);
+            for (ResourceIndex i = 1; i <= Count1Resources(type); ++i) {
+                Handle listed = Get1IndResource(type, i);
+                ResID id = 0;
+                GetResInfo(listed, &id, nullptr, nullptr);
+                EXPECT_EQ(Get1Resource(type, id), listed);
+            }
+        }
+        Handle duplicate = HandleWith("again");
+        AddResource(duplicate, 'STR ', 2, nullptr);
+        EXPECT_EQ(ResError(), addResFailed);
+        DisposeHandle(duplicate);
+        AddResource(HandleWith("three"), 'STR ', 3, nullptr);
+        ASSERT_EQ(ResError(), noErr);
+        CloseResFile(file);
+        ASSERT_EQ(ResError(), noErr);
+
+        file = open(path, fsRdPerm);
+        ASSERT_GT(file, 0);
+        EXPECT_EQ(Count1Resources('STR '), 3);
+        EXPECT_EQ(Contents(Get1Resource('STR ', 2)), "two");
+        CloseResFile(file);
+        std::filesystem::remove(path);
+    }
 }

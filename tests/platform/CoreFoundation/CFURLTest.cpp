@@ -86,3 +86,25 @@ TEST(CFURL, FileReferencesAndHFSPathsNameTheSameObjects) {
                                                        kCFURLPOSIXPathStyle, false));
     EXPECT_FALSE(CFURLGetFSRef(gone.get(), &ref));
 }
+
+// A URL names the item at its path: a symbolic link there is the link, a file and no folder,
+// even when it leads to a folder or nowhere.
+TEST(CFURL, TheReferenceOfALinksURLIsTheLink) {
+    for (const char* linkText : {"folder", "nothing"}) {
+        SCOPED_TRACE(linkText);
+        ScratchFolder scratch;
+        std::filesystem::create_directory(scratch.path("folder"));
+        std::filesystem::create_symlink(linkText, scratch.path("link"));
+        CFRef<CFStringRef> path(CFStringCreateWithStdString(scratch.path("link")));
+        CFRef<CFURLRef> url(
+            CFURLCreateWithFileSystemPath(nullptr, path.get(), kCFURLPOSIXPathStyle, true));
+
+        FSRef ref;
+        ASSERT_TRUE(CFURLGetFSRef(url.get(), &ref));
+        CFRef<CFURLRef> back(CFURLCreateFromFSRef(nullptr, &ref));
+        ASSERT_TRUE(back);
+        EXPECT_FALSE(CFURLHasDirectoryPath(back.get()));
+        CFRef<CFStringRef> backPath(CFURLCopyFileSystemPath(back.get(), kCFURLPOSIXPathStyle));
+        EXPECT_EQ(CFStringCopyStdString(backPath.get()), scratch.path("link"));
+    }
+}

@@ -316,6 +316,71 @@ TEST(DistributedNotifications, RemovedObserversAndRefusedPostsDeliverNothing) {
     CFNotificationCenterRemoveEveryObserver(center, &any);
 }
 
+TEST(DistributedNotifications, TheBusTellsWhetherAProcessObservesAName) {
+    CFNotificationCenterRef center = CFNotificationCenterGetDistributedCenter();
+    ASSERT_NE(center, nullptr);
+    auto observed = [&](const std::string& name) {
+        return _CFNotificationCenterIsObserved(center, String(name).get()) != 0;
+    };
+    // Names of every shape the bus's own names could not take as they are, and one that
+    // differs from another only where a bus name could not show it.
+    const std::string names[] = {
+        Named("Asked"),
+        Named("it's a \\ name, with 'quotes'"),
+        Named("\xC3\xA9t\xC3\xA9.2nd..part."),
+        Named("2nd.part"),
+        Named(std::string(300, 'x')),
+        Named(std::string(300, 'x') + "y"),
+    };
+    Peer first, second, everything;
+    ASSERT_TRUE(everything.run("observe * -"));
+    for (const std::string& name : names)
+        EXPECT_FALSE(observed(name)) << name << ": an observer of every name does not count";
+
+    for (size_t index = 0; index < std::size(names); ++index) {
+        SCOPED_TRACE(names[index]);
+        ASSERT_TRUE(first.run(Words("observe", names[index])));
+        for (size_t other = 0; other < std::size(names); ++other)
+            EXPECT_EQ(observed(names[other]), other <= index) << names[other];
+    }
+
+    // Observed while any process observes it, by any number of observers.
+    ASSERT_TRUE(second.run(Words("observe", names[0])));
+    ASSERT_TRUE(second.run(Words("observe", names[0], "one object")));
+    ASSERT_TRUE(first.run(Words("unobserve", names[0])));
+    EXPECT_TRUE(observed(names[0]));
+    ASSERT_TRUE(second.run(Words("unobserve", names[0])));
+    EXPECT_FALSE(observed(names[0]));
+    EXPECT_TRUE(observed(names[1]));
+    {
+        Inbox own;
+        CFNotificationCenterAddObserver(center, &own, Inbox::Record, String(names[0]).get(),
+                                        nullptr,
+                                        CFNotificationSuspensionBehaviorDeliverImmediately);
+        EXPECT_TRUE(observed(names[0])) << "this process counts too";
+        CFNotificationCenterRemoveEveryObserver(center, &own);
+        EXPECT_FALSE(observed(names[0]));
+    }
+}
+
+TEST(DistributedNotifications, AProcessThatEndsObservesNothing) {
+    CFNotificationCenterRef center = CFNotificationCenterGetDistributedCenter();
+    ASSERT_NE(center, nullptr);
+    {
+        Peer gone;
+        ASSERT_TRUE(gone.run(Words("observe", Named("Gone"))));
+        EXPECT_TRUE(_CFNotificationCenterIsObserved(center, String(Named("Gone")).get()));
+    }
+    // The bus daemon notices the end in its own time.
+    bool observed = true;
+    for (int waited = 0; observed && waited < 5000; waited += 20) {
+        observed = _CFNotificationCenterIsObserved(center, String(Named("Gone")).get());
+        if (observed)
+            usleep(20000);
+    }
+    EXPECT_FALSE(observed);
+}
+
 TEST(DistributedNotifications, NoCenterWithoutASessionBus) {
     Peer lost({"center"}, {"DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/bus"});
     EXPECT_EQ(lost.readLine(), "none");

@@ -89,27 +89,25 @@ TEST_F(ItemKinds, BasicFlagsByKindThroughURLsAndReferences) {
     struct Case {
         std::string name;
         LSItemInfoFlags expected;
-        bool reachableByRef;
     };
+    // References are made to the items themselves, a symbolic link being the link.
     const Case cases[] = {
-        {"Report.txt", kPlain, true},
-        {"tool", kPlain | kLSItemInfoIsApplication, true},
-        {"Classic", kPlain | kLSItemInfoIsApplication, true},
-        {"Folder", kFolder, true},
-        {"Viewer.app", kAppBundle, true},
-        {"Empty.APP", kAppBundle, true},
-        {"Notes.rtfd", kPackage, true},
-        {"Loose", kPackage, true},
-        {"Flagged", kPackage, true},
-        {".hidden", kPlain | kLSItemInfoIsInvisible, true},
-        {"Quiet", kPlain | kLSItemInfoIsInvisible, true},
-        {"Report alias", kPlain | kLSItemInfoIsAliasFile, true},
-        // A reference made from a path names what a final symbolic link leads to, so links
-        // are seen only through URLs.
-        {"LinkToFile", kLink | kPlain, false},
-        {"LinkToFolder", kLink, false},
-        {"LinkToApp", kLink, false},
-        {"Dangling", kLink | kPlain, false},
+        {"Report.txt", kPlain},
+        {"tool", kPlain | kLSItemInfoIsApplication},
+        {"Classic", kPlain | kLSItemInfoIsApplication},
+        {"Folder", kFolder},
+        {"Viewer.app", kAppBundle},
+        {"Empty.APP", kAppBundle},
+        {"Notes.rtfd", kPackage},
+        {"Loose", kPackage},
+        {"Flagged", kPackage},
+        {".hidden", kPlain | kLSItemInfoIsInvisible},
+        {"Quiet", kPlain | kLSItemInfoIsInvisible},
+        {"Report alias", kPlain | kLSItemInfoIsAliasFile},
+        {"LinkToFile", kLink | kPlain},
+        {"LinkToFolder", kLink},
+        {"LinkToApp", kLink},
+        {"Dangling", kLink | kPlain},
     };
     for (const Case& c : cases) {
         std::string itemPath = path(c.name);
@@ -119,10 +117,9 @@ TEST_F(ItemKinds, BasicFlagsByKindThroughURLsAndReferences) {
             << c.name;
         EXPECT_EQ(info.flags, c.expected) << c.name;
         EXPECT_EQ(info.extension, nullptr) << c.name;
-        if (!c.reachableByRef)
-            continue;
         FSRef ref;
-        ASSERT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(itemPath.c_str()), &ref, nullptr),
+        ASSERT_EQ(FSPathMakeRefWithOptions(reinterpret_cast<const UInt8*>(itemPath.c_str()),
+                                           kFSPathMakeRefDoNotFollowLeafSymlink, &ref, nullptr),
                   noErr);
         LSItemInfoRecord byRef{};
         ASSERT_EQ(LSCopyItemInfoForRef(&ref, kLSRequestBasicFlagsOnly, &byRef), noErr) << c.name;

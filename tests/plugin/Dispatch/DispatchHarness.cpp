@@ -1,4 +1,5 @@
 #include "DispatchHarness.h"
+#include "SessionBus.h"
 
 #include "CarbonCore/Files.h"
 #include "CoreFoundation/CFCppSupport.h"
@@ -31,6 +32,14 @@ CFPlugInRef loadPlugIn(const std::string& path) {
     return CFPlugInCreate(nullptr, url.get());
 }
 
+// Other tests on the run's bus observe the agent messages at times (an agent, a controller
+// loaded in a test): the dispatch tests are a login session of their own, which the agents they
+// launch join.
+void joinSessionOfItsOwn() {
+    static SessionBus bus;
+    setenv("DBUS_SESSION_BUS_ADDRESS", bus.address().c_str(), 1);
+}
+
 } // namespace
 
 std::string recordingAgentProgram() {
@@ -43,6 +52,7 @@ ScratchPlugIn& ScratchPlugIn::shared() {
 }
 
 ScratchPlugIn::ScratchPlugIn() {
+    joinSessionOfItsOwn();
     std::string pattern = (fs::temp_directory_path() / "dispatch.XXXXXX").string();
     mRoot = mkdtemp(pattern.data());
     fs::create_directories(mRoot + "/runtime");
@@ -99,9 +109,11 @@ Boolean ScratchPlugIn::processIsRunning(CFStringRef bundleID, ProcessSerialNumbe
 AEDescList contextOf(const std::vector<std::string>& paths) {
     AEDescList list = {typeNull, nullptr};
     AECreateList(nullptr, 0, false, &list);
+    // As the Finder refers to the items clicked: a symbolic link is the link.
     for (const std::string& path : paths) {
         FSRef ref = {};
-        if (FSPathMakeRef(reinterpret_cast<const UInt8*>(path.c_str()), &ref, nullptr) != noErr)
+        if (FSPathMakeRefWithOptions(reinterpret_cast<const UInt8*>(path.c_str()),
+                                     kFSPathMakeRefDoNotFollowLeafSymlink, &ref, nullptr) != noErr)
             continue;
         AEPutPtr(&list, 0, typeFSRef, &ref, sizeof ref);
     }

@@ -19,8 +19,9 @@ enum class AgentKind {
 
 class ScratchPlugIn {
   public:
-    // The process's copy, made and loaded on first use. Also gives the process a private
-    // clipboard, so that other tests' items never mix with this test's.
+    // The process's copy, made and loaded on first use, before anything else uses the session
+    // bus. Also gives the process a private clipboard and a session bus of its own, so that
+    // other tests' items and observers never mix with this test's.
     static ScratchPlugIn& shared();
 
     // Puts that kind of agent into the bundle, in place of the previous one.
@@ -44,8 +45,8 @@ class ScratchPlugIn {
 // The recording stand-in's bundle as built, to start as an agent of its own.
 std::string recordingAgentProgram();
 
-// A list of file references, as the host hands a selection; items that do not exist are
-// left out.
+// A list of file references, as the host hands a selection (a symbolic link is the link); items
+// that do not exist are left out.
 AEDescList contextOf(const std::vector<std::string>& paths);
 
 // The lines of a recording file so far.

@@ -2,6 +2,7 @@
 // private clipboard, whether an agent is launched, and which message a real observer in another
 // process (the recording stand-in for the agent) receives, with what object.
 #include "DispatchHarness.h"
+#include "OtherSession.h"
 #include "ScratchFolder.h"
 
 #include "TondraClipboard.h"
@@ -50,6 +51,8 @@ class HandleSelectionTest : public ::testing::Test {
         first = scratch.makeFile("first.txt", "1");
         second = scratch.makeFile("second.txt", "2");
         folder = scratch.makeFolder("Paste here é");
+        linkToFolder = scratch.path("To the folder");
+        std::filesystem::create_symlink(folder, linkToFolder);
     }
 
     void TearDown() override {
@@ -88,6 +91,7 @@ class HandleSelectionTest : public ::testing::Test {
     std::string first;
     std::string second;
     std::string folder;
+    std::string linkToFolder;
     std::vector<pid_t> children;
 };
 
@@ -137,6 +141,10 @@ TEST_F(HandleSelectionTest, EachCommandPostsItsMessageOnceTheClipboardIsWritten)
         {{folder},
          kTondraCmdPaste,
          "com.zindor.TondraAgent.CopyFiles\t" + folder + "\tcut=0 items=1"},
+        // A paste on a link to a folder goes into the folder.
+        {{linkToFolder},
+         kTondraCmdPaste,
+         "com.zindor.TondraAgent.CopyFiles\t" + folder + "\tcut=0 items=1"},
         {{folder},
          kTondraCmdPasteSecurely,
          "com.zindor.TondraAgent.MoveSecurely\t" + folder + "\tcut=0 items=1"},
@@ -180,30 +188,113 @@ TEST_F(HandleSelectionTest, EachCommandPostsItsMessageOnceTheClipboardIsWritten)
     }
 }
 
-TEST_F(HandleSelectionTest, MessagesLaunchTheAgentWaitAndThenPost) {
+TEST_F(HandleSelectionTest, MessagesLaunchTheAgentAndPostOnceItListens) {
     plugIn->installAgent(AgentKind::Recording);
     ASSERT_EQ(choose({first}, kTondraCmdCopy), noErr);
     ASSERT_TRUE(stopEveryAgent());
     std::filesystem::remove(recording);
 
+    // A start as slow as one seen on a loaded machine is waited for, and no longer than needed.
     struct Case {
         std::vector<std::string> items;
         SInt32 commandID;
+        const char* startDelay;
+        long fastest;
+        long slowest;
         std::string message;
     };
     const Case cases[] = {
         {{folder},
          kTondraCmdPaste,
+         "0",
+         0,
+         2000,
          "com.zindor.TondraAgent.CopyFiles\t" + folder + "\tcut=0 items=1"},
-        {{first}, kTondraCmdPreferences, "com.zindor.TondraAgent.Configure\t-\tcut=0 items=1"},
+        {{first},
+         kTondraCmdPreferences,
+         "0",
+         0,
+         2000,
+         "com.zindor.TondraAgent.Configure\t-\tcut=0 items=1"},
+        {{folder},
+         kTondraCmdPasteAlias,
+         "3",
+         3000,
+         9000,
+         "com.zindor.TondraAgent.MakeAliases\t" + folder + "\tcut=0 items=1"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.commandID);
+        SCOPED_TRACE(testing::Message() << c.commandID << " starting after " << c.startDelay);
+        setenv("TONDRA_RECORDING_START_DELAY", c.startDelay, 1);
         Clock::time_point start = Clock::now();
+        testing::internal::CaptureStdout();
         ASSERT_EQ(choose(c.items, c.commandID), noErr);
-        EXPECT_GE(millisecondsSince(start), 2000);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        long elapsed = millisecondsSince(start);
+        unsetenv("TONDRA_RECORDING_START_DELAY");
+        EXPECT_GE(elapsed, c.fastest);
+        EXPECT_LT(elapsed, c.slowest);
         ASSERT_TRUE(waitForLines(recording, 2));
         EXPECT_THAT(recordedLines(recording), ElementsAre(StartsWith("ready "), c.message));
+        ASSERT_TRUE(stopEveryAgent());
+        std::filesystem::remove(recording);
+    }
+}
+
+TEST_F(HandleSelectionTest, AnAgentThatNeverListensLosesTheMessageWithALine) {
+    plugIn->installAgent(AgentKind::Recording);
+    setenv("TONDRA_RECORDING_START_DELAY", "13", 1);
+    Clock::time_point start = Clock::now();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(choose({folder}, kTondraCmdPaste), noErr);
+    std::string printed = testing::internal::GetCapturedStdout();
+    long elapsed = millisecondsSince(start);
+    unsetenv("TONDRA_RECORDING_START_DELAY");
+
+    EXPECT_EQ(printed, "TondraAgent did not start listening within 10 seconds: "
+                       "com.zindor.TondraAgent.CopyFiles not sent.\n");
+    EXPECT_GE(elapsed, 10000);
+    EXPECT_LT(elapsed, 12500);
+    // Once it listens, nothing comes late: the message was dropped, not left to arrive later.
+    ASSERT_TRUE(waitForLines(recording, 1, 5000));
+    pause(500);
+    EXPECT_THAT(recordedLines(recording), ElementsAre(StartsWith("ready ")));
+}
+
+TEST_F(HandleSelectionTest, AnAgentOfAnotherSessionIsNoAgentHere) {
+    plugIn->installAgent(AgentKind::Recording);
+    ASSERT_EQ(choose({first}, kTondraCmdCopy), noErr);
+    ASSERT_TRUE(stopEveryAgent());
+    std::filesystem::remove(recording);
+    const std::string copyFiles = "com.zindor.TondraAgent.CopyFiles\t" + folder + "\tcut=0 items=1";
+    const std::string makeAliases =
+        "com.zindor.TondraAgent.MakeAliases\t" + folder + "\tcut=0 items=1";
+
+    // The same program runs for the same user, on a second login's bus, or on the bus of a
+    // login that has ended since.
+    for (bool sessionEnded : {false, true}) {
+        SCOPED_TRACE(sessionEnded ? "the other session has ended" : "the other session runs");
+        OtherSession other;
+        ASSERT_FALSE(other.bus().address().empty()) << "no dbus-daemon";
+        std::string otherRecording = scratch.path("other-session.txt");
+        std::filesystem::remove(otherRecording);
+        ASSERT_GT(other.start(installedAgentProgram(), {"TONDRA_RECORDING_FILE=" + otherRecording}),
+                  0);
+        ASSERT_TRUE(waitForLines(otherRecording, 1));
+        if (sessionEnded)
+            other.bus().end();
+        EXPECT_FALSE(plugIn->processIsRunning(CFSTR("com.zindor.TondraAgent"), nullptr));
+
+        // An agent is started in this session and hears the message.
+        ASSERT_EQ(choose({folder}, kTondraCmdPaste), noErr);
+        ASSERT_TRUE(waitForLines(recording, 2));
+        // That agent counts from then on: no second one is started.
+        ASSERT_EQ(choose({folder}, kTondraCmdPasteAlias), noErr);
+        ASSERT_TRUE(waitForLines(recording, 3));
+        pause(300);
+        EXPECT_THAT(recordedLines(recording),
+                    ElementsAre(StartsWith("ready "), copyFiles, makeAliases));
+        EXPECT_THAT(recordedLines(otherRecording), ElementsAre(StartsWith("ready ")));
         ASSERT_TRUE(stopEveryAgent());
         std::filesystem::remove(recording);
     }
@@ -225,7 +316,7 @@ TEST_F(HandleSelectionTest, APasteOnAnythingButOneItemNeitherLaunchesNorPosts) {
     EXPECT_FALSE(std::filesystem::exists(recording));
 }
 
-TEST_F(HandleSelectionTest, OnlyAFailedLaunchForCutOrCopyIsReported) {
+TEST_F(HandleSelectionTest, ALostMessageOrAFailedLaunchForCutOrCopyIsReported) {
     struct Case {
         AgentKind agent;
         SInt32 commandID;
@@ -235,15 +326,19 @@ TEST_F(HandleSelectionTest, OnlyAFailedLaunchForCutOrCopyIsReported) {
         {AgentKind::Broken, kTondraCmdCut, "Unable to launch TondraAgent.\n"},
         {AgentKind::Broken, kTondraCmdCopy, "Unable to launch TondraAgent.\n"},
         {AgentKind::Missing, kTondraCmdCut, ""},
-        {AgentKind::Broken, kTondraCmdMoveTo, ""},
-        {AgentKind::Missing, kTondraCmdPreferences, ""},
+        {AgentKind::Broken, kTondraCmdMoveTo,
+         "Unable to launch TondraAgent: com.zindor.TondraAgent.MoveTo not sent.\n"},
+        {AgentKind::Missing, kTondraCmdPreferences,
+         "Unable to launch TondraAgent: com.zindor.TondraAgent.Configure not sent.\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.commandID);
         plugIn->installAgent(c.agent);
+        Clock::time_point start = Clock::now();
         testing::internal::CaptureStdout();
         EXPECT_EQ(choose({first, second}, c.commandID), noErr);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), c.printed);
+        EXPECT_LT(millisecondsSince(start), 1500) << "a failed launch is not waited for";
         if (c.commandID != kTondraCmdPreferences) {
             EXPECT_EQ(Pasteboard_GetFiles(false).size(), 2u) << "the clipboard is written anyway";
         }

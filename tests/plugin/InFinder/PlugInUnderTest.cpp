@@ -59,9 +59,11 @@ std::vector<ContextualMenuEntry> examine(const AEDesc* context) {
 AEDescList makeContext(const std::vector<std::string>& paths) {
     AEDescList context = {typeNull, nullptr};
     AECreateList(nullptr, 0, false, &context);
+    // As the Finder refers to the items clicked: a symbolic link is the link.
     for (const std::string& path : paths) {
         FSRef item = {};
-        EXPECT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(path.c_str()), &item, nullptr),
+        EXPECT_EQ(FSPathMakeRefWithOptions(reinterpret_cast<const UInt8*>(path.c_str()),
+                                           kFSPathMakeRefDoNotFollowLeafSymlink, &item, nullptr),
                   noErr)
             << path;
         AEPutPtr(&context, 0, typeFSRef, &item, sizeof item);

@@ -29,5 +29,5 @@ const PlugInFunctions& plugInFunctions();
 // The commands the plug-in offers for a click on the context.
 std::vector<ContextualMenuEntry> examine(const AEDesc* context);
 
-// A 'list' of file references to the paths.
+// A 'list' of file references to the paths, as the Finder makes it: a symbolic link is the link.
 AEDescList makeContext(const std::vector<std::string>& paths);

@@ -51,6 +51,13 @@ class SelectionAnalysisTest : public ::testing::Test {
         m_scene.folder().write("Items/Tool.app/Contents/Info.plist", "<plist/>");
         m_scene.folder().makeFolder("Items/Photos");
         m_scene.folder().makeFolder("Items/Music");
+        for (const auto& [link, target] : {std::pair{"Items/To Photos", "Photos"},
+                                           {"Items/To Letter", "Letter.txt"},
+                                           {"Items/To Tool", "Tool.app"},
+                                           {"Items/Dangling", "Nothing"},
+                                           {"Items/To Home", "../Home"},
+                                           {"Items/To Root", "/"}})
+            std::filesystem::create_symlink(target, m_scene.folder().path(link));
     }
 
     std::string item(const std::string& name) const {
@@ -107,6 +114,23 @@ TEST_F(SelectionAnalysisTest, OutcomesBySelection) {
          {home + "/Library/Preferences"},
          Clipboard::Copied,
          folderWithPaste},
+        // A link is an item of its own, cut and copied as itself; alone, a link to a folder
+        // is also where a paste into that folder is offered.
+        {"a link to a file", {item("To Letter")}, Clipboard::Copied, kCutCopy},
+        {"a link to a package", {item("To Tool")}, Clipboard::Copied, kCutCopy},
+        {"a dangling link", {item("Dangling")}, Clipboard::Copied, kCutCopy},
+        {"a link to a folder, empty clipboard", {item("To Photos")}, Clipboard::Empty, kCutCopy},
+        {"a link to a folder, copied items",
+         {item("To Photos")},
+         Clipboard::Copied,
+         folderWithPaste},
+        {"a link to the home folder", {item("To Home")}, Clipboard::Copied, folderWithPaste},
+        {"a link to a volume", {item("To Root")}, Clipboard::Copied, folderWithPaste},
+        {"a link to a folder and a file",
+         {item("To Photos"), item("Letter.txt")},
+         Clipboard::Copied,
+         kCutCopy},
+        {"two links to folders", {item("To Photos"), item("To Home")}, Clipboard::Copied, kCutCopy},
         {"a volume and a file", {"/", item("Letter.txt")}, Clipboard::Copied, kNothing},
         {"a folder and a volume", {item("Photos"), "/"}, Clipboard::Copied, kNothing},
     };
@@ -209,6 +233,21 @@ TEST_F(SelectionAnalysisTest, CutItemsFromAnotherVolumeCanBePastedSecurely) {
     m_scene.setToolPresent(true);
     m_scene.putOnClipboard({m_clip, source}, kTondraCmdCut);
     EXPECT_EQ(offered({item("Photos")}), (std::vector<SInt32>{1001, 1002, 1003, 1006, 1007, 1009}));
+}
+
+// A paste on a link goes into the folder it leads to: that folder's volume decides.
+TEST_F(SelectionAnalysisTest, ALinkToAFolderOnAnotherVolumeCanTakeAPasteSecurely) {
+    std::optional<std::string> elsewhere = m_scene.folderOnAnotherVolume();
+    if (!elsewhere)
+        GTEST_SKIP() << "no second volume on this machine";
+    std::filesystem::create_directory(*elsewhere + "/Folder");
+    std::filesystem::create_symlink(*elsewhere + "/Folder", item("To Elsewhere"));
+    std::filesystem::create_symlink(item("Photos"), *elsewhere + "/To Photos");
+    m_scene.putOnClipboard({m_clip}, kTondraCmdCut);
+    EXPECT_EQ(offered({item("To Elsewhere")}),
+              (std::vector<SInt32>{1001, 1002, 1003, 1004, 1006, 1007, 1009}));
+    EXPECT_EQ(offered({*elsewhere + "/To Photos"}),
+              (std::vector<SInt32>{1001, 1002, 1003, 1006, 1007, 1009}));
 }
 
 TEST_F(SelectionAnalysisTest, AClipboardThatCannotBeOpenedOffersNoPaste) {

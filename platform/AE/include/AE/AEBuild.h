@@ -11,6 +11,13 @@
 // as T and T() an empty T ('null'() and () are the null descriptor); T{...} is a record of
 // type T and [...] a list.
 //
+// Everything built can be flattened and sent: a descriptor whose contents contradict its type
+// is a syntax error (aeBuildSyntaxBadDesc for a record typed 'list', 'aevt' or 'null';
+// aeBuildSyntaxBadData for data given to 'list', 'reco' or 'aevt' that is not framed as one,
+// 'list'() among them), and so is nesting deeper than AEUnflattenDesc follows: more than 64
+// levels of lists, records and the event itself (aeBuildSyntaxBadDesc at the bracket or brace
+// one level too deep).
+//
 // Arguments, in order of appearance: '@' as a descriptor or (@) takes a const AEDesc*; T(@)
 // takes a Size followed by a const void* to that many bytes of data; T(@@) takes a Handle
 // whose contents are the data.

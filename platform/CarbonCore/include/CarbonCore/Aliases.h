@@ -30,8 +30,9 @@ OSErr FSNewAlias(const FSRef* fromFile, const FSRef* target, AliasHandle* inAlia
 // look through the folder it was in, a bounded search of its volume). With
 // kResolveAliasTryFileIDFirst the identity comes first and the path is the fallback. When the
 // item was found elsewhere than the record says, the record is brought up to date and
-// *wasChanged set. fnfErr when the item is gone, nsvErr when its volume is, paramErr for bytes
-// that are not a well-formed record.
+// *wasChanged set. A record made for a symbolic link finds the link itself, dangling or not,
+// never what it points to. fnfErr when the item is gone, nsvErr when its volume is, paramErr
+// for bytes that are not a well-formed record.
 OSErr FSResolveAlias(const FSRef* fromFile, AliasHandle alias, FSRef* target, Boolean* wasChanged);
 OSErr FSResolveAliasWithMountFlags(const FSRef* fromFile, AliasHandle inAlias, FSRef* target,
                                    Boolean* wasChanged, unsigned long mountFlags);

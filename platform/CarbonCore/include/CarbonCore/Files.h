@@ -3,7 +3,8 @@
 // An FSRef names a file-system object by its volume and file identity, never by its path, so a
 // reference stays valid while the object is renamed or moved on its volume and turns back into
 // the object's current path with FSRefMakePath. References are compared with FSCompareFSRefs,
-// never byte by byte.
+// never byte by byte. A symbolic link is an object of its own: a reference to the link is not
+// a reference to what it points to.
 //
 // Volumes are the mount points of the system. A volume's root folder has directory ID 2 and
 // parent ID 1, as on HFS. Names the File Manager reports are in their HFS form: a ':' of the
@@ -188,7 +189,19 @@ struct FSVolumeInfo {
 // followed, the last component's included. isDirectory may be null.
 OSStatus FSPathMakeRef(const UInt8* path, FSRef* ref, Boolean* isDirectory);
 
-// Writes the object's current absolute POSIX path, NUL-terminated, into maxPathSize bytes.
+// Options of FSPathMakeRefWithOptions.
+inline constexpr OptionBits kFSPathMakeRefDefaultOptions = 0x00;
+inline constexpr OptionBits kFSPathMakeRefDoNotFollowLeafSymlink = 0x01;
+
+// FSPathMakeRef with options. With kFSPathMakeRefDoNotFollowLeafSymlink a symbolic link in the
+// last component is not followed: the reference names the link itself (whose target need not
+// exist), and *isDirectory is false for it. A path ending in "/" still leads through the link,
+// as it does everywhere in the system. Unknown option bits give paramErr.
+OSStatus FSPathMakeRefWithOptions(const UInt8* path, OptionBits options, FSRef* ref,
+                                  Boolean* isDirectory);
+
+// Writes the object's current absolute POSIX path, NUL-terminated, into maxPathSize bytes. The
+// folders of the path are free of symbolic links; a reference to a link gives the link's path.
 OSStatus FSRefMakePath(const FSRef* ref, UInt8* path, UInt32 maxPathSize);
 
 // noErr when both references name the same object, errFSRefsDifferent otherwise.

@@ -6,6 +6,11 @@
 // run loop in the default mode: a notification that arrives while a modal session runs waits
 // until it has ended. Observers are not kept alive by the center; one that is gone is not
 // messaged.
+//
+// When the session bus goes away, as it does when the login session ends, the center logs it
+// and asks the application to terminate:, as a logout does on the platform: nothing could reach
+// the application any more, and an application of an ended session must not pass for one of
+// the next.
 #pragma once
 
 #include "Cocoa/NSNotification.h"
@@ -43,6 +48,7 @@ class NSDistributedNotificationCenter : public NSObject {
     void deliver(quint64 registrationID, const std::shared_ptr<NSNotification>& notification);
     void unregister(quint64 registrationID);
     void dispatchPending();
+    void endWithTheSession();
     // Sending and adding observers talk to the bus, which may read notifications meanwhile:
     // they are delivered from the event loop, never inside those calls.
     void dispatchSoon();
@@ -51,4 +57,5 @@ class NSDistributedNotificationCenter : public NSObject {
     std::unique_ptr<QSocketNotifier> mNotifier;
     QHash<quint64, std::shared_ptr<Registration>> mRegistrations;
     quint64 mNextID = 1;
+    bool mSessionEnded = false;
 };

@@ -53,6 +53,13 @@ class NSFileManager : public NSObject {
     // link goes itself, never what it points to.
     BOOL removeFileAtPath(const NSString& path, NSFileManagerHandler* handler);
 
+    // Not in Cocoa: copies are built under hidden partial names (".tondra-partial-…") that
+    // say which run of which process makes them, and a process killed midway leaves its
+    // partial items behind. Removes those in the folder whose maker has ended, on this machine
+    // and of this user; one still being made, by this process or another, stays, and nothing
+    // else is touched. Answers how many were removed (0 when the folder cannot be read).
+    NSInteger removeAbandonedPartialItemsInDirectory(const NSString& path);
+
     // YES when the path names an item, a symbolic link included even when what it points to
     // is missing: the name is taken. isDirectory follows a link, so a link to a folder counts
     // as a folder.

@@ -54,8 +54,21 @@ void CFNotificationCenterPostNotification(CFNotificationCenterRef center, CFStri
                                           const void* object, CFDictionaryRef userInfo,
                                           Boolean deliverImmediately);
 
+// Whether a process on the center's bus (the user's processes of this login session) observes
+// the notifications named name at this moment, by that name: observers of every name do not
+// count.
+// A process counts from the return of its CFNotificationCenterAddObserver until the removal of
+// its last observer of the name, or its end. Lets a poster make sure that it will be heard,
+// since nothing is kept for processes that observe later.
+Boolean _CFNotificationCenterIsObserved(CFNotificationCenterRef center, CFStringRef name);
+
 // The descriptor that becomes readable when notifications arrive; -1 for a center without one.
 int _CFNotificationCenterGetFileDescriptor(CFNotificationCenterRef center);
+
+// Whether the center is still connected to its session bus: false once the bus has gone away,
+// which it does when its login session ends. Nothing reaches the process any more then, and
+// nothing it posts reaches anyone; its descriptor is closed.
+Boolean _CFNotificationCenterIsConnected(CFNotificationCenterRef center);
 
 // Delivers every notification that has arrived, without waiting. Answers how many observer
 // calls were made.

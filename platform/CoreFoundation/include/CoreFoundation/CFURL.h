@@ -34,6 +34,7 @@ Boolean CFURLHasDirectoryPath(CFURLRef url);
 CFStringRef CFURLCopyLastPathComponent(CFURLRef url);
 CFStringRef CFURLCopyPathExtension(CFURLRef url);
 
-// Between URLs and file references: the reference names the object the URL's path names now.
+// Between URLs and file references: the reference names the object the URL's path names now; a
+// symbolic link at the end of the path is the link itself, not what it points to.
 CFURLRef CFURLCreateFromFSRef(CFAllocatorRef allocator, const FSRef* fsRef);
 Boolean CFURLGetFSRef(CFURLRef url, FSRef* fsRef);

@@ -2,7 +2,8 @@
 //
 // Commands on standard input (names in hexadecimal, so that any string fits on a line; objects
 // as "x" and the hexadecimal text, or "-" for none):
-//   observe NAME [OBJECT]   add an observer, then answer "ok"
+//   observe NAME [OBJECT]   add an observer, then answer "ok"; NAME "*" observes every name
+//   unobserve NAME          remove the observers of NAME, then answer "ok"
 //   post NAME [OBJECT]      post, then answer "ok"
 //   wait NAME               deliver notifications until one named NAME arrives, then "ok"
 // Every delivered notification is written as "got NAME OBJECT" when it arrives. With the
@@ -67,12 +68,16 @@ int main(int argc, char** argv) {
         std::istringstream words(line);
         std::string command, name, object;
         words >> command >> name >> object;
-        CFRef<CFStringRef> nameString(CFStringCreateWithStdString(Unhex(name)));
+        CFRef<CFStringRef> nameString;
+        if (name != "*")
+            nameString.reset(CFStringCreateWithStdString(Unhex(name)));
         CFRef<CFStringRef> objectString = ObjectString(object);
         if (command == "observe") {
             CFNotificationCenterAddObserver(center, &observerTag, Record, nameString.get(),
                                             objectString.get(),
                                             CFNotificationSuspensionBehaviorDeliverImmediately);
+        } else if (command == "unobserve") {
+            CFNotificationCenterRemoveObserver(center, &observerTag, nameString.get(), nullptr);
         } else if (command == "post") {
             CFNotificationCenterPostNotification(center, nameString.get(), objectString.get(),
                                                  nullptr, false);

@@ -2,16 +2,20 @@
 // the plug-in takes it for the agent; it observes the agent messages and writes a line for each
 // to the file named by TONDRA_RECORDING_FILE, with the state of the private clipboard at that
 // moment: "NAME<tab>OBJECT<tab>cut=0|1 items=N", OBJECT being "-" for none. It first writes
-// "ready PID" once it observes, and ends by itself after a minute.
+// "ready PID" once it observes, before anything is delivered, and ends by itself after a minute.
+// TONDRA_RECORDING_START_DELAY, in seconds, makes it start observing that much later, as a slow
+// start of the agent on a loaded machine.
 #include "TondraClipboard.h"
 #include "TondraMessages.h"
 
 #include "CoreFoundation/CFCppSupport.h"
 #include "CoreFoundation/CFNotificationCenter.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -34,6 +38,8 @@ int main() {
     std::FILE* out = path ? std::fopen(path, "a") : nullptr;
     if (!out)
         return 2;
+    if (const char* delay = std::getenv("TONDRA_RECORDING_START_DELAY"))
+        std::this_thread::sleep_for(std::chrono::duration<double>(std::atof(delay)));
     CFNotificationCenterRef center = CFNotificationCenterGetDistributedCenter();
     if (!center)
         return 1;
@@ -44,7 +50,6 @@ int main() {
           CFSTR(kTondraMoveSecurelyMessageName), CFSTR(kTondraMoveToMessageName)})
         CFNotificationCenterAddObserver(center, out, Record, name, nullptr,
                                         CFNotificationSuspensionBehaviorDeliverImmediately);
-    _CFNotificationCenterDispatchPending(center);
     std::fprintf(out, "ready %d\n", int(getpid()));
     std::fflush(out);
 

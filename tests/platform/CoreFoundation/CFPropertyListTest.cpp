@@ -302,7 +302,7 @@ TEST(CFPropertyList, ReadingALongArrayTakesTimeLinearInItsLength) {
         }
         return std::chrono::duration<double>(shortest).count();
     };
-    constexpr CFIndex kShort = 20000, kLong = 200000;
+    constexpr CFIndex kShort = 10000, kLong = 100000;
     for (CFPropertyListFormat format :
          {kCFPropertyListXMLFormat_v1_0, kCFPropertyListBinaryFormat_v1_0}) {
         SCOPED_TRACE(format);

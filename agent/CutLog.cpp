@@ -59,8 +59,12 @@ bool moveAside(const NSString& path) {
     return true;
 }
 
+// The log names the paths of the items cut: only the user may read it.
+const NSDictionary kPrivateFile = {{NSFilePosixPermissions, 0600}};
+const NSDictionary kPrivateFolder = {{NSFilePosixPermissions, 0700}};
+
 bool write(const QVariantList& entries, const NSString& path) {
-    if (writeToFile(entries, path, YES))
+    if (writeToFile(entries, path, YES, kPrivateFile))
         return true;
     NSLog("Cut log: unable to write %@", path);
     return false;
@@ -124,7 +128,7 @@ BOOL forgetCutFiles(NSInteger behavior, const NSString& cacheFolder,
 void recordCut(const NSString& cacheFolder) {
     if (!Pasteboard_ContentsWereCut())
         return;
-    if (!ForceDirectories::forcePathIncludingLastComponent(cacheFolder, YES)) {
+    if (!ForceDirectories::forcePathIncludingLastComponent(cacheFolder, YES, kPrivateFolder)) {
         NSLog("Unable to create cache at %@", cacheFolder);
         return;
     }

@@ -21,8 +21,9 @@ inline const NSString kTrashFilesName = QStringLiteral("TrashFiles.plist");
 NSString cutFilesCacheLocation();
 
 // When the private clipboard holds cut items, records them as the new record (the clipboard
-// keeps them). The folder is made when missing; when it cannot be, "Unable to create cache at
-// %@" is logged and nothing recorded.
+// keeps them). The folder is made when missing, each folder made for the user alone (0700);
+// when it cannot be, "Unable to create cache at %@" is logged and nothing recorded. Every file
+// of the log is written for the user alone (0600), a file written over too.
 void recordCut(const NSString& cacheFolder);
 
 // Sorts the previous record's entries that no longer resolve into the behaviour's list, then

@@ -1,11 +1,11 @@
 #include "ForceDirectories.h"
 
-#include "Cocoa/NSFileManager.h"
 #include "Cocoa/NSPathUtilities.h"
 
 namespace ForceDirectories {
 
-BOOL forcePathIncludingLastComponent(const NSString& path, BOOL includingLastComponent) {
+BOOL forcePathIncludingLastComponent(const NSString& path, BOOL includingLastComponent,
+                                     const NSDictionary& attributes) {
     NSString target = includingLastComponent ? path : stringByDeletingLastPathComponent(path);
     NSFileManager& manager = NSFileManager::defaultManager();
     NSString built;
@@ -17,7 +17,7 @@ BOOL forcePathIncludingLastComponent(const NSString& path, BOOL includingLastCom
                 return NO;
             continue;
         }
-        if (!manager.createDirectoryAtPath(built, {}))
+        if (!manager.createDirectoryAtPath(built, attributes))
             return NO;
     }
     return YES;

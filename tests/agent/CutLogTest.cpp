@@ -129,6 +129,34 @@ TEST_F(CutLogTest, RecordsTheCutItemsInClipboardOrderAndLeavesTheClipboardAlone)
     EXPECT_FALSE(fs::exists(logFile(CutLog::kTrashFilesName)));
 }
 
+TEST_F(CutLogTest, TheLogIsForTheUserAloneAndFilesOpenToOthersAreClosedWhenWritten) {
+    auto permissions = [](const fs::path& path) {
+        return fs::status(path).permissions() & fs::perms::all;
+    };
+    const fs::perms folder = fs::perms::owner_all;
+    const fs::perms file = fs::perms::owner_read | fs::perms::owner_write;
+    const fs::perms openToAll = file | fs::perms::group_read | fs::perms::others_read;
+    ASSERT_FALSE(fs::exists(user.home() / "Library/Caches"));
+
+    cutAndLog({"lost"}, 1);
+    EXPECT_EQ(permissions(user.home() / "Library/Caches"), folder);
+    EXPECT_EQ(permissions(cache()), folder);
+    EXPECT_EQ(permissions(logFile(CutLog::kCutFilesName)), file);
+
+    fs::remove(item("lost"));
+    cutAndLog({"next"}, 1);
+    EXPECT_EQ(permissions(logFile(CutLog::kShowFilesName)), file);
+
+    // Files left readable by all, as an earlier version wrote them, are closed when written.
+    fs::permissions(logFile(CutLog::kCutFilesName), openToAll);
+    fs::permissions(logFile(CutLog::kShowFilesName), openToAll);
+    fs::remove(item("next"));
+    cutAndLog({"third"}, 1);
+    EXPECT_EQ(entries(CutLog::kShowFilesName).value_or(Records{}).size(), 2u);
+    EXPECT_EQ(permissions(logFile(CutLog::kCutFilesName)), file);
+    EXPECT_EQ(permissions(logFile(CutLog::kShowFilesName)), file);
+}
+
 TEST_F(CutLogTest, BehaviourZeroChangesNothingOnDisk) {
     Records record = cutAndLog({"a", "b"}, 1);
     fs::remove(item("a"));

@@ -48,6 +48,21 @@ TEST_F(ForceDirectoriesTest, MakesWhatIsMissingAndNothingElse) {
     }
 }
 
+TEST_F(ForceDirectoriesTest, GivesTheAttributesToTheFoldersItMakesOnly) {
+    fs::create_directory(at("kept"));
+    fs::permissions(at("kept"), fs::perms::owner_all | fs::perms::group_read |
+                                    fs::perms::group_exec | fs::perms::others_read |
+                                    fs::perms::others_exec);
+    EXPECT_TRUE(ForceDirectories::forcePathIncludingLastComponent(
+        Path(at("kept/made/last")), YES, {{NSFilePosixPermissions, 0700}}));
+    auto permissions = [&](const char* path) {
+        return fs::status(at(path)).permissions() & fs::perms::all;
+    };
+    EXPECT_EQ(permissions("kept/made"), fs::perms::owner_all);
+    EXPECT_EQ(permissions("kept/made/last"), fs::perms::owner_all);
+    EXPECT_NE(permissions("kept"), fs::perms::owner_all);
+}
+
 TEST_F(ForceDirectoriesTest, FailsWhereAComponentIsNotAFolderOrCannotBeMade) {
     std::ofstream(at("file")) << "a plain file";
     fs::create_symlink(at("nowhere"), at("dangling"));

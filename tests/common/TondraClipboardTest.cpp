@@ -7,8 +7,13 @@
 #include "HIServices/Pasteboard.h"
 #include "TondraCommands.h"
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <iostream>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -171,6 +176,60 @@ TEST_F(ClipboardTest, OnlyTheFirstFlavorOfTheFirstItemCounts) {
     EXPECT_EQ(Pasteboard_GetFiles(true), expected);
 }
 
+TEST_F(ClipboardTest, ACutIntoAFolderOfAnotherUserSaysWhy) {
+    std::string folder = std::string(getenv("XDG_RUNTIME_DIR")) + "/tondra-pasteboards";
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    if (chown(folder.c_str(), 4242, 4242) != 0)
+        GTEST_SKIP() << "only the superuser can make a folder of another user";
+    testing::internal::CaptureStderr();
+    Store({file("a")}, kTondraCmdCut);
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("the pasteboard folder " + folder + " belongs to another user"),
+              std::string::npos)
+        << said;
+    EXPECT_TRUE(Pasteboard_GetFiles(false).empty());
+}
+
+TEST_F(ClipboardTest, ACutKilledMidWayLeavesThePreviousContentsOrTheWholeCut) {
+    Store({file("before 1"), file("before 2")}, kTondraCmdCopy);
+    const Paths before = ItemPaths();
+    Paths cut;
+    for (int i = 0; i < 2000; ++i)
+        cut.push_back(file("cut " + std::to_string(i)));
+    AEDescList context = MakeContext(cut);
+    // How long a whole Cut takes here, so that the kills fall all along one.
+    auto start = std::chrono::steady_clock::now();
+    Context_StoreInPasteboard(&context, kTondraCmdCut);
+    auto whole = std::chrono::steady_clock::now() - start;
+    ASSERT_EQ(ClipboardItems().size(), cut.size());
+
+    int killedMidWay = 0;
+    for (int step = 0; step < 12; ++step) {
+        SCOPED_TRACE(step);
+        Store(before, kTondraCmdCopy);
+        pid_t child = fork();
+        if (child == 0) {
+            Context_StoreInPasteboard(&context, kTondraCmdCut);
+            _exit(0);
+        }
+        std::this_thread::sleep_for(whole * step / 10);
+        kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        killedMidWay += WIFSIGNALED(status);
+        std::vector<ClipboardItem> items = ClipboardItems();
+        if (items.size() == cut.size()) {
+            EXPECT_TRUE(Pasteboard_ContentsWereCut());
+            EXPECT_EQ(ResolvedAliasPath(items.back().firstFlavorData), cut.back());
+        } else {
+            EXPECT_EQ(ItemPaths(), before);
+            EXPECT_FALSE(Pasteboard_ContentsWereCut());
+        }
+    }
+    AEDisposeDesc(&context);
+    std::cout << killedMidWay << " of 12 Cuts killed before they ended\n";
+}
+
 TEST_F(ClipboardTest, ADamagedClipboardReadsAsEmptyAndTheNextWriteRepairsIt) {
     Store({file("a")}, kTondraCmdCut);
     std::string store =
@@ -178,8 +237,13 @@ TEST_F(ClipboardTest, ADamagedClipboardReadsAsEmptyAndTheNextWriteRepairsIt) {
     m_files.makeFile("junk", "not a pasteboard at all, but long enough to pass for a header");
     std::filesystem::copy_file(m_files.path("junk"), store,
                                std::filesystem::copy_options::overwrite_existing);
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(Pasteboard_ContentsWereCut());
     EXPECT_TRUE(Pasteboard_GetFiles(true).empty());
+    EXPECT_NE(testing::internal::GetCapturedStderr().find(
+                  "the pasteboard com.zindor.TondraCM cannot be read from " + store +
+                  ": its header is damaged"),
+              std::string::npos);
 
     Store({file("b")}, kTondraCmdCut);
     EXPECT_EQ(ResolvedPaths(Pasteboard_GetFiles(true)), Paths{file("b")});

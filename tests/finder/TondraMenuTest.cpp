@@ -13,7 +13,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
+#include <random>
 #include <sys/stat.h>
 
 namespace {
@@ -221,6 +223,62 @@ TEST_F(TondraMenuTest, OffersPasteSecurelyForItemsCutOnAnotherVolume) {
                                     {"Paste Securely", 1004},
                                     {"Move To", 1006},
                                     {"Copy To", 1007}}));
+}
+
+TEST_F(TondraMenuTest, ADamagedClipboardReadsAsEmptyWithALineAndTheMenuShowsTheRest) {
+    const std::string store = m_scratch.path("Runtime/tondra-pasteboards/pb-com.zindor.TondraCM");
+    // A store header (version 1, store 42, generation 1, owner 7) counting that many bytes of
+    // records, in a file of that size (holes past the header).
+    auto writeHeader = [&](std::uint64_t counted, std::uint64_t fileSize) {
+        std::string header = "TDPB";
+        auto put = [&](std::uint64_t value, int width) {
+            for (int byte = 0; byte < width; ++byte)
+                header += static_cast<char>(value >> (8 * byte));
+        };
+        put(1, 4);
+        put(42, 8);
+        put(1, 8);
+        put(7, 8);
+        put(counted, 8);
+        std::ofstream(store, std::ios::binary | std::ios::trunc) << header;
+        std::filesystem::resize_file(store, fileSize);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> damage;
+    } cases[] = {
+        {"cut short", [&] { std::filesystem::resize_file(store, 60); }},
+        {"random bytes",
+         [&] {
+             std::string bytes(4096, '\0');
+             std::mt19937 random(16);
+             for (char& byte : bytes)
+                 byte = static_cast<char>(random());
+             std::ofstream(store, std::ios::binary | std::ios::trunc) << bytes;
+         }},
+        {"a header counting 2 GiB in a short file", [&] { writeHeader(2ull << 30, 4096); }},
+        {"a header counting 2 GiB in a file that long",
+         [&] { writeHeader(2ull << 30, (2ull << 30) + 40); }},
+        {"a file past the size a store may have", [&] { writeHeader(0, 65ull << 20); }},
+    };
+    const std::string cutCopy =
+        commands({{"Cut", 1001}, {"Copy", 1002}, {"Move To", 1006}, {"Copy To", 1007}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fill(Clipboard::Copied);
+        c.damage();
+        FinderResult folder = runFinder({"menu", item("Photos")}, m_home);
+        EXPECT_EQ(folder.exitStatus, 0) << folder.err;
+        EXPECT_EQ(folder.out, cutCopy);
+        EXPECT_NE(folder.err.find("the pasteboard com.zindor.TondraCM cannot be read from " +
+                                  store + ": "),
+                  std::string::npos)
+            << folder.err;
+        // On a background the clipboard alone decides, and an empty one offers nothing.
+        FinderResult background = runFinder({"--window", m_window, "--background", "menu"}, m_home);
+        EXPECT_EQ(background.exitStatus, 0) << background.err;
+        EXPECT_EQ(background.out, "");
+    }
 }
 
 TEST_F(TondraMenuTest, NeverOffersToCutAFolderThatHoldsTheUsersOwn) {

@@ -1,5 +1,6 @@
 #include "Cocoa/NSArray.h"
 
+#include "PosixPermissionsAttribute.h"
 #include "PropertyListBridge.h"
 #include "WholeFileWrite.h"
 
@@ -24,6 +25,14 @@ std::optional<QVariantList> arrayWithContentsOfFile(const NSString& path) {
 }
 
 BOOL writeToFile(const QVariantList& array, const NSString& path, BOOL atomically) {
+    return writeToFile(array, path, atomically, {});
+}
+
+BOOL writeToFile(const QVariantList& array, const NSString& path, BOOL atomically,
+                 const NSDictionary& attributes) {
+    std::optional<mode_t> permissions;
+    if (!PosixPermissionsAttribute(attributes, permissions))
+        return NO;
     CFRef<CFPropertyListRef> root = PropertyListFromVariant(array);
     if (!root)
         return NO;
@@ -33,6 +42,6 @@ BOOL writeToFile(const QVariantList& array, const NSString& path, BOOL atomicall
         return NO;
     QByteArray bytes(reinterpret_cast<const char*>(CFDataGetBytePtr(data.get())),
                      CFDataGetLength(data.get()));
-    return atomically ? WholeFileWrite::writeAtomically(path, bytes)
-                      : WholeFileWrite::writeInPlace(path, bytes);
+    return atomically ? WholeFileWrite::writeAtomically(path, bytes, permissions)
+                      : WholeFileWrite::writeInPlace(path, bytes, permissions);
 }

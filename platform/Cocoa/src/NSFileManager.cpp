@@ -2,6 +2,7 @@
 
 #include "AbandonedPartials.h"
 #include "FileOperations.h"
+#include "PosixPermissionsAttribute.h"
 #include "ScopedFd.h"
 
 #include <QFile>
@@ -104,12 +105,8 @@ BOOL NSFileManager::fileExistsAtPath(const NSString& path, BOOL* isDirectory) {
 BOOL NSFileManager::createDirectoryAtPath(const NSString& path, const NSDictionary& attributes) {
     QByteArray name = FileSystemPath(path);
     std::optional<mode_t> permissions;
-    if (auto given = attributes.find(NSFilePosixPermissions); given != attributes.end()) {
-        bool isNumber = false;
-        permissions = mode_t(given->toUInt(&isNumber) & 07777);
-        if (!isNumber)
-            return NO;
-    }
+    if (!PosixPermissionsAttribute(attributes, permissions))
+        return NO;
     if (name.isEmpty() || mkdir(name.constData(), 0777) != 0)
         return NO;
     if (permissions && chmod(name.constData(), *permissions) != 0) {

@@ -37,13 +37,15 @@ mode_t currentUmask() {
 
 namespace WholeFileWrite {
 
-bool writeAtomically(const QString& path, const QByteArray& bytes) {
+bool writeAtomically(const QString& path, const QByteArray& bytes,
+                     std::optional<mode_t> permissions) {
     QByteArray temporary = QFile::encodeName(path) + ".XXXXXX";
     int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
         return false;
-    bool written =
-        writeAll(fd, bytes) && ::fchmod(fd, 0666 & ~currentUmask()) == 0 && ::fsync(fd) == 0;
+    bool written = writeAll(fd, bytes) &&
+                   ::fchmod(fd, permissions.value_or(0666 & ~currentUmask())) == 0 &&
+                   ::fsync(fd) == 0;
     written = ::close(fd) == 0 && written;
     if (!written || ::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0) {
         ::unlink(temporary.constData());
@@ -52,11 +54,15 @@ bool writeAtomically(const QString& path, const QByteArray& bytes) {
     return true;
 }
 
-bool writeInPlace(const QString& path, const QByteArray& bytes) {
-    int fd =
-        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+bool writeInPlace(const QString& path, const QByteArray& bytes, std::optional<mode_t> permissions) {
+    int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
+                    permissions.value_or(0666));
     if (fd < 0)
         return false;
+    if (permissions && ::fchmod(fd, *permissions) != 0) {
+        ::close(fd);
+        return false;
+    }
     bool written = writeAll(fd, bytes);
     return ::close(fd) == 0 && written;
 }

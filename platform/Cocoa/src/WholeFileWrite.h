@@ -5,13 +5,19 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+#include <sys/types.h>
+
 namespace WholeFileWrite {
 
-// Into a new file beside the path (mode 0666 less the umask), flushed to disk, then renamed
-// over the path: readers see the old contents or the new, never a part. Nothing is left behind
-// on failure.
-bool writeAtomically(const QString& path, const QByteArray& bytes);
-// Over the file at the path, created when missing.
-bool writeInPlace(const QString& path, const QByteArray& bytes);
+// Into a new file beside the path (with the permission bits given, else mode 0666 less the
+// umask), flushed to disk, then renamed over the path: readers see the old contents or the new,
+// never a part. Nothing is left behind on failure.
+bool writeAtomically(const QString& path, const QByteArray& bytes,
+                     std::optional<mode_t> permissions = std::nullopt);
+// Over the file at the path, created when missing; with permission bits, the file has them
+// before any byte is written.
+bool writeInPlace(const QString& path, const QByteArray& bytes,
+                  std::optional<mode_t> permissions = std::nullopt);
 
 } // namespace WholeFileWrite

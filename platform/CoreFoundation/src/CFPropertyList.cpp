@@ -5,6 +5,7 @@
 #include "CoreFoundation/CFDictionary.h"
 #include "CoreFoundation/CFNumber.h"
 #include "CoreFoundation/CFString.h"
+#include "PropertyListXML.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -30,17 +31,28 @@ std::string utf8(CFStringRef string) {
 
 CFTypeRef fromNode(plist_t node, CFOptionFlags mutability, int depth);
 
+// The elements are walked with an iterator: an array read from the binary form has no index,
+// so fetching element i by position would walk the i elements before it, and reading an array
+// would take time quadratic in its length.
 CFTypeRef arrayFromNode(plist_t node, CFOptionFlags mutability, int depth) {
     CFMutableArrayRef array = CFArrayCreateMutable(nullptr, 0, &kCFTypeArrayCallBacks);
-    uint32_t count = plist_array_get_size(node);
-    for (uint32_t i = 0; i < count; ++i) {
-        CFTypeRef item = fromNode(plist_array_get_item(node, i), mutability, depth + 1);
-        if (!item) {
-            CFRelease(array);
-            return nullptr;
+    plist_array_iter iterator = nullptr;
+    plist_array_new_iter(node, &iterator);
+    bool failed = !iterator;
+    for (uint32_t count = plist_array_get_size(node); !failed && count > 0; --count) {
+        plist_t element = nullptr;
+        plist_array_next_item(node, iterator, &element);
+        CFTypeRef item = fromNode(element, mutability, depth + 1);
+        failed = !item;
+        if (item) {
+            CFArrayAppendValue(array, item);
+            CFRelease(item);
         }
-        CFArrayAppendValue(array, item);
-        CFRelease(item);
+    }
+    std::free(iterator);
+    if (failed) {
+        CFRelease(array);
+        return nullptr;
     }
     if (mutability != kCFPropertyListImmutable)
         return array;
@@ -226,14 +238,19 @@ CFPropertyListRef CFPropertyListCreateWithData(CFAllocatorRef, CFDataRef data,
     if (!data || length <= 0 || length > 0x7fffffff)
         return nullptr;
     const char* bytes = reinterpret_cast<const char*>(CFDataGetBytePtr(data));
+    if (!plist_is_binary(bytes, static_cast<uint32_t>(length))) {
+        CFPropertyListRef result = CF::readXMLPropertyList(
+            std::string_view(bytes, static_cast<size_t>(length)), options, CF::kMaximumDepth);
+        if (result && format)
+            *format = kCFPropertyListXMLFormat_v1_0;
+        return result;
+    }
     plist_t root = nullptr;
-    plist_from_memory(bytes, static_cast<uint32_t>(length), &root);
+    plist_from_bin(bytes, static_cast<uint32_t>(length), &root);
     if (!root)
         return nullptr;
     if (format)
-        *format = plist_is_binary(bytes, static_cast<uint32_t>(length))
-                      ? kCFPropertyListBinaryFormat_v1_0
-                      : kCFPropertyListXMLFormat_v1_0;
+        *format = kCFPropertyListBinaryFormat_v1_0;
     CFPropertyListRef result = CF::fromNode(root, options, 0);
     plist_free(root);
     return result;

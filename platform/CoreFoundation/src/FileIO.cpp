@@ -55,16 +55,27 @@ bool writeFileAtomically(const std::string& path, const std::string& bytes) {
     return true;
 }
 
-CFPropertyListRef readPropertyListFile(const std::string& path, CFOptionFlags mutability) {
-    std::optional<std::string> bytes = readFile(path);
-    if (!bytes || bytes->empty())
+std::optional<std::uint64_t> fileSize(const std::string& path) {
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0)
+        return std::nullopt;
+    return static_cast<std::uint64_t>(info.st_size);
+}
+
+CFPropertyListRef propertyListFromBytes(const std::string& bytes, CFOptionFlags mutability) {
+    if (bytes.empty())
         return nullptr;
-    CFDataRef data = CFDataCreate(nullptr, reinterpret_cast<const UInt8*>(bytes->data()),
-                                  static_cast<CFIndex>(bytes->size()));
+    CFDataRef data = CFDataCreate(nullptr, reinterpret_cast<const UInt8*>(bytes.data()),
+                                  static_cast<CFIndex>(bytes.size()));
     CFPropertyListRef list =
         CFPropertyListCreateWithData(nullptr, data, mutability, nullptr, nullptr);
     CFRelease(data);
     return list;
+}
+
+CFPropertyListRef readPropertyListFile(const std::string& path, CFOptionFlags mutability) {
+    std::optional<std::string> bytes = readFile(path);
+    return bytes ? propertyListFromBytes(*bytes, mutability) : nullptr;
 }
 
 } // namespace CF

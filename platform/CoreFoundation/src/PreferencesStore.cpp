@@ -1,9 +1,11 @@
 #include "PreferencesStore.h"
 #include "FileIO.h"
 
+#include "CoreFoundation/CFCppSupport.h"
 #include "CoreFoundation/CFPropertyList.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -15,6 +17,10 @@
 namespace CF {
 
 namespace {
+
+// Preferences are read on every contextual click; a file past this size is not preferences
+// but something put there by mistake, and reading it would stall every click.
+constexpr std::uint64_t kMaxPreferencesFileSize = 4 << 20;
 
 std::string homeFolder() {
     if (const char* home = std::getenv("HOME"); home && *home)
@@ -39,13 +45,23 @@ CFMutableDictionaryRef emptyValues() {
                                      &kCFTypeDictionaryValueCallBacks);
 }
 
-// Reads the file; corrupt is set when something is there that is not a dictionary.
+// Reads the file; corrupt is set when something is there that is not a dictionary, or that is
+// too large to be read on every click.
 CFMutableDictionaryRef readValues(const std::string& path, bool& corrupt) {
     corrupt = false;
+    if (std::optional<std::uint64_t> size = fileSize(path);
+        size && *size > kMaxPreferencesFileSize) {
+        corrupt = true;
+        std::fprintf(stderr,
+                     "CFPreferences: %s holds %llu bytes, more than the 4 MiB a preferences "
+                     "file may hold; reading it as empty\n",
+                     path.c_str(), static_cast<unsigned long long>(*size));
+        return emptyValues();
+    }
     std::optional<std::string> bytes = readFile(path);
     if (!bytes || bytes->empty())
         return emptyValues();
-    CFPropertyListRef list = readPropertyListFile(path, kCFPropertyListMutableContainers);
+    CFPropertyListRef list = propertyListFromBytes(*bytes, kCFPropertyListMutableContainers);
     if (list && CFGetTypeID(list) == CFDictionaryGetTypeID())
         return const_cast<CFMutableDictionaryRef>(static_cast<CFDictionaryRef>(list));
     if (list)
@@ -56,6 +72,27 @@ CFMutableDictionaryRef readValues(const std::string& path, bool& corrupt) {
                  "empty\n",
                  path.c_str());
     return emptyValues();
+}
+
+// The bytes to write, or nothing (said on standard error) when the values cannot be written as
+// a property list or would make a file too large to be read back.
+std::optional<std::string> encodeValues(const std::string& path, CFDictionaryRef values) {
+    CFRef<CFDataRef> data(
+        CFPropertyListCreateData(nullptr, values, kCFPropertyListXMLFormat_v1_0, 0, nullptr));
+    if (!data) {
+        std::fprintf(stderr, "CFPreferences: the values of %s are not a property list\n",
+                     path.c_str());
+        return std::nullopt;
+    }
+    auto length = static_cast<std::size_t>(CFDataGetLength(data.get()));
+    if (length > kMaxPreferencesFileSize) {
+        std::fprintf(stderr,
+                     "CFPreferences: the values of %s take %zu bytes, more than the 4 MiB a "
+                     "preferences file may hold\n",
+                     path.c_str(), length);
+        return std::nullopt;
+    }
+    return std::string(reinterpret_cast<const char*>(CFDataGetBytePtr(data.get())), length);
 }
 
 } // namespace
@@ -84,15 +121,9 @@ CFMutableDictionaryRef lockedReadModifyWrite(const std::string& path,
     if (changed) {
         if (corrupt)
             std::rename(path.c_str(), (path + ".corrupt").c_str());
-        CFDataRef data =
-            CFPropertyListCreateData(nullptr, values, kCFPropertyListXMLFormat_v1_0, 0, nullptr);
-        ok = data && lock >= 0 &&
-             writeFileAtomically(path,
-                                 std::string(reinterpret_cast<const char*>(CFDataGetBytePtr(data)),
-                                             static_cast<size_t>(CFDataGetLength(data))));
-        if (data)
-            CFRelease(data);
-        if (!ok)
+        std::optional<std::string> bytes = encodeValues(path, values);
+        ok = bytes && lock >= 0 && writeFileAtomically(path, *bytes);
+        if (bytes && !ok)
             std::fprintf(stderr, "CFPreferences: could not write %s\n", path.c_str());
     }
     if (lock >= 0)

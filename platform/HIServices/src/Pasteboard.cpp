@@ -70,7 +70,8 @@ OSStatus PasteboardCreate(CFStringRef inName, PasteboardRef* outPasteboard) {
     int folderFD = -1;
     if (OSStatus status = PasteboardFolder::open(&folderFD))
         return status;
-    auto* pasteboard = new PasteboardObject(std::move(name), *fileName, folderFD, isUnique);
+    auto* pasteboard = new PasteboardObject(std::move(name), PasteboardFolder::path(), *fileName,
+                                            folderFD, isUnique);
     *outPasteboard = pasteboard->toRef();
     return noErr;
 }

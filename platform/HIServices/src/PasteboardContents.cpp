@@ -18,8 +18,11 @@ bool PasteboardContents::append(std::span<const UInt8> records) {
         if (isNew)
             m_items.push_back(Item{record.itemID, {}});
         Item& item = m_items[entry->second];
-        if (findFlavor(item, record.type))
+        UInt64 hash = PasteboardFlavorIndex::hash(item.id, record.type);
+        if (findFlavor(entry->second, record.type, hash))
             return false;
+        m_flavorIndex.insert(
+            hash, {static_cast<UInt32>(entry->second), static_cast<UInt32>(item.flavors.size())});
         item.flavors.push_back(flavor);
         rest = rest.subspan(*taken);
     }
@@ -30,6 +33,7 @@ void PasteboardContents::clear() {
     m_bytes.clear();
     m_items.clear();
     m_indexByID.clear();
+    m_flavorIndex.clear();
 }
 
 const PasteboardContents::Item* PasteboardContents::findItem(UInt64 id) const {
@@ -39,11 +43,18 @@ const PasteboardContents::Item* PasteboardContents::findItem(UInt64 id) const {
 
 const PasteboardContents::Flavor* PasteboardContents::findFlavor(const Item& item,
                                                                  std::string_view type) const {
-    for (const Flavor& flavor : item.flavors) {
-        if (this->type(flavor) == type)
-            return &flavor;
-    }
-    return nullptr;
+    auto itemIndex = static_cast<std::size_t>(&item - m_items.data());
+    return findFlavor(itemIndex, type, PasteboardFlavorIndex::hash(item.id, type));
+}
+
+const PasteboardContents::Flavor*
+PasteboardContents::findFlavor(std::size_t itemIndex, std::string_view type, UInt64 hash) const {
+    const std::vector<Flavor>& flavors = m_items[itemIndex].flavors;
+    std::optional<PasteboardFlavorIndex::Place> place =
+        m_flavorIndex.find(hash, [&](PasteboardFlavorIndex::Place candidate) {
+            return candidate.item == itemIndex && this->type(flavors[candidate.flavor]) == type;
+        });
+    return place ? &flavors[place->flavor] : nullptr;
 }
 
 std::string_view PasteboardContents::type(const Flavor& flavor) const {

@@ -1,7 +1,9 @@
 // The items of one state of a pasteboard, parsed from its flavor records, with look-ups by
-// position and by identifier that take constant time.
+// position, by identifier and of an item's flavor by type that take constant time, so that
+// parsing n records costs time linear in n however they are spread over items.
 #pragma once
 
+#include "PasteboardFlavorIndex.h"
 #include "PasteboardFormat.h"
 
 #include <string_view>
@@ -36,8 +38,14 @@ class PasteboardContents {
     std::string_view type(const Flavor& flavor) const;
     std::span<const UInt8> data(const Flavor& flavor) const;
 
+    // The record bytes parsed so far, in the order of the store.
+    std::span<const UInt8> bytes() const { return m_bytes; }
+
   private:
+    const Flavor* findFlavor(std::size_t itemIndex, std::string_view type, UInt64 hash) const;
+
     std::vector<UInt8> m_bytes;
     std::vector<Item> m_items;
     std::unordered_map<UInt64, std::size_t> m_indexByID;
+    PasteboardFlavorIndex m_flavorIndex;
 };

@@ -21,6 +21,9 @@ namespace PasteboardFormat {
 inline constexpr std::size_t kHeaderSize = 40;
 inline constexpr std::size_t kRecordHeaderSize = 20;
 inline constexpr UInt32 kMaxFlavorTypeLength = 1024;
+// The most a stored pasteboard may take, header included: far above what a Cut of ten
+// thousand items needs (about 2 MB), and little enough that a reader never stalls on it.
+inline constexpr UInt64 kMaxStoreSize = 64ull << 20;
 
 struct Header {
     // Chosen at random when the store is first cleared; 0 for a store never written.

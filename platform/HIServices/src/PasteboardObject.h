@@ -1,7 +1,17 @@
-// The object behind a PasteboardRef: the pasteboard's name and file, this reference's owner
-// identity, and the last state of the store it parsed. Every call checks the store's header
-// under the file's lock and parses only what was added since, so reading or writing n items
-// one call at a time costs time linear in n, and nothing it answers is ever stale.
+// The object behind a PasteboardRef: the pasteboard's name and files, this reference's owner
+// identity, and the last state of the pasteboard it parsed.
+//
+// A pasteboard is two files in the folder. The store holds what every reference reads. The
+// reference that cleared the pasteboard last (its owner) writes its clear and its flavors into
+// a pending file instead, and reads from there, until it is synchronized or released: then the
+// pending file takes the store's place in one rename. So a reader sees the pasteboard before a
+// clear and the puts after it, or with all of them, never a part; a writer that dies on the way
+// leaves the store as it was. A clear replaces any pending file, so the last to clear owns the
+// pasteboard, as before.
+//
+// Every call takes the folder's lock, checks the header of the file it reads and parses only
+// what was added since, so reading or writing n items one call at a time costs time linear in
+// n, and nothing it answers is ever stale.
 #pragma once
 
 #include "CoreFoundation/CFCppSupport.h"
@@ -20,8 +30,9 @@ class PasteboardObject final : public CF::Object {
     PasteboardRef toRef();
 
     // removeWhenReleased: the pasteboard has a unique name, and goes away with this reference.
-    PasteboardObject(CFRef<CFStringRef> name, std::string fileName, int folderFD,
-                     bool removeWhenReleased);
+    PasteboardObject(CFRef<CFStringRef> name, std::string folderPath, std::string fileName,
+                     int folderFD, bool removeWhenReleased);
+    // Publishes this reference's pending changes.
     ~PasteboardObject() override;
 
     CF::TypeID typeID() const override { return pasteboardTypeID(); }
@@ -29,22 +40,47 @@ class PasteboardObject final : public CF::Object {
 
     CFStringRef name() const { return m_name.get(); }
 
-    // The pasteboard as it is now; the contents stay valid until the next call on this object.
+    // The pasteboard as this reference sees it now; the contents stay valid until the next
+    // call on this object.
     OSStatus currentContents(const PasteboardContents*& outContents);
     OSStatus clear();
     OSStatus putFlavor(const PasteboardFormat::Record& record);
+    // Publishes this reference's pending changes, then compares the store with what it was at
+    // the last synchronization.
     PasteboardSyncFlags synchronize();
 
   private:
-    // Brings the parsed contents up to the state that header names, reading from file.
-    OSStatus catchUp(const PasteboardStoreFile& file, const PasteboardFormat::Header& header);
+    using Header = PasteboardFormat::Header;
+
+    // The pending file's header, all zero when there is no pending file or it cannot be read
+    // (what a writer that died while clearing leaves; the next clear replaces it).
+    Header readPendingHeader(PasteboardStoreFile& pending) const;
+    bool ownsPending(const Header& pendingHeader) const;
+    // Opens the store and reads its header; why says what is wrong when that fails.
+    OSStatus openStore(PasteboardStoreFile& store, Header& header, const char*& why) const;
+    // Brings the parsed contents up to the state that header names, reading from file; why
+    // says what is wrong when the file cannot be parsed.
+    OSStatus catchUp(const PasteboardStoreFile& file, const Header& header, const char*& why);
+    // Makes the pending file that continues the store this reference published last, when
+    // no one cleared the pasteboard since. notPasteboardOwnerErr otherwise.
+    OSStatus continuePublished(PasteboardStoreFile& outPending, Header& outHeader);
+    // Under the exclusive lock: moves this reference's pending file, if any, into the store, or
+    // says on standard error that it could not.
+    void publish();
+    // Says once on standard error why the store cannot be read; answers badPasteboardSyncErr.
+    OSStatus unreadable(const char* why);
 
     CFRef<CFStringRef> m_name;
+    std::string m_folderPath;
     std::string m_fileName;
+    std::string m_pendingFileName;
     int m_folderFD;
     bool m_removeWhenReleased;
     UInt64 m_ownerToken;
-    PasteboardFormat::Header m_parsedHeader;
+    // Whether this reference cleared or put, and so may have changes to publish.
+    bool m_hasChanged{false};
+    bool m_reportedUnreadable{false};
+    Header m_parsedHeader;
     PasteboardContents m_contents;
-    PasteboardFormat::Header m_synchronizedHeader;
+    Header m_synchronizedHeader;
 };

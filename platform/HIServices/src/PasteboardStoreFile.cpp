@@ -3,13 +3,14 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 using PasteboardFormat::kHeaderSize;
+
+constexpr int kOpenFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
 
 OSStatus writeStatus(int error) {
     return error == ENOSPC || error == EDQUOT ? dskFulErr : ioErr;
@@ -47,23 +48,44 @@ int writeFully(int fd, const UInt8* buffer, std::size_t length, UInt64 offset) {
 
 OSStatus PasteboardStoreFile::open(int folderFD, const std::string& fileName, Access access,
                                    PasteboardStoreFile& outFile) {
-    int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
-    flags |= access == Access::Change ? O_RDWR | O_CREAT : O_RDONLY;
-    int fd = openat(folderFD, fileName.c_str(), flags, 0600);
+    int fd = openat(folderFD, fileName.c_str(),
+                    kOpenFlags | (access == Access::Change ? O_RDWR : O_RDONLY));
+    if (fd < 0 && errno == ENOENT)
+        return access == Access::Read ? noErr : fnfErr;
     if (fd < 0)
-        return access == Access::Read && errno == ENOENT ? noErr : badPasteboardSyncErr;
-    int lock = access == Access::Change ? LOCK_EX : LOCK_SH;
-    int locked;
-    while ((locked = flock(fd, lock)) != 0 && errno == EINTR) {
-    }
+        return badPasteboardSyncErr;
+    return outFile.adopt(fd);
+}
+
+OSStatus PasteboardStoreFile::create(int folderFD, const std::string& fileName,
+                                     const PasteboardFormat::Header& header,
+                                     std::span<const UInt8> records, PasteboardStoreFile& outFile) {
+    int fd = openat(folderFD, fileName.c_str(), kOpenFlags | O_RDWR | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0)
+        return errno == ENOSPC || errno == EDQUOT ? dskFulErr : badPasteboardSyncErr;
+    OSStatus status = outFile.adopt(fd);
+    if (status == noErr)
+        status = outFile.writeRecords(0, records);
+    if (status == noErr)
+        status = outFile.writeHeader(header);
+    return status;
+}
+
+OSStatus PasteboardStoreFile::replace(int folderFD, const std::string& from,
+                                      const std::string& to) {
+    return renameat(folderFD, from.c_str(), folderFD, to.c_str()) == 0 ? noErr : ioErr;
+}
+
+OSStatus PasteboardStoreFile::adopt(int fd) {
     struct stat info;
-    if (locked != 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
-        info.st_uid != geteuid()) {
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid()) {
         close(fd);
         return badPasteboardSyncErr;
     }
-    outFile.m_fd = fd;
-    outFile.m_size = static_cast<UInt64>(info.st_size);
+    if (m_fd >= 0)
+        close(m_fd);
+    m_fd = fd;
+    m_size = static_cast<UInt64>(info.st_size);
     return noErr;
 }
 
@@ -109,12 +131,5 @@ OSStatus PasteboardStoreFile::writeHeader(const PasteboardFormat::Header& header
     if (int error = writeFully(m_fd, bytes.data(), bytes.size(), 0))
         return writeStatus(error);
     m_size = std::max<UInt64>(m_size, kHeaderSize);
-    return noErr;
-}
-
-OSStatus PasteboardStoreFile::dropRecords() {
-    if (ftruncate(m_fd, kHeaderSize) != 0)
-        return ioErr;
-    m_size = kHeaderSize;
     return noErr;
 }

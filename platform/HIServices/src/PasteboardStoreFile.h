@@ -1,6 +1,6 @@
-// One pasteboard's file, open and locked (flock) for the length of one call: shared for
-// reading, exclusive for changing. The file is changed in place and never replaced, so its
-// lock covers every version of it.
+// One file of a pasteboard, open for the length of one call under the folder's lock: the store
+// that every reference reads, or the pending file in which the reference that cleared the
+// pasteboard last puts its flavors until it publishes them (see PasteboardObject.h).
 #pragma once
 
 #include "PasteboardFormat.h"
@@ -12,16 +12,26 @@ class PasteboardStoreFile {
   public:
     enum class Access { Read, Change };
 
-    // Opens the file in the folder, making it for Change. A file that does not exist opened
-    // for Read reads as a pasteboard never written. badPasteboardSyncErr when the file is not a
-    // regular file of the user's.
+    // Opens the file in the folder. A file that does not exist opened for Read reads as a
+    // pasteboard never written; for Change it is fnfErr. badPasteboardSyncErr when the file is
+    // not a regular file of the user's.
     static OSStatus open(int folderFD, const std::string& fileName, Access access,
                          PasteboardStoreFile& outFile);
+    // Makes the file anew (emptying one that is there) with the header and records, open for
+    // Change.
+    static OSStatus create(int folderFD, const std::string& fileName,
+                           const PasteboardFormat::Header& header, std::span<const UInt8> records,
+                           PasteboardStoreFile& outFile);
+    // Puts the file named from in the place of the one named to, in one step: a reader opens
+    // the old file or the new one.
+    static OSStatus replace(int folderFD, const std::string& from, const std::string& to);
 
     PasteboardStoreFile() = default;
     PasteboardStoreFile(const PasteboardStoreFile&) = delete;
     PasteboardStoreFile& operator=(const PasteboardStoreFile&) = delete;
     ~PasteboardStoreFile();
+
+    UInt64 size() const { return m_size; }
 
     // An all-zero header for a file never written; badPasteboardSyncErr when the header is
     // damaged or counts more records than the file holds.
@@ -31,10 +41,12 @@ class PasteboardStoreFile {
 
     OSStatus writeRecords(UInt64 offset, std::span<const UInt8> bytes);
     OSStatus writeHeader(const PasteboardFormat::Header& header);
-    // Drops everything after the header.
-    OSStatus dropRecords();
 
   private:
+    // Takes fd, in place of any file open before, when it is a regular file of the user's;
+    // else closes it.
+    OSStatus adopt(int fd);
+
     int m_fd{-1};
     UInt64 m_size{0};
 };

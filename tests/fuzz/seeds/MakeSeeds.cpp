@@ -180,7 +180,9 @@ void Pasteboards(const Corpus& corpus) {
     if (PasteboardCreate(CFSTR("seed"), &pasteboard) != noErr)
         return;
     std::string store = runtime.path("tondra-pasteboards/pb-seed");
+    // A writer's changes reach the store file when it is synchronized.
     PasteboardClear(pasteboard);
+    PasteboardSynchronize(pasteboard);
     corpus.add("fuzz-pasteboard", "cleared", ReadBytes(store));
 
     auto put = [&](std::uintptr_t item, CFStringRef type, const std::string& data,
@@ -191,12 +193,14 @@ void Pasteboards(const Corpus& corpus) {
                                 bytes.get(), flags);
     };
     put(1, CFSTR("com.zindor.TondraCM.cut"), std::string(150, 'a'), 0);
+    PasteboardSynchronize(pasteboard);
     corpus.add("fuzz-pasteboard", "one-cut-item", ReadBytes(store));
     PasteboardClear(pasteboard);
     put(1, CFSTR("com.zindor.TondraCM.copy"), "first", 0);
     put(2, CFSTR("com.zindor.TondraCM.copy"), "second", kPasteboardFlavorSenderOnly);
     put(1, CFSTR("public.utf8-plain-text"), "caf\xC3\xA9", kPasteboardFlavorNotSaved);
     put(3, CFSTR("public.data"), "", 0);
+    PasteboardSynchronize(pasteboard);
     corpus.add("fuzz-pasteboard", "three-items", ReadBytes(store));
     CFRelease(pasteboard);
 }

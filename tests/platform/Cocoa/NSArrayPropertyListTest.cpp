@@ -13,9 +13,12 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <sys/resource.h>
 
 namespace {
+
+namespace fs = std::filesystem;
 
 QByteArray Read(const QString& path) {
     QFile file(path);
@@ -61,6 +64,26 @@ TEST(NSArrayPropertyList, DataElementsGoOutAsXMLAndComeBackFromAnyForm) {
 
     ASSERT_TRUE(writeToFile({}, path, NO));
     EXPECT_EQ(arrayWithContentsOfFile(path), QVariantList{}); // empty, but an array
+}
+
+TEST(NSArrayPropertyList, PermissionsGivenAreTheFilesFromItsFirstByteOverAnyFileItReplaces) {
+    QTemporaryDir folder;
+    const NSDictionary privateFile = {{NSFilePosixPermissions, 0600}};
+    for (BOOL atomically : {YES, NO}) {
+        SCOPED_TRACE(atomically ? "atomically" : "in place");
+        const QString path = folder.filePath(atomically ? "atomic.plist" : "in-place.plist");
+        auto mode = [&] { return fs::status(path.toStdString()).permissions() & fs::perms::all; };
+        const fs::perms owner = fs::perms::owner_read | fs::perms::owner_write;
+        ASSERT_TRUE(writeToFile({QByteArray("first")}, path, atomically, privateFile));
+        EXPECT_EQ(mode(), owner);
+        fs::permissions(path.toStdString(), owner | fs::perms::group_read | fs::perms::others_read);
+        ASSERT_TRUE(writeToFile({QByteArray("second")}, path, atomically, privateFile));
+        EXPECT_EQ(mode(), owner);
+        EXPECT_EQ(arrayWithContentsOfFile(path), (QVariantList{QByteArray("second")}));
+        EXPECT_FALSE(writeToFile({QByteArray("third")}, path, atomically,
+                                 {{NSFilePosixPermissions, QStringLiteral("private")}}));
+        EXPECT_EQ(arrayWithContentsOfFile(path), (QVariantList{QByteArray("second")}));
+    }
 }
 
 TEST(NSArrayPropertyList, AnythingButAnArrayReadsAsNothing) {

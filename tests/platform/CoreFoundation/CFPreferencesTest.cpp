@@ -1,5 +1,6 @@
 #include "ScratchFolder.h"
 
+#include "CoreFoundation/CFArray.h"
 #include "CoreFoundation/CFCppSupport.h"
 #include "CoreFoundation/CFNumber.h"
 #include "CoreFoundation/CFPreferences.h"
@@ -93,4 +94,61 @@ TEST_F(CFPreferencesTest, DomainNamesCannotLeaveThePreferencesFolder) {
     store(domain, CFSTR("Key"), 1);
     EXPECT_FALSE(CFPreferencesAppSynchronize(domain));
     EXPECT_FALSE(std::filesystem::exists(scratch.path() + "/Library/escape.plist"));
+}
+
+TEST_F(CFPreferencesTest, ALongArrayReadsBackWholeAndInOrder) {
+    CFStringRef domain = CFSTR("org.example.prefs.long");
+    constexpr int kCount = 50000;
+    CFRef<CFMutableArrayRef> numbers(CFArrayCreateMutable(nullptr, 0, &kCFTypeArrayCallBacks));
+    for (int i = 0; i < kCount; ++i) {
+        CFRef<CFNumberRef> number(CFNumberCreate(nullptr, kCFNumberIntType, &i));
+        CFArrayAppendValue(numbers.get(), number.get());
+    }
+    CFPreferencesSetAppValue(CFSTR("Numbers"), numbers.get(), domain);
+    // Synchronizing reads the file back.
+    ASSERT_TRUE(CFPreferencesAppSynchronize(domain));
+    CFRef<CFPropertyListRef> read(CFPreferencesCopyAppValue(CFSTR("Numbers"), domain));
+    ASSERT_TRUE(read && CFGetTypeID(read.get()) == CFArrayGetTypeID());
+    auto array = static_cast<CFArrayRef>(read.get());
+    ASSERT_EQ(CFArrayGetCount(array), kCount);
+    for (int i = 0; i < kCount; ++i) {
+        int value = -1;
+        CFNumberGetValue(static_cast<CFNumberRef>(CFArrayGetValueAtIndex(array, i)),
+                         kCFNumberIntType, &value);
+        ASSERT_EQ(value, i);
+    }
+}
+
+TEST_F(CFPreferencesTest, AFilePastTheSizeLimitReadsAsEmptyWithALineAndIsKeptAside) {
+    CFStringRef domain = CFSTR("org.example.prefs.large");
+    const std::string file = plistPath("org.example.prefs.large");
+    std::string contents = "<plist><dict><key>ShowSubmenu</key><integer>0</integer>"
+                           "<key>Filler</key><string>" +
+                           std::string(5 << 20, 'x') + "</string></dict></plist>";
+    scratch.write("Library/Preferences/org.example.prefs.large.plist", contents);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(readInt(domain, CFSTR("ShowSubmenu"), 5), 5);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find(
+                  file + " holds " + std::to_string(contents.size()) +
+                  " bytes, more than the 4 MiB a preferences file may hold; reading it as empty"),
+              std::string::npos);
+
+    store(domain, CFSTR("ShowSubmenu"), 1);
+    ASSERT_TRUE(CFPreferencesAppSynchronize(domain));
+    EXPECT_EQ(std::filesystem::file_size(file + ".corrupt"), contents.size());
+    EXPECT_EQ(readInt(domain, CFSTR("ShowSubmenu"), 5), 1);
+}
+
+TEST_F(CFPreferencesTest, ValuesThatWouldPassTheSizeLimitAreNotWritten) {
+    CFStringRef domain = CFSTR("org.example.prefs.toolarge");
+    store(domain, CFSTR("ShowSubmenu"), 1);
+    ASSERT_TRUE(CFPreferencesAppSynchronize(domain));
+    CFRef<CFStringRef> filler(CFStringCreateWithStdString(std::string(5 << 20, 'x')));
+    CFPreferencesSetAppValue(CFSTR("Filler"), filler.get(), domain);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(CFPreferencesAppSynchronize(domain));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find(
+                  "more than the 4 MiB a preferences file may hold"),
+              std::string::npos);
+    EXPECT_LT(std::filesystem::file_size(plistPath("org.example.prefs.toolarge")), 1000u);
 }

@@ -2,7 +2,10 @@
 #include "PasteboardFormat.h"
 #include "PasteboardTestSupport.h"
 
+#include <csignal>
 #include <filesystem>
+#include <functional>
+#include <iostream>
 #include <random>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -122,21 +125,49 @@ TEST_F(PasteboardTest, EmptyAndOverlongNamesAreRefused) {
     CFRelease(pasteboard);
 }
 
-TEST_F(PasteboardTest, AFolderOthersCanReachIsRefused) {
-    PasteboardRef pasteboard = nullptr;
-    fs::create_directory(storeFolder());
-    chmod(storeFolder().c_str(), 0755);
-    EXPECT_EQ(PasteboardCreate(CFSTR("open"), &pasteboard), permErr);
-
-    fs::remove(storeFolder());
-    fs::create_directory(m_scratch.path("elsewhere"));
-    chmod(m_scratch.path("elsewhere").c_str(), 0700);
-    fs::create_directory_symlink(m_scratch.path("elsewhere"), storeFolder());
-    EXPECT_EQ(PasteboardCreate(CFSTR("linked"), &pasteboard), permErr);
-
-    fs::remove(storeFolder());
-    m_scratch.makeFile("tondra-pasteboards");
-    EXPECT_EQ(PasteboardCreate(CFSTR("file"), &pasteboard), permErr);
+TEST_F(PasteboardTest, AFolderOthersCanReachIsRefusedWithAMessage) {
+    struct Case {
+        const char* what;
+        std::function<bool()> make; // false when the machine cannot make it
+        const char* message;
+    } cases[] = {
+        {"open to others",
+         [&] { return fs::create_directory(storeFolder()) && !chmod(storeFolder().c_str(), 0755); },
+         "is open to other users (mode 755)"},
+        {"another user's, made before ours (only the superuser can make one)",
+         [&] {
+             return fs::create_directory(storeFolder()) && !chmod(storeFolder().c_str(), 0700) &&
+                    !chown(storeFolder().c_str(), 4242, 4242);
+         },
+         "belongs to another user (uid 4242)"},
+        {"a link to a private folder",
+         [&] {
+             fs::create_directory(m_scratch.path("elsewhere"));
+             chmod(m_scratch.path("elsewhere").c_str(), 0700);
+             fs::create_directory_symlink(m_scratch.path("elsewhere"), storeFolder());
+             return true;
+         },
+         "is a symbolic link or not a folder"},
+        {"a file", [&] { return !m_scratch.makeFile("tondra-pasteboards").empty(); },
+         "is a symbolic link or not a folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(storeFolder());
+        if (!c.make()) {
+            std::cout << "skipped: " << c.what << "\n";
+            continue;
+        }
+        PasteboardRef pasteboard = nullptr;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(PasteboardCreate(CFSTR("refused"), &pasteboard), permErr);
+        std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("the pasteboard folder " + storeFolder() + " " + c.message),
+                  std::string::npos)
+            << said;
+        EXPECT_NE(said.find("set XDG_RUNTIME_DIR to a folder of your own"), std::string::npos);
+    }
+    fs::remove_all(storeFolder());
 }
 
 TEST_F(PasteboardTest, TheFolderIsMadePrivate) {
@@ -230,9 +261,15 @@ TEST_F(PasteboardTest, ADamagedStoreAnswersBadPasteboardSyncErrUntilCleared) {
         WriteBytes(storeFile(name), c.bytes);
         CFRef<PasteboardRef> pasteboard = OpenPasteboard(name);
         ItemCount count = 99;
+        testing::internal::CaptureStderr();
         EXPECT_EQ(PasteboardGetItemCount(pasteboard.get(), &count), badPasteboardSyncErr);
         PasteboardItemID item = nullptr;
         EXPECT_EQ(PasteboardGetItemIdentifier(pasteboard.get(), 1, &item), badPasteboardSyncErr);
+        // Said once for the reference, with the file's place.
+        std::string said = testing::internal::GetCapturedStderr();
+        std::string line = "the pasteboard damaged cannot be read from " + storeFile(name) + ": ";
+        EXPECT_NE(said.find(line), std::string::npos) << said;
+        EXPECT_EQ(said.find(line), said.rfind(line)) << said;
         EXPECT_EQ(PasteboardSynchronize(pasteboard.get()) & kPasteboardClientIsOwner, 0u);
         EXPECT_NE(Put(pasteboard.get(), 1, "public.data", {1}), noErr);
         // The file is left for a person to look at until someone clears the pasteboard.
@@ -241,6 +278,95 @@ TEST_F(PasteboardTest, ADamagedStoreAnswersBadPasteboardSyncErrUntilCleared) {
         Fill(pasteboard.get(), kTwoItems);
         EXPECT_EQ(ReadAll(pasteboard.get()), kTwoItems);
     }
+}
+
+TEST_F(PasteboardTest, AStoreLargerThanTheLimitIsRefusedWithoutReadingIt) {
+    struct Case {
+        const char* what;
+        UInt64 counted;
+        UInt64 fileSize;
+    } cases[] = {
+        {"one byte past the limit", 0, PasteboardFormat::kMaxStoreSize + 1},
+        {"a header counting 2 GiB of records", 2ull << 30, (2ull << 30) + 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = "large";
+        makeStoreFolder();
+        auto header = PasteboardFormat::encodeHeader(Header{42, 1, 7, c.counted});
+        WriteBytes(storeFile(name), Bytes(header.begin(), header.end()));
+        // Holes, not bytes: the file takes no room on the disk.
+        ASSERT_EQ(truncate(storeFile(name).c_str(), static_cast<off_t>(c.fileSize)), 0);
+
+        CFRef<PasteboardRef> pasteboard = OpenPasteboard(name);
+        ItemCount count = 99;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(PasteboardGetItemCount(pasteboard.get(), &count), badPasteboardSyncErr);
+        std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("larger than the 64 MiB a pasteboard may hold"), std::string::npos)
+            << said;
+
+        Fill(pasteboard.get(), kTwoItems);
+        EXPECT_EQ(ReadAll(OpenPasteboard(name).get()), kTwoItems);
+    }
+}
+
+TEST_F(PasteboardTest, APutThatWouldPassTheLimitFailsAndKeepsWhatWasPut) {
+    CFRef<PasteboardRef> pasteboard = OpenPasteboard("full");
+    ASSERT_EQ(PasteboardClear(pasteboard.get()), noErr);
+    const Bytes large(40 << 20, 1);
+    ASSERT_EQ(Put(pasteboard.get(), 1, "public.data", large), noErr);
+    EXPECT_EQ(Put(pasteboard.get(), 2, "public.data", Bytes(30 << 20, 2)), memFullErr);
+    ASSERT_EQ(Put(pasteboard.get(), 3, "public.data", {3}), noErr);
+    PasteboardSynchronize(pasteboard.get());
+    std::vector<ItemContents> items = ReadAll(OpenPasteboard("full").get());
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].flavors[0].data, large);
+    EXPECT_EQ(items[1].id, 3u);
+}
+
+// A writer of many items that dies at any point, before its clear (-1) or after so many puts,
+// leaves the contents that were there before it: never a part of its own.
+TEST_F(PasteboardTest, AWriterKilledMidWayLeavesThePreviousContents) {
+    const std::string name = "killed";
+    Fill(OpenPasteboard(name).get(), kTwoItems);
+    constexpr int kItems = 2000;
+    for (int diesAfter : {-1, 0, 1, 473, 1975, kItems - 1, kItems}) {
+        SCOPED_TRACE(diesAfter);
+        int status = InChild([&] {
+            PasteboardRef pasteboard = nullptr;
+            if (PasteboardCreate(CFSTR("killed"), &pasteboard) != noErr ||
+                PasteboardClear(pasteboard) != noErr)
+                return 1;
+            for (int item = 1; item <= kItems; ++item) {
+                if (item > diesAfter)
+                    kill(getpid(), SIGKILL);
+                if (Put(pasteboard, static_cast<std::uintptr_t>(item), "com.example.alias",
+                        Bytes(100, static_cast<UInt8>(item))) != noErr)
+                    return 2;
+            }
+            kill(getpid(), SIGKILL);
+            return 3;
+        });
+        EXPECT_EQ(status, -1) << "the writer should have been killed";
+        EXPECT_EQ(ReadAll(OpenPasteboard(name).get()), kTwoItems);
+    }
+    // A writer that lives to release its reference is seen whole.
+    EXPECT_EQ(InChild([&] {
+                  PasteboardRef pasteboard = nullptr;
+                  if (PasteboardCreate(CFSTR("killed"), &pasteboard) != noErr ||
+                      PasteboardClear(pasteboard) != noErr)
+                      return 1;
+                  for (int item = 1; item <= kItems; ++item) {
+                      if (Put(pasteboard, static_cast<std::uintptr_t>(item), "com.example.alias",
+                              Bytes(100, static_cast<UInt8>(item))) != noErr)
+                          return 2;
+                  }
+                  CFRelease(pasteboard);
+                  return 0;
+              }),
+              0);
+    EXPECT_EQ(ReadAll(OpenPasteboard(name).get()).size(), static_cast<std::size_t>(kItems));
 }
 
 TEST_F(PasteboardTest, WhatIsNotAPlainFileOfTheUserIsNotRead) {
@@ -270,6 +396,7 @@ TEST_F(PasteboardTest, BytesAfterTheCountedRecordsAreIgnoredAndOverwritten) {
     EXPECT_EQ(ReadAll(pasteboard.get()), std::vector<ItemContents>{kTwoItems[0]});
     for (const FlavorContents& flavor : kTwoItems[1].flavors)
         ASSERT_EQ(Put(pasteboard.get(), kTwoItems[1].id, flavor.type, flavor.data), noErr);
+    PasteboardSynchronize(pasteboard.get());
     EXPECT_EQ(ReadAll(OpenPasteboard(name).get()), kTwoItems);
 }
 

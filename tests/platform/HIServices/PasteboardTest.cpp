@@ -36,6 +36,7 @@ TEST_F(PasteboardTest, ClearEmptiesThePasteboardForEveryReference) {
     Fill(writer.get(), kThreeItems);
     ASSERT_EQ(ReadAll(reader.get()).size(), 3u);
     ASSERT_EQ(PasteboardClear(writer.get()), noErr);
+    PasteboardSynchronize(writer.get());
     ItemCount count = 99;
     EXPECT_EQ(PasteboardGetItemCount(reader.get(), &count), noErr);
     EXPECT_EQ(count, 0u);
@@ -119,7 +120,37 @@ TEST_F(PasteboardTest, OnlyTheReferenceThatClearedLastMayPut) {
     ASSERT_EQ(PasteboardClear(second.get()), noErr);
     EXPECT_EQ(Put(first.get(), 3, "public.data", {3}), notPasteboardOwnerErr);
     EXPECT_EQ(Put(second.get(), 4, "public.data", {4}), noErr);
+    PasteboardSynchronize(second.get());
     EXPECT_EQ(ReadAll(first.get()), (std::vector<ItemContents>{{4, {{"public.data", 0, {4}}}}}));
+}
+
+TEST_F(PasteboardTest, OthersSeeAWritersChangesTogetherOnceItIsSynchronizedOrReleased) {
+    CFRef<PasteboardRef> reader = OpenPasteboard("together");
+    CFRef<PasteboardRef> writer = OpenPasteboard("together");
+    Fill(writer.get(), kThreeItems);
+    ASSERT_EQ(ReadAll(reader.get()), kThreeItems);
+
+    const std::vector<ItemContents> next = {{9, {{"public.data", 0, {9}}}},
+                                            {8, {{"public.data", 0, {8}}}}};
+    ASSERT_EQ(PasteboardClear(writer.get()), noErr);
+    EXPECT_EQ(ReadAll(reader.get()), kThreeItems);
+    ASSERT_EQ(Put(writer.get(), 9, "public.data", {9}), noErr);
+    EXPECT_EQ(ReadAll(reader.get()), kThreeItems);
+    // The writer sees its own changes at once.
+    EXPECT_EQ(ReadAll(writer.get()), std::vector<ItemContents>{next[0]});
+    ASSERT_EQ(Put(writer.get(), 8, "public.data", {8}), noErr);
+    EXPECT_EQ(ReadAll(OpenPasteboard("together").get()), kThreeItems);
+
+    EXPECT_EQ(PasteboardSynchronize(writer.get()), kPasteboardModified | kPasteboardClientIsOwner);
+    EXPECT_EQ(ReadAll(reader.get()), next);
+
+    // The owner may go on putting after it synchronized; the rest comes with its release.
+    ASSERT_EQ(Put(writer.get(), 7, "public.data", {7}), noErr);
+    EXPECT_EQ(ReadAll(reader.get()), next);
+    writer.reset();
+    std::vector<ItemContents> all = next;
+    all.push_back({7, {{"public.data", 0, {7}}}});
+    EXPECT_EQ(ReadAll(reader.get()), all);
 }
 
 TEST_F(PasteboardTest, SynchronizeReportsChangesAndOwnership) {
@@ -127,15 +158,24 @@ TEST_F(PasteboardTest, SynchronizeReportsChangesAndOwnership) {
     CFRef<PasteboardRef> writer = OpenPasteboard("sync");
     EXPECT_EQ(PasteboardSynchronize(watcher.get()), 0u);
 
+    // A change is there for others once its writer is synchronized.
     ASSERT_EQ(PasteboardClear(writer.get()), noErr);
-    EXPECT_EQ(PasteboardSynchronize(watcher.get()), kPasteboardModified);
     EXPECT_EQ(PasteboardSynchronize(watcher.get()), 0u);
     EXPECT_EQ(PasteboardSynchronize(writer.get()), kPasteboardModified | kPasteboardClientIsOwner);
+    EXPECT_EQ(PasteboardSynchronize(watcher.get()), kPasteboardModified);
+    EXPECT_EQ(PasteboardSynchronize(watcher.get()), 0u);
 
     ASSERT_EQ(Put(writer.get(), 1, "public.data", {1}), noErr);
-    EXPECT_EQ(PasteboardSynchronize(watcher.get()), kPasteboardModified);
+    EXPECT_EQ(PasteboardSynchronize(watcher.get()), 0u);
     EXPECT_EQ(PasteboardSynchronize(writer.get()), kPasteboardModified | kPasteboardClientIsOwner);
+    EXPECT_EQ(PasteboardSynchronize(watcher.get()), kPasteboardModified);
     EXPECT_EQ(PasteboardSynchronize(writer.get()), kPasteboardClientIsOwner);
+
+    // A clear by another reference takes the ownership at once, and is seen once published.
+    ASSERT_EQ(PasteboardClear(watcher.get()), noErr);
+    EXPECT_EQ(PasteboardSynchronize(writer.get()), 0u);
+    EXPECT_EQ(PasteboardSynchronize(watcher.get()), kPasteboardModified | kPasteboardClientIsOwner);
+    EXPECT_EQ(PasteboardSynchronize(writer.get()), kPasteboardModified);
 }
 
 TEST_F(PasteboardTest, AReferenceIsACoreFoundationObjectThatKeepsItsName) {

@@ -51,6 +51,7 @@ void Fill(PasteboardRef pasteboard, const std::vector<ItemContents>& items) {
         for (const FlavorContents& flavor : item.flavors)
             ASSERT_EQ(Put(pasteboard, item.id, flavor.type, flavor.data, flavor.flags), noErr);
     }
+    PasteboardSynchronize(pasteboard);
 }
 
 OSStatus ReadAll(PasteboardRef pasteboard, std::vector<ItemContents>& items) {

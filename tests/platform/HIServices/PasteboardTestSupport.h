@@ -45,7 +45,8 @@ class PasteboardTest : public ::testing::Test {
 CFRef<PasteboardRef> OpenPasteboard(const std::string& name);
 OSStatus Put(PasteboardRef pasteboard, std::uintptr_t item, const std::string& type,
              const std::vector<UInt8>& data, PasteboardFlavorFlags flags = 0);
-// Clears the pasteboard and puts the items, failing the test on any error.
+// Clears the pasteboard and puts the items, failing the test on any error, then synchronizes
+// it so that every reference sees them.
 void Fill(PasteboardRef pasteboard, const std::vector<ItemContents>& items);
 // Reads every item and flavor; the first status that is not noErr ends the reading.
 OSStatus ReadAll(PasteboardRef pasteboard, std::vector<ItemContents>& items);

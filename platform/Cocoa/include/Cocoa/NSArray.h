@@ -3,6 +3,7 @@
 // booleans, byte arrays for data, dates, lists and string-keyed maps).
 #pragma once
 
+#include "Cocoa/NSFileManager.h"
 #include "Cocoa/NSString.h"
 
 #include <QVariantList>
@@ -19,3 +20,8 @@ std::optional<QVariantList> arrayWithContentsOfFile(const NSString& path);
 // a part. NO when an element cannot be held by a property list or the file cannot be written
 // whole (a full disk among other causes).
 BOOL writeToFile(const QVariantList& array, const NSString& path, BOOL atomically);
+// The same, with the attributes of the file: NSFilePosixPermissions (a number) gives its
+// permission bits, which it has before any element is in it, and which a file written over
+// takes too. NO for a permissions value that is not a number.
+BOOL writeToFile(const QVariantList& array, const NSString& path, BOOL atomically,
+                 const NSDictionary& attributes);

@@ -2,13 +2,18 @@
 //
 // A pasteboard holds items in order; each item has a caller-chosen identifier and one or more
 // flavors, each a type identifier with its data and flags. A pasteboard reference is a Core
-// Foundation object (CFRelease it). Every call sees the pasteboard as it is at that moment and
-// is atomic with respect to the calls of other processes. Only the owner may put flavors, and
-// PasteboardClear makes the caller's reference the owner until someone else clears it.
+// Foundation object (CFRelease it). Every call is atomic with respect to the calls of other
+// processes. Only the owner may put flavors, and PasteboardClear makes the caller's reference
+// the owner until someone else clears it.
 //
-// A pasteboard whose stored form is damaged or cannot be read answers badPasteboardSyncErr; a
-// change that cannot be written answers ioErr (dskFulErr when the disk is full) and leaves the
-// pasteboard as it was.
+// The owner's clear and the flavors it puts after it are one change: the owner's reference sees
+// them at once, every other reference only once the owner's reference is synchronized or
+// released, and then all together. A reader never sees part of a writer's contents, and a
+// writer that dies before it is done leaves the pasteboard as it was.
+//
+// A pasteboard whose stored form is damaged, cannot be read, or is larger than 64 MiB answers
+// badPasteboardSyncErr (said once per reference on standard error); a change that cannot be
+// written answers ioErr (dskFulErr when the disk is full) and leaves the pasteboard as it was.
 #pragma once
 
 #include "CoreFoundation/CFArray.h"
@@ -49,8 +54,9 @@ OSStatus PasteboardCopyName(PasteboardRef inPasteboard, CFStringRef* outName);
 // Removes every item and makes this reference the owner.
 OSStatus PasteboardClear(PasteboardRef inPasteboard);
 
-// kPasteboardModified when the pasteboard changed since this reference was made or last
-// synchronised; kPasteboardClientIsOwner while this reference is the owner.
+// Publishes this reference's changes for every reference to see, then answers
+// kPasteboardModified when the pasteboard others see changed since this reference was made or
+// last synchronised, and kPasteboardClientIsOwner while this reference is the owner.
 PasteboardSyncFlags PasteboardSynchronize(PasteboardRef inPasteboard);
 
 OSStatus PasteboardGetItemCount(PasteboardRef inPasteboard, ItemCount* outItemCount);
@@ -68,8 +74,9 @@ OSStatus PasteboardCopyItemFlavorData(PasteboardRef inPasteboard, PasteboardItem
 
 // Adds a flavor to the item, making the item when it is new (items keep the order in which
 // they first appeared). notPasteboardOwnerErr unless this reference cleared the pasteboard
-// last; duplicatePasteboardFlavorErr when the item already has that flavor; paramErr for a
-// null item, type or data (promised data is not supported).
+// last; duplicatePasteboardFlavorErr when the item already has that flavor; memFullErr when
+// the pasteboard would grow past 64 MiB; paramErr for a null item, type or data (promised
+// data is not supported).
 OSStatus PasteboardPutItemFlavor(PasteboardRef inPasteboard, PasteboardItemID inItem,
                                  CFStringRef inFlavorType, CFDataRef inData,
                                  PasteboardFlavorFlags inFlags);

@@ -4,6 +4,7 @@
 #include "EndToEndUser.h"
 
 #include "ChildProgram.h"
+#include "ScopedVariable.h"
 
 #include <gtest/gtest.h>
 
@@ -130,28 +131,6 @@ std::string lastLineOf(const std::string& text) {
     size_t start = text.rfind('\n', text.size() - 2);
     return text.substr(start == std::string::npos ? 0 : start + 1);
 }
-
-// Sets an environment variable for the length of a scope.
-class ScopedVariable {
-  public:
-    ScopedVariable(const char* name, const std::string& value) : mName(name) {
-        if (const char* old = std::getenv(name))
-            mOld = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedVariable() {
-        if (mOld)
-            setenv(mName, mOld->c_str(), 1);
-        else
-            unsetenv(mName);
-    }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-  private:
-    const char* mName;
-    std::optional<std::string> mOld;
-};
 
 } // namespace
 

@@ -3,7 +3,28 @@
 #include "FinderCommands.h"
 #include "MenuSession.h"
 
+#include "CarbonCore/MacErrors.h"
+
 #include <cstdio>
+
+namespace {
+
+// What a plug-in's failure to handle a command means, in the terms of the statuses a plug-in
+// answers when the application it hands its work to cannot be reached.
+const char* failureReason(OSStatus status) {
+    switch (status) {
+    case connectionInvalid:
+        return "there is no session bus to reach the application that does the work";
+    case procNotFound:
+        return "the application that does the work could not be started";
+    case errAETimeout:
+        return "the application that does the work did not start in time";
+    default:
+        return "the plug-in answered an error";
+    }
+}
+
+} // namespace
 
 int runChooseCommand(const CommandLine& line) {
     if (line.arguments.empty() || (line.arguments.size() == 1 && !line.background)) {
@@ -21,7 +42,14 @@ int runChooseCommand(const CommandLine& line) {
         std::fprintf(stderr, "finder: no plug-in offers \"%s\" for these items\n", name.c_str());
         return kExitFailure;
     }
-    command->plugIn->handleSelection(click->context(), command->commandID);
+    OSStatus status = command->plugIn->handleSelection(click->context(), command->commandID);
     command->plugIn->postMenuCleanup();
+    std::fflush(stdout);
+    if (status != noErr) {
+        std::fprintf(stderr, "finder: %s could not hand \"%s\" on: %s (%d)\n",
+                     command->plugIn->identifier().c_str(), name.c_str(), failureReason(status),
+                     static_cast<int>(status));
+        return kExitFailure;
+    }
     return kExitSuccess;
 }

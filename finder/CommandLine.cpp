@@ -2,49 +2,69 @@
 
 #include <string_view>
 
+namespace {
+
+enum class OptionResult { Taken, Finished, Failed };
+
+// One option at argv[index], taking its value from the next argument when it has one.
+OptionResult takeOption(CommandLine& line, int argc, const char* const* argv, int& index) {
+    std::string_view option = argv[index];
+    if (option == "--help" || option == "-h") {
+        line.request = CommandLine::Request::Help;
+        return OptionResult::Finished;
+    }
+    if (option == "--version") {
+        line.request = CommandLine::Request::Version;
+        return OptionResult::Finished;
+    }
+    if (option == "--background") {
+        line.background = true;
+        return OptionResult::Taken;
+    }
+    if (option == "--json") {
+        line.json = true;
+        return OptionResult::Taken;
+    }
+    std::optional<std::string>* folder = option == "--plugins"  ? &line.plugInFolder
+                                         : option == "--window" ? &line.windowFolder
+                                                                : nullptr;
+    if (!folder) {
+        line.error = "unknown option " + std::string(option);
+        return OptionResult::Failed;
+    }
+    if (index + 1 == argc) {
+        line.error = std::string(option) + " needs a folder";
+        return OptionResult::Failed;
+    }
+    *folder = argv[++index];
+    return OptionResult::Taken;
+}
+
+} // namespace
+
 CommandLine parseCommandLine(int argc, const char* const* argv) {
     CommandLine line;
-    int index = 1;
-    for (; index < argc; ++index) {
+    bool optionsEnded = false;
+    bool commandSeen = false;
+    for (int index = 1; index < argc; ++index) {
         std::string_view argument = argv[index];
-        if (argument == "--help" || argument == "-h") {
-            line.request = CommandLine::Request::Help;
-            return line;
+        if (!optionsEnded && argument == "--") {
+            optionsEnded = true;
+            continue;
         }
-        if (argument == "--version") {
-            line.request = CommandLine::Request::Version;
-            return line;
-        }
-        if (argument == "--plugins") {
-            if (index + 1 == argc) {
-                line.error = "--plugins needs a folder";
+        if (!optionsEnded && argument.size() > 1 && argument.front() == '-') {
+            OptionResult result = takeOption(line, argc, argv, index);
+            if (result != OptionResult::Taken)
                 return line;
-            }
-            line.plugInFolder = argv[++index];
             continue;
         }
-        if (argument == "--window") {
-            if (index + 1 == argc) {
-                line.error = "--window needs a folder";
-                return line;
-            }
-            line.windowFolder = argv[++index];
+        if (!commandSeen) {
+            line.command = argument;
+            commandSeen = true;
             continue;
         }
-        if (argument == "--background") {
-            line.background = true;
-            continue;
-        }
-        if (argument.starts_with("-")) {
-            line.error = "unknown option " + std::string(argument);
-            return line;
-        }
-        break;
+        line.arguments.emplace_back(argument);
     }
     line.request = CommandLine::Request::Command;
-    if (index == argc)
-        return line;
-    line.command = argv[index];
-    line.arguments.assign(argv + index + 1, argv + argc);
     return line;
 }

@@ -16,6 +16,8 @@ struct CommandLine {
     // Set by --background: the context is the front window's folder, as a click on the
     // window's background gives.
     bool background = false;
+    // Set by --json: the command's answer as JSON (the menu alone has one).
+    bool json = false;
     // Empty when no command was given: the windows, when there is a display to show them on.
     std::string command;
     std::vector<std::string> arguments;
@@ -23,4 +25,6 @@ struct CommandLine {
     std::string error;
 };
 
+// Options may stand before and after the command, up to "--"; every argument after "--" is the
+// command or one of its arguments, so that names starting with a dash can be given.
 CommandLine parseCommandLine(int argc, const char* const* argv);

@@ -4,8 +4,9 @@ namespace {
 
 const FinderCommand kCommands[] = {
     {"plugins", "", "list the loaded plug-in bundles and their identifiers", runPlugInsCommand},
-    {"menu", "ITEM...", "show the commands the plug-ins offer for these items", runMenuCommand},
-    {"choose", "COMMAND ITEM...", "pick an offered command (by title or ID) for these items",
+    {"menu", "ITEM...", "show the commands the plug-ins offer for these items", runMenuCommand,
+     true},
+    {"choose", "COMMAND ITEM...", "pick an offered command (by ID or title) for these items",
      runChooseCommand},
     {"serve", "", "answer Apple Events as the Finder until stopped", runServeCommand},
     {"window", "[FOLDER...]", "show windows on the folders (or the --window folder) until closed",

@@ -15,6 +15,7 @@ struct FinderCommand {
     const char* arguments; // as shown in the usage text
     const char* summary;
     int (*run)(const CommandLine& line);
+    bool hasJsonForm = false; // whether it takes --json
 };
 
 std::span<const FinderCommand> finderCommands();

@@ -42,5 +42,9 @@ int main(int argc, char** argv) {
         printUsage(stderr);
         return kExitUsage;
     }
+    if (line.json && !command->hasJsonForm) {
+        std::fprintf(stderr, "finder: %s has no JSON form\n", command->name);
+        return kExitUsage;
+    }
     return command->run(line);
 }

@@ -7,11 +7,12 @@
 
 // Posts the agent message name with target's POSIX path as its object (no object when target
 // is null), once an agent of this login session observes that message: when none does, the
-// agent is launched and the post waits until it observes, 10 seconds at most. A message that
-// cannot reach an agent (no session bus, a failed launch, no agent observing by the deadline)
-// is dropped with a line on standard output that names it; one whose path cannot be made is
-// dropped silently.
-void Agent_TickleForTarget(const FSRef* target, CFStringRef name);
+// agent is launched and the post waits until it observes, 10 seconds at most. Answers noErr
+// once the message is posted. A message that cannot reach an agent is dropped with a line on
+// standard output that names it, and answered with the reason: connectionInvalid (no session
+// bus), procNotFound (the launch failed) or errAETimeout (no agent observing by the deadline).
+// One whose path cannot be made is dropped silently and answered fnfErr.
+OSStatus Agent_TickleForTarget(const FSRef* target, CFStringRef name);
 
 // Launches the agent for a message (kLSLaunchNoParams); Launch Services starts none when one
 // runs in this login session already. Answers whether the launch request succeeded.

@@ -1,5 +1,6 @@
 #include "AgentLaunch.h"
 
+#include "CarbonCore/MacErrors.h"
 #include "CoreFoundation/CFNotificationCenter.h"
 #include "CoreFoundation/CFURL.h"
 
@@ -32,11 +33,13 @@ Boolean waitUntilAgentListens(CFNotificationCenterRef center, CFStringRef name) 
     return true;
 }
 
-// The message is lost: the user's command does nothing, so the reason is at least printed.
-void reportNotSent(const char* reason, CFStringRef name) {
+// The message is lost: the user's command does nothing, so the reason is at least printed, and
+// answered to the host.
+OSStatus reportNotSent(OSStatus status, const char* reason, CFStringRef name) {
     char text[256] = "";
     CFStringGetCString(name, text, sizeof text, kCFStringEncodingUTF8);
     std::printf("%s: %s not sent.\n", reason, text);
+    return status;
 }
 
 // The POSIX path of the reference; null when it cannot be made.
@@ -51,33 +54,29 @@ CFStringRef copyPath(const FSRef* target) {
 
 } // namespace
 
-void Agent_TickleForTarget(const FSRef* target, CFStringRef name) {
+OSStatus Agent_TickleForTarget(const FSRef* target, CFStringRef name) {
     CFNotificationCenterRef center = CFNotificationCenterGetDistributedCenter();
-    if (!center) {
-        reportNotSent("No session bus to reach TondraAgent", name);
-        return;
-    }
+    if (!center)
+        return reportNotSent(connectionInvalid, "No session bus to reach TondraAgent", name);
     if (!agentListens(center, name)) {
-        if (!Agent_Launch()) {
-            reportNotSent("Unable to launch TondraAgent", name);
-            return;
-        }
+        if (!Agent_Launch())
+            return reportNotSent(procNotFound, "Unable to launch TondraAgent", name);
         if (!waitUntilAgentListens(center, name)) {
             char reason[80];
             std::snprintf(reason, sizeof reason,
                           "TondraAgent did not start listening within %d seconds",
                           kListeningDeadlineSeconds);
-            reportNotSent(reason, name);
-            return;
+            return reportNotSent(errAETimeout, reason, name);
         }
     }
     CFStringRef path = nullptr;
     if (target) {
         path = copyPath(target);
         if (!path)
-            return;
+            return fnfErr;
     }
     CFNotificationCenterPostNotification(center, name, path, nullptr, false);
     if (path)
         CFRelease(path);
+    return noErr;
 }

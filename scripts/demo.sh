@@ -117,22 +117,64 @@ until_true() {
     done
 }
 
+# The command as it can be pasted into a shell (in the sample folder, with the settings shown
+# at the start). The sample folder is the Desktop, the Finder's window when none is named.
+print_command() {
+    printf '   $'
+    printf ' %q' "$@"
+    printf '\n'
+}
+
 show() {
-    echo "   \$ ls -l ${*#"$desk/"}"
-    (cd "$desk" && ls -l "${@#"$desk/"}") | sed 's/^/   /'
+    print_command ls -l "$@"
+    ls -l "$@" | sed 's/^/   /'
 }
 
 # The plug-in's own diagnostics go to the Finder's standard error: kept out of the way.
 show_menu() {
-    "$finder" --window "$desk" menu "$@" 2>>"$demo/finder.err" | sed 's/^/   /'
+    print_command "$finder" menu "$@"
+    "$finder" menu "$@" 2>>"$demo/finder.err" | sed 's/^/   /'
+}
+
+# Why the agent is not there, in plain words, and the end of the demonstration: every step
+# after this one needs it.
+agent_missing() {
+    echo
+    echo "demo: $1" >&2
+    if [[ -s $TONDRA_LOG_FILE ]]; then
+        echo "demo: the end of its log ($TONDRA_LOG_FILE):" >&2
+        tail -5 "$TONDRA_LOG_FILE" | sed 's/^/demo:   /' >&2
+    else
+        echo "demo: it logged nothing. Run it by hand to see why it does not start:" >&2
+        printf 'demo:   %q\n' "$agent_program" >&2
+    fi
+    exit 1
+}
+
+# Cut and Copy launch the agent without waiting for it; it must be running a moment later.
+expect_agent() {
+    if grep -q 'Unable to launch TondraAgent' "$demo/choose.out"; then
+        agent_missing "the agent (TondraAgent) could not be launched, so nothing can be pasted."
+    fi
+    local deadline=$((SECONDS + 10))
+    until [[ -n $(demo_agents) ]]; do
+        ((SECONDS < deadline)) || agent_missing "the agent (TondraAgent) did not start, so nothing can be pasted."
+        sleep 0.2
+    done
 }
 
 choose() {
-    echo "   \$ finder choose $1 ${*:2}" | sed "s|$desk/||g"
-    if ! "$finder" --window "$desk" choose "$@" 2>"$demo/choose.err"; then
-        # Shown and passed over: the rest of the demonstration still runs.
-        grep -v '^file://' "$demo/choose.err" | sed 's/^/   (refused) /'
+    print_command "$finder" choose "$@"
+    local status=0
+    "$finder" choose "$@" >"$demo/choose.out" 2>"$demo/choose.err" || status=$?
+    # What the plug-in printed (a message it could not hand on is named there).
+    sed 's/^/   /' "$demo/choose.out"
+    ((status == 0)) && return 0
+    if grep -q 'could not hand' "$demo/choose.err"; then
+        agent_missing "the agent could not be reached: $(cat "$demo/choose.err")"
     fi
+    # Shown and passed over: the rest of the demonstration still runs.
+    sed 's/^/   (refused) /' "$demo/choose.err"
 }
 
 step=0
@@ -143,53 +185,66 @@ say() {
 }
 
 echo "== Tondra on the command line. The Finder stand-in hosts the plug-in; each step is a"
-echo "== right-click on some items followed by a pick in the menu. Sample folder: $desk"
-echo "   (a home folder of its own: $HOME)"
-show "$desk/Inbox" "$desk/Archive" "$desk/Shortcuts"
+echo "== right-click on some items followed by a pick in the menu. The commands shown run in the"
+echo "== sample folder, for a user of the demonstration's own; in a shell, while it runs:"
+printf '   $ export'
+for variable in HOME XDG_RUNTIME_DIR XDG_CONFIG_HOME XDG_CACHE_HOME XDG_DATA_HOME TONDRA_LOG_FILE \
+    TONDRA_AUTOMATION_DIR QT_QPA_PLATFORM DBUS_SESSION_BUS_ADDRESS; do
+    if [[ -n ${!variable:-} ]]; then
+        printf ' %s=%q' "$variable" "${!variable}"
+    fi
+done
+printf '\n'
+print_command cd "$desk"
+cd "$desk"
+show Inbox Archive Shortcuts
 
 say "Right-click two documents in Inbox: the menu the plug-in offers."
-show_menu "$desk/Inbox/Report.txt" "$desk/Inbox/Notes.txt"
+show_menu Inbox/Report.txt Inbox/Notes.txt
 
 setfattr_comment() {
     python3 -c 'import os, sys; os.setxattr(sys.argv[1], "user.xdg.comment", sys.argv[2].encode())' "$1" "$2"
 }
-setfattr_comment "$desk/Inbox/Report.txt" "Send to the board on Friday"
+setfattr_comment Inbox/Report.txt "Send to the board on Friday"
 say "Report.txt has a Finder comment. Cut both documents: the plug-in writes them to the"
 echo "   private clipboard and launches the agent."
-echo "   comment of Inbox/Report.txt: $(comment_of "$desk/Inbox/Report.txt")"
-choose Cut "$desk/Inbox/Report.txt" "$desk/Inbox/Notes.txt"
+echo "   comment of Inbox/Report.txt: $(comment_of Inbox/Report.txt)"
+choose Cut Inbox/Report.txt Inbox/Notes.txt
+expect_agent
 
 say "Right-click the folder Archive: Paste is offered now."
-show_menu "$desk/Archive"
+show_menu Archive
 
 say "Paste into Archive: the agent moves the cut items there, comments included."
-choose Paste "$desk/Archive"
-until_true 30 test -e "$desk/Archive/Notes.txt" -a ! -e "$desk/Inbox/Notes.txt"
-show "$desk/Inbox" "$desk/Archive"
-echo "   comment of Archive/Report.txt: $(comment_of "$desk/Archive/Report.txt")"
+choose Paste Archive
+until_true 30 test -e Archive/Notes.txt -a ! -e Inbox/Notes.txt
+show Inbox Archive
+echo "   comment of Archive/Report.txt: $(comment_of Archive/Report.txt)"
 
 say "Copy Archive/Report.txt, then Paste into Inbox: a copy, the original stays."
-choose Copy "$desk/Archive/Report.txt"
-choose Paste "$desk/Inbox"
-until_true 30 test -e "$desk/Inbox/Report.txt"
-show "$desk/Inbox" "$desk/Archive"
+choose Copy Archive/Report.txt
+choose Paste Inbox
+until_true 30 test -e Inbox/Report.txt
+show Inbox Archive
 
 say "Paste Alias into Shortcuts: a Finder alias file that points at the copied item (its"
 echo "   resource fork and Finder information live in the AppleDouble file ._Report.txt)."
-choose "Paste Alias" "$desk/Shortcuts"
-until_true 30 test -e "$desk/Shortcuts/Report.txt"
-(cd "$desk" && ls -la Shortcuts | grep -v ' \.\.\?$') | sed 's/^/   /'
+choose "Paste Alias" Shortcuts
+until_true 30 test -e Shortcuts/Report.txt
+print_command ls -la Shortcuts
+ls -la Shortcuts | grep -v ' \.\.\?$' | sed 's/^/   /'
 
 say "A conflict: Inbox has a Notes.txt of its own again. Copy Archive/Notes.txt and Paste it"
 echo "   into Inbox: an item of that name exists there, so the agent asks before replacing it."
-echo "Ideas, first draft" >"$desk/Inbox/Notes.txt"
-echo "Ideas, revised" >"$desk/Archive/Notes.txt"
-echo "   Inbox/Notes.txt: $(cat "$desk/Inbox/Notes.txt")    Archive/Notes.txt: $(cat "$desk/Archive/Notes.txt")"
-choose Copy "$desk/Archive/Notes.txt"
+echo "Ideas, first draft" >Inbox/Notes.txt
+echo "Ideas, revised" >Archive/Notes.txt
+echo "   Inbox/Notes.txt: $(cat Inbox/Notes.txt)    Archive/Notes.txt: $(cat Archive/Notes.txt)"
+choose Copy Archive/Notes.txt
 echo "   (the demonstration answers the question by clicking \"Replace\")"
+printf '   $ echo %q >>%q\n' "press 1" "$TONDRA_AUTOMATION_DIR/answers"
 echo "press 1" >>"$TONDRA_AUTOMATION_DIR/answers"
-choose Paste "$desk/Inbox"
-until_true 30 grep -q "revised" "$desk/Inbox/Notes.txt"
+choose Paste Inbox
+until_true 30 grep -q "revised" Inbox/Notes.txt
 python3 - "$TONDRA_AUTOMATION_DIR/shown.jsonl" <<'PYTHON' | sed 's/^/   /'
 import json, sys
 try:
@@ -202,7 +257,7 @@ for line in lines:
     texts = " ".join(window.get("texts", [])) or window.get("messageText", "")
     print(f"the agent asked: {texts}  [{buttons}]")
 PYTHON
-echo "   Inbox/Notes.txt now: $(cat "$desk/Inbox/Notes.txt")"
+echo "   Inbox/Notes.txt now: $(cat Inbox/Notes.txt)"
 
 echo
 echo "== Done. The agent quits by itself after its idle time; this demonstration stops it and"

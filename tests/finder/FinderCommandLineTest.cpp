@@ -22,6 +22,13 @@ TEST(FinderCommandLineTest, AnswersHelpVersionAndMisuse) {
         {{"--plugins", "/nonexistent", "plugins"}, 1, "plug-in folder /nonexistent is missing"},
         {{"--plugins", "/nonexistent", "menu", "/"}, 1, "plug-in folder /nonexistent is missing"},
         {{"--plugins", "/dev/null", "plugins"}, 1, "plug-in folder /dev/null is not a folder"},
+        // Options stand after the command too, up to "--".
+        {{"plugins", "--help"}, 0, "usage: finder"},
+        {{"menu", "/", "--window"}, 2, "--window needs a folder"},
+        {{"menu", "-x", "/"}, 2, "unknown option -x"},
+        {{"menu", "--", "-x"}, 1, "cannot refer to -x"},
+        {{"--json", "choose", "1", "/"}, 2, "choose has no JSON form"},
+        {{"plugins", "--json"}, 2, "plugins has no JSON form"},
     };
     ScratchFolder home;
     for (const Case& c : cases) {

@@ -8,8 +8,13 @@
 
 #include "CarbonCore/Files.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -29,6 +34,25 @@ std::string commands(const std::vector<std::pair<const char*, int>>& entries) {
     for (auto [title, id] : entries)
         menu += std::string("  ") + title + "\t" + std::to_string(id) + "\n";
     return menu + "  Preferences\t1009\n";
+}
+
+// The menu of `finder menu --json` written as `finder menu` writes it; a line naming the fault
+// where an entry is neither {"title", "id"} nor {"title", "submenu"}.
+std::string textOfJsonMenu(const QJsonArray& entries, int indent = 0) {
+    std::string text;
+    for (const QJsonValue& value : entries) {
+        QJsonObject entry = value.toObject();
+        std::string title = entry.value("title").toString().toStdString();
+        std::string margin(size_t(indent), ' ');
+        if (entry.size() == 2 && entry.value("id").isDouble())
+            text += margin + title + "\t" + std::to_string(entry.value("id").toInt()) + "\n";
+        else if (entry.size() == 2 && entry.value("submenu").isArray())
+            text += margin + title + "\n" +
+                    textOfJsonMenu(entry.value("submenu").toArray(), indent + 2);
+        else
+            text += "(not a command or submenu)\n";
+    }
+    return text;
 }
 
 class TondraMenuTest : public ::testing::Test {
@@ -207,6 +231,58 @@ TEST_F(TondraMenuTest, OffersWhatTheSelectionAndTheClipboardAllow) {
         FinderResult result = runFinder(c.arguments, m_home);
         EXPECT_EQ(result.exitStatus, 0) << result.err;
         EXPECT_EQ(result.out, c.expected);
+    }
+}
+
+TEST_F(TondraMenuTest, TheJsonFormShowsTheSameMenuAsTheText) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> options;
+        std::vector<std::string> items;
+        Clipboard clipboard;
+    };
+    const Case cases[] = {
+        {"one file", {}, {item("Notes.txt")}, Clipboard::Empty},
+        {"several files", {}, {item("Notes.txt"), item("Report.txt")}, Clipboard::Copied},
+        {"a folder, empty clipboard", {}, {item("Photos")}, Clipboard::Empty},
+        {"a folder, copied items", {}, {item("Photos")}, Clipboard::Copied},
+        {"a folder, cut items", {}, {item("Photos")}, Clipboard::Cut},
+        {"the window's background, empty clipboard",
+         {"--window", m_window, "--background"},
+         {},
+         Clipboard::Empty},
+        {"the window's background, copied items",
+         {"--window", m_window, "--background"},
+         {},
+         Clipboard::Copied},
+        {"a volume with a folder", {}, {item("Photos"), "/"}, Clipboard::Copied},
+    };
+    setToolPresent(true);
+    for (bool flat : {false, true}) {
+        if (flat)
+            m_scratch.write("Home/Library/Preferences/com.zindor.TondraAgent.plist",
+                            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n"
+                            "<dict><key>ShowSubmenu</key><integer>0</integer></dict>\n</plist>\n");
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (flat ? ", flat" : ", submenu"));
+            fill(c.clipboard);
+            std::vector<std::string> text = c.options, json = c.options;
+            text.push_back("menu");
+            json.insert(json.end(), {"menu", "--json", "--"});
+            text.insert(text.end(), c.items.begin(), c.items.end());
+            json.insert(json.end(), c.items.begin(), c.items.end());
+            FinderResult textResult = runFinder(text, m_home);
+            FinderResult jsonResult = runFinder(json, m_home);
+            ASSERT_EQ(jsonResult.exitStatus, 0) << jsonResult.err;
+            ASSERT_TRUE(jsonResult.out.ends_with("]\n")) << jsonResult.out;
+            EXPECT_EQ(std::count(jsonResult.out.begin(), jsonResult.out.end(), '\n'), 1);
+            QJsonParseError error;
+            QJsonDocument document =
+                QJsonDocument::fromJson(QByteArray::fromStdString(jsonResult.out), &error);
+            ASSERT_EQ(error.error, QJsonParseError::NoError) << jsonResult.out;
+            ASSERT_TRUE(document.isArray()) << jsonResult.out;
+            EXPECT_EQ(textOfJsonMenu(document.array()), textResult.out);
+        }
     }
 }
 

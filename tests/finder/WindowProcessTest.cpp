@@ -2,6 +2,7 @@
 // find its front window over the session bus, and SIGTERM ends it cleanly.
 #include "FinderPathQuery.h"
 #include "RunningFinder.h"
+#include "ScopedVariable.h"
 #include "ScratchFolder.h"
 #include "VirtualDisplay.h"
 
@@ -21,28 +22,6 @@ std::string windowTargetOf(pid_t finder) {
                          "from:obj {form:indx, want:type(cwin), seld:1, from:()}}",
                          600);
 }
-
-// Sets an environment variable for as long as it lives.
-class ScopedVariable {
-  public:
-    ScopedVariable(const char* name, const std::string& value) : m_name(name) {
-        if (const char* old = std::getenv(name))
-            m_old = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedVariable() {
-        if (m_old)
-            setenv(m_name, m_old->c_str(), 1);
-        else
-            unsetenv(m_name);
-    }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-  private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
 
 } // namespace
 

@@ -18,7 +18,7 @@ namespace {
 struct LaunchPlan {
     const char* program;
     char* const* arguments;
-    int standardInput;
+    int nullDevice; // standard input, output and error of the program
     int reportPipe;
     int highestDescriptor;
 };
@@ -50,9 +50,20 @@ void CloseInheritedDescriptorsAtExec(const LaunchPlan& plan) {
     }
 }
 
+// The program holds none of the caller's standard files: a caller whose output is a pipe (a
+// script capturing it) would otherwise wait for its end as long as the program runs. What the
+// program has to say goes to its log.
+bool AttachStandardFilesToNull(int nullDevice) {
+    for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (dup2(nullDevice, fd) < 0)
+            return false;
+    }
+    return true;
+}
+
 [[noreturn]] void RunProgram(const LaunchPlan& plan) {
     ResetSignals();
-    if (dup2(plan.standardInput, STDIN_FILENO) < 0 || chdir("/") != 0)
+    if (!AttachStandardFilesToNull(plan.nullDevice) || chdir("/") != 0)
         ReportAndExit(plan.reportPipe, errno);
     CloseInheritedDescriptorsAtExec(plan);
     execve(plan.program, plan.arguments, environ);
@@ -114,24 +125,24 @@ void Reap(pid_t child) {
 } // namespace
 
 OSStatus StartDetached(const std::string& program) {
-    int standardInput = open("/dev/null", O_RDONLY | O_CLOEXEC);
-    if (standardInput < 0)
+    int nullDevice = open("/dev/null", O_RDWR | O_CLOEXEC);
+    if (nullDevice < 0)
         return StatusOfLaunchError(errno);
     int report[2];
     if (pipe2(report, O_CLOEXEC) != 0) {
         int error = errno;
-        close(standardInput);
+        close(nullDevice);
         return StatusOfLaunchError(error);
     }
     char* const arguments[] = {const_cast<char*>(program.c_str()), nullptr};
-    LaunchPlan plan{program.c_str(), arguments, standardInput, report[1], HighestDescriptor()};
+    LaunchPlan plan{program.c_str(), arguments, nullDevice, report[1], HighestDescriptor()};
 
     pid_t intermediate = fork();
     int forkError = errno;
     if (intermediate == 0)
         RunIntermediate(plan);
     close(report[1]);
-    close(standardInput);
+    close(nullDevice);
     if (intermediate < 0) {
         close(report[0]);
         return StatusOfLaunchError(forkError);

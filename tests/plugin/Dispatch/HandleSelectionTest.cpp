@@ -246,7 +246,7 @@ TEST_F(HandleSelectionTest, AnAgentThatNeverListensLosesTheMessageWithALine) {
     setenv("TONDRA_RECORDING_START_DELAY", "13", 1);
     Clock::time_point start = Clock::now();
     testing::internal::CaptureStdout();
-    EXPECT_EQ(choose({folder}, kTondraCmdPaste), noErr);
+    EXPECT_EQ(choose({folder}, kTondraCmdPaste), errAETimeout);
     std::string printed = testing::internal::GetCapturedStdout();
     long elapsed = millisecondsSince(start);
     unsetenv("TONDRA_RECORDING_START_DELAY");
@@ -317,26 +317,30 @@ TEST_F(HandleSelectionTest, APasteOnAnythingButOneItemNeitherLaunchesNorPosts) {
 }
 
 TEST_F(HandleSelectionTest, ALostMessageOrAFailedLaunchForCutOrCopyIsReported) {
+    // A lost message is answered to the host too; Cut and Copy, which hand nothing on, answer
+    // noErr whatever the launch did.
     struct Case {
         AgentKind agent;
         SInt32 commandID;
         const char* printed;
+        OSStatus answered;
     };
     const Case cases[] = {
-        {AgentKind::Broken, kTondraCmdCut, "Unable to launch TondraAgent.\n"},
-        {AgentKind::Broken, kTondraCmdCopy, "Unable to launch TondraAgent.\n"},
-        {AgentKind::Missing, kTondraCmdCut, ""},
+        {AgentKind::Broken, kTondraCmdCut, "Unable to launch TondraAgent.\n", noErr},
+        {AgentKind::Broken, kTondraCmdCopy, "Unable to launch TondraAgent.\n", noErr},
+        {AgentKind::Missing, kTondraCmdCut, "", noErr},
         {AgentKind::Broken, kTondraCmdMoveTo,
-         "Unable to launch TondraAgent: com.zindor.TondraAgent.MoveTo not sent.\n"},
+         "Unable to launch TondraAgent: com.zindor.TondraAgent.MoveTo not sent.\n", procNotFound},
         {AgentKind::Missing, kTondraCmdPreferences,
-         "Unable to launch TondraAgent: com.zindor.TondraAgent.Configure not sent.\n"},
+         "Unable to launch TondraAgent: com.zindor.TondraAgent.Configure not sent.\n",
+         procNotFound},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.commandID);
         plugIn->installAgent(c.agent);
         Clock::time_point start = Clock::now();
         testing::internal::CaptureStdout();
-        EXPECT_EQ(choose({first, second}, c.commandID), noErr);
+        EXPECT_EQ(choose({first, second}, c.commandID), c.answered);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), c.printed);
         EXPECT_LT(millisecondsSince(start), 1500) << "a failed launch is not waited for";
         if (c.commandID != kTondraCmdPreferences) {

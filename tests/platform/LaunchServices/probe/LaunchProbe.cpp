@@ -60,6 +60,8 @@ int main() {
             << "token " << (token ? token : "") << "\n"
             << "cwd " << cwd << "\n"
             << "stdin " << LinkTarget("/proc/self/fd/0") << "\n"
+            << "stdout " << LinkTarget("/proc/self/fd/1") << "\n"
+            << "stderr " << LinkTarget("/proc/self/fd/2") << "\n"
             << "fds " << descriptors << "\n";
     }
     std::rename((report + ".partial").c_str(), report.c_str());

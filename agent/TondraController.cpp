@@ -92,6 +92,8 @@ void TondraController::applicationWillTerminate(NSNotification*) {
 BOOL TondraController::fileManagerShouldProceedAfterError(NSFileManager&,
                                                           const NSDictionary& errorInfo) {
     NSLog("File Manager Error: %@", errorInfo);
+    if (!mItemError)
+        mItemError = errorInfo.value(NSFileManagerErrorTextKey).toString();
     return NO;
 }
 

@@ -14,6 +14,7 @@
 //   TondraControllerPrefs.cpp     the preferences window (its message included)
 #pragma once
 
+#include "PasteFailures.h"
 #include "ReplacedItem.h"
 
 #include "Cocoa/NSData.h"
@@ -80,7 +81,7 @@ class TondraController : public NSObject, public NSFileManagerHandler {
     // replace what was there and it was set aside into `replaced`, for the caller to settle
     // once it has pasted (removed on success, put back on failure). NO after the
     // protected-folder alert, when the user keeps the existing item, or when it could not be
-    // set aside; `replaced` is then empty.
+    // set aside (a failure the operation reports at its end); `replaced` is then empty.
     BOOL okayToCreateFileNamed(const NSString& path, std::optional<ReplacedItem>& replaced);
 
     // The warning panel's buttons; the icon it shows.
@@ -104,15 +105,25 @@ class TondraController : public NSObject, public NSFileManagerHandler {
     void fileManagerWillProcessPath(NSFileManager& manager, const NSString& path) override;
 
   private:
+    // The four ways of pasting the clipboard's items; the report of what failed names it.
+    enum class PasteOperation { Copy, Move, MoveSecurely, MakeAliases };
+
     // One pass over the clipboard's items, cut contents cleared as they are read, after the
     // folder was swept of partial items an interrupted agent left there: each item whose
     // source resolves, is not already in the folder, neither lies inside the existing item it
     // would replace nor holds it, and may be created there is handed to the action with its
     // alias data, source path and destination path. The action answers whether the item now
-    // stands at the destination, which settles the item it replaces, if any.
+    // stands at the destination, which settles the item it replaces, if any. What failed for a
+    // reason other than the user's answer is reported once the pass is over.
     using PasteAction = std::function<BOOL(const NSData& aliasData, const NSString& source,
                                            const NSString& destination)>;
-    void pasteEachItem(const NSString& folder, const PasteAction& action);
+    void pasteEachItem(const NSString& folder, PasteOperation operation, const PasteAction& action);
+    // Why the action could not paste the item: its folder lies in the item, or what the file
+    // manager said.
+    NSString reasonOfFailedPaste(PasteOperation operation, const NSString& source,
+                                 const NSString& folder) const;
+    // The report of mFailures, when there is anything in it.
+    void reportFailures(PasteOperation operation, const NSString& folder);
     // The warning panel's question for an existing item of that name: YES to replace it.
     BOOL userAgreesToReplace(const NSString& name);
 
@@ -128,6 +139,10 @@ class TondraController : public NSObject, public NSFileManagerHandler {
     NSPanel* mWarnPanel = nullptr;
     NSTextField* mMessageField = nullptr;
     std::shared_ptr<NSTimer> mQuitTimer;
+    // What the operation running now could not do, and the first error the file manager
+    // reported for the item being pasted.
+    PasteFailures mFailures;
+    std::optional<NSString> mItemError;
     // The destination chooser on screen, if any; the panel keeps itself alive meanwhile.
     std::weak_ptr<NSOpenPanel> mChooser;
 };

@@ -4,10 +4,14 @@
 // alone, an existing item of the same name is replaced only when the user agrees, and never
 // when it holds the item itself or lies inside it. A replaced item is only set aside while its
 // successor is pasted: it goes for good once the paste succeeded, and is put back otherwise.
+// What could not be pasted for a reason other than the user's answer is logged as it happens
+// and reported to the user once, in one dialog, when the operation is over.
 #include "TondraController.h"
 
+#include "LocalizedString.h"
 #include "PartialLeftovers.h"
 #include "SecureDelete.h"
+#include "TDFailureReportController.h"
 
 #include "CarbonCore/Files.h"
 #include "CarbonCore/MacErrors.h"
@@ -25,6 +29,7 @@
 
 #include <climits>
 #include <fcntl.h>
+#include <map>
 #include <optional>
 #include <unistd.h>
 #include <vector>
@@ -102,7 +107,9 @@ BOOL TondraController::path(const NSString& path, const NSString& isSameAsPath) 
     return FSCompareFSRefs(&first, &second) == noErr;
 }
 
-void TondraController::pasteEachItem(const NSString& folder, const PasteAction& action) {
+void TondraController::pasteEachItem(const NSString& folder, PasteOperation operation,
+                                     const PasteAction& action) {
+    mFailures.clear();
     PartialLeftovers::sweepBeforePaste(folder, cutFilesCacheLocation());
     std::vector<std::vector<UInt8>> items = Pasteboard_GetFiles(true);
     for (const std::vector<UInt8>& bytes : items) {
@@ -112,6 +119,7 @@ void TondraController::pasteEachItem(const NSString& folder, const PasteAction& 
         std::optional<NSString> source = aliasInDataToPath(aliasData);
         if (!source) {
             NSLog("Skipped an item of the clipboard for %@: it can no longer be found.", folder);
+            mFailures.add(std::nullopt, PasteFailures::itemNoLongerFound());
             continue;
         }
         NSString destination = stringByAppendingPathComponent(folder, lastPathComponent(*source));
@@ -123,83 +131,122 @@ void TondraController::pasteEachItem(const NSString& folder, const PasteAction& 
         // Replacing what holds the item would remove the item itself, and all else it holds.
         if (sourceObject && Holds(*existing, *sourceObject)) {
             NSLog("Skipped %@: it lies inside %@, which it would replace.", *source, destination);
+            mFailures.add(*source, PasteFailures::itemInsideReplaced());
             continue;
         }
         // Replacing a part of the item would remove that part, and a folder cannot be copied
         // or moved into itself: the paste would then fail with the part gone.
         if (sourceObject && Holds(*sourceObject, *existing)) {
             NSLog("Skipped %@: %@, which it would replace, lies inside it.", *source, destination);
+            mFailures.add(*source, PasteFailures::replacedInsideItem());
             continue;
         }
         std::optional<ReplacedItem> replaced;
         if (!okayToCreateFileNamed(destination, replaced))
             continue;
+        mItemError.reset();
         BOOL pasted = action(aliasData, *source, destination);
+        if (!pasted)
+            mFailures.add(*source, reasonOfFailedPaste(operation, *source, folder));
         if (replaced)
             replaced->settle(pasted, this);
     }
+    reportFailures(operation, folder);
+}
+
+NSString TondraController::reasonOfFailedPaste(PasteOperation operation, const NSString& source,
+                                               const NSString& folder) const {
+    if (operation == PasteOperation::MakeAliases)
+        return PasteFailures::aliasNotMade();
+    std::optional<std::string> sourceObject = ObjectPath(source);
+    std::optional<std::string> folderObject = ObjectPath(folder);
+    if (sourceObject && folderObject &&
+        (*folderObject == *sourceObject || Holds(*sourceObject, *folderObject)))
+        return PasteFailures::folderIntoItself();
+    return PasteFailures::ofFileManagerError(mItemError);
+}
+
+void TondraController::reportFailures(PasteOperation operation, const NSString& folder) {
+    if (mFailures.isEmpty())
+        return;
+    static const std::map<PasteOperation, const char*> kHeadings = {
+        {PasteOperation::Copy, "REPORT_COPY"},
+        {PasteOperation::Move, "REPORT_MOVE"},
+        {PasteOperation::MoveSecurely, "REPORT_MOVE_SECURELY"},
+        {PasteOperation::MakeAliases, "REPORT_ALIAS"},
+    };
+    NSString heading =
+        stringWithFormat(LocalizedString(kHeadings.at(operation)), lastPathComponent(folder));
+    auto report = std::make_shared<TDFailureReportController>();
+    report->runModal(heading, mFailures.lines(), alertIcon());
+    mFailures.clear();
 }
 
 void TondraController::copyPasteboardFilesToDirectory(const NSString& folder) {
-    pasteEachItem(folder, [this, &folder](const NSData&, const NSString& source,
-                                          const NSString& destination) {
-        if (!NSFileManager::defaultManager().copyPath(source, destination, this)) {
-            NSLog("Unable to copy %@ to %@", source, destination);
-            return NO;
-        }
-        NoteFolderChanged(folder);
-        return YES;
-    });
+    pasteEachItem(
+        folder, PasteOperation::Copy,
+        [this, &folder](const NSData&, const NSString& source, const NSString& destination) {
+            if (!NSFileManager::defaultManager().copyPath(source, destination, this)) {
+                NSLog("Unable to copy %@ to %@", source, destination);
+                return NO;
+            }
+            NoteFolderChanged(folder);
+            return YES;
+        });
 }
 
 void TondraController::movePasteboardFilesToDirectory(const NSString& folder) {
-    pasteEachItem(folder, [this, &folder](const NSData&, const NSString& source,
-                                          const NSString& destination) {
-        CFRef<CFStringRef> comment = CopyFinderComment(source);
-        if (!NSFileManager::defaultManager().movePath(source, destination, this)) {
-            NSLog("Unable to move %@ to %@", source, destination);
-            return NO;
-        }
-        NoteFolderChanged(stringByDeletingLastPathComponent(source));
-        NoteFolderChanged(folder);
-        if (comment)
-            ApplyFinderComment(destination, comment.get());
-        return YES;
-    });
+    pasteEachItem(
+        folder, PasteOperation::Move,
+        [this, &folder](const NSData&, const NSString& source, const NSString& destination) {
+            CFRef<CFStringRef> comment = CopyFinderComment(source);
+            if (!NSFileManager::defaultManager().movePath(source, destination, this)) {
+                NSLog("Unable to move %@ to %@", source, destination);
+                return NO;
+            }
+            NoteFolderChanged(stringByDeletingLastPathComponent(source));
+            NoteFolderChanged(folder);
+            if (comment)
+                ApplyFinderComment(destination, comment.get());
+            return YES;
+        });
 }
 
 void TondraController::movePasteboardFilesSecurelyToDirectory(const NSString& folder) {
-    pasteEachItem(folder, [this, &folder](const NSData&, const NSString& source,
-                                          const NSString& destination) {
-        NSFileManager& manager = NSFileManager::defaultManager();
-        if (!manager.copyPath(source, destination, this)) {
-            NSLog("Unable to copy %@ to %@", source, destination);
-            return NO;
-        }
-        NoteFolderChanged(folder);
-        // The source is erased for good: only once its copy is on disk. The copy stands at the
-        // destination either way.
-        if (!FlushVolumeOfFolder(folder)) {
-            NSLog("Unable to flush %@ to disk; %@ was copied and not erased.", folder, source);
+    pasteEachItem(
+        folder, PasteOperation::MoveSecurely,
+        [this, &folder](const NSData&, const NSString& source, const NSString& destination) {
+            NSFileManager& manager = NSFileManager::defaultManager();
+            if (!manager.copyPath(source, destination, this)) {
+                NSLog("Unable to copy %@ to %@", source, destination);
+                return NO;
+            }
+            NoteFolderChanged(folder);
+            // The source is erased for good: only once its copy is on disk. The copy stands at the
+            // destination either way.
+            if (!FlushVolumeOfFolder(folder)) {
+                NSLog("Unable to flush %@ to disk; %@ was copied and not erased.", folder, source);
+                mFailures.add(source, PasteFailures::copiedNotErased());
+                return YES;
+            }
+            if (SecureDelete::securelyRemoveFileAtPath(manager, source, this))
+                NoteFolderChanged(stringByDeletingLastPathComponent(source));
             return YES;
-        }
-        if (SecureDelete::securelyRemoveFileAtPath(manager, source, this))
-            NoteFolderChanged(stringByDeletingLastPathComponent(source));
-        return YES;
-    });
+        });
 }
 
 // The Finder shows the folder afresh only when told, like after the other operations: without
 // it a window on the folder would never show the new alias file.
 void TondraController::makeAliasesInDirectory(const NSString& folder) {
-    pasteEachItem(folder, [&folder](const NSData& aliasData, const NSString& source,
-                                    const NSString& destination) {
-        std::unique_ptr<RVAlias> alias = RVAlias::aliasWithData(aliasData);
-        if (!alias || !alias->writeToFile(destination)) {
-            NSLog("Unable to make an alias of %@ at %@", source, destination);
-            return NO;
-        }
-        NoteFolderChanged(folder);
-        return YES;
-    });
+    pasteEachItem(
+        folder, PasteOperation::MakeAliases,
+        [&folder](const NSData& aliasData, const NSString& source, const NSString& destination) {
+            std::unique_ptr<RVAlias> alias = RVAlias::aliasWithData(aliasData);
+            if (!alias || !alias->writeToFile(destination)) {
+                NSLog("Unable to make an alias of %@ at %@", source, destination);
+                return NO;
+            }
+            NoteFolderChanged(folder);
+            return YES;
+        });
 }

@@ -15,6 +15,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QThread>
 
@@ -122,6 +123,16 @@ QList<QJsonObject> PasteTest::shown() const {
     return windows;
 }
 
+std::vector<ShownReport> PasteTest::reports() const {
+    std::vector<ShownReport> found;
+    for (const QJsonObject& window : shown()) {
+        QJsonArray texts = window["texts"].toArray();
+        if (window["name"].toString() == "FailureReport" && texts.size() == 2)
+            found.push_back({texts[0].toString().toStdString(), texts[1].toString().toStdString()});
+    }
+    return found;
+}
+
 OtherVolumeFolder::OtherVolumeFolder() {
     std::string pattern = "/dev/shm/tondra-paste-XXXXXX";
     if (mkdtemp(pattern.data()))
@@ -168,6 +179,21 @@ std::string ProtectedFolderText(const std::string& name) {
     return "“" + name +
            "” can’t be replaced because it is one of your own folders (your home, Library or "
            "Desktop folder).";
+}
+
+std::string ReportLine(const std::string& name, const std::string& reason) {
+    return "“" + name + "”: " + reason;
+}
+
+std::string ReportHeading(const PasteMessage& message, const std::string& folder) {
+    std::string name = fs::path(folder).filename().string();
+    if (message.name == &kTondraCopyFilesNotification)
+        return "Not everything could be copied to “" + name + "”:";
+    if (message.name == &kTondraMoveFilesNotification)
+        return "Not everything could be moved to “" + name + "”:";
+    if (message.name == &kTondraMoveSecurelyNotification)
+        return "Not everything could be moved securely to “" + name + "”:";
+    return "Not every alias could be made in “" + name + "”:";
 }
 
 std::optional<NSString> AliasFileTarget(const std::string& aliasFile) {

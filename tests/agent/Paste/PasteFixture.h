@@ -36,6 +36,12 @@ extern const PasteMessage kCutThenPaste;
 extern const PasteMessage kCutThenPasteSecurely;
 extern const PasteMessage kCopyThenPasteAlias;
 
+// The report of what an operation could not paste, as shown: its heading and its lines.
+struct ShownReport {
+    std::string heading;
+    std::string lines;
+};
+
 class PasteTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite();
@@ -59,6 +65,8 @@ class PasteTest : public ::testing::Test {
     void answer(const std::string& line) const;
     // Every window shown so far, in order.
     QList<QJsonObject> shown() const;
+    // The failure reports among them, in order.
+    std::vector<ShownReport> reports() const;
     std::string log() const { return mUser.log(); }
 
     ScratchUser mUser;
@@ -95,3 +103,7 @@ std::optional<NSString> AliasFileTarget(const std::string& aliasFile);
 // The English texts of the warning panel and the protected-folder alert.
 std::string ReplaceQuestion(const std::string& shownName);
 std::string ProtectedFolderText(const std::string& name);
+// The English line of a failure report for the item, with the reason (the English text).
+std::string ReportLine(const std::string& name, const std::string& reason);
+// The English heading of the report of a paste into the folder.
+std::string ReportHeading(const PasteMessage& message, const std::string& folder);

@@ -85,6 +85,7 @@ void TondraController::awakeFromNib() {
 }
 
 void TondraController::applicationWillTerminate(NSNotification*) {
+    mTerminating = YES;
     if (NSDistributedNotificationCenter* center = NSDistributedNotificationCenter::defaultCenter())
         center->removeObserver(this);
 }

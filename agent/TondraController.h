@@ -47,7 +47,8 @@ class TondraController : public NSObject, public NSFileManagerHandler {
     // into last of the partial items an interrupted agent left there (PartialLeftovers.h),
     // starts the quit timer.
     void awakeFromNib() override;
-    // The application's delegate method: stops observing every message.
+    // The application's delegate method: stops observing every message, and has an operation
+    // still running stop at its next safe point (the agent is ending).
     void applicationWillTerminate(NSNotification* notification);
 
     // The message handlers, one per message, named after it.
@@ -143,6 +144,8 @@ class TondraController : public NSObject, public NSFileManagerHandler {
     // reported for the item being pasted.
     PasteFailures mFailures;
     std::optional<NSString> mItemError;
+    // The agent is ending: nothing more is pasted, and nothing more is asked.
+    BOOL mTerminating = NO;
     // The destination chooser on screen, if any; the panel keeps itself alive meanwhile.
     std::weak_ptr<NSOpenPanel> mChooser;
 };

@@ -112,7 +112,15 @@ void TondraController::pasteEachItem(const NSString& folder, PasteOperation oper
     mFailures.clear();
     PartialLeftovers::sweepBeforePaste(folder, cutFilesCacheLocation());
     std::vector<std::vector<UInt8>> items = Pasteboard_GetFiles(true);
-    for (const std::vector<UInt8>& bytes : items) {
+    for (size_t index = 0; index < items.size(); ++index) {
+        // The items not reached stay where they are.
+        if (mTerminating) {
+            NSLog("Stopped pasting into %@ as the agent ends: %ld of %ld items were not pasted "
+                  "and stay where they were.",
+                  folder, long(items.size() - index), long(items.size()));
+            break;
+        }
+        const std::vector<UInt8>& bytes = items[index];
         NSData aliasData(reinterpret_cast<const char*>(bytes.data()),
                          static_cast<qsizetype>(bytes.size()));
         // Without a source there is no name: the destination would be the folder itself.
@@ -167,7 +175,8 @@ NSString TondraController::reasonOfFailedPaste(PasteOperation operation, const N
 }
 
 void TondraController::reportFailures(PasteOperation operation, const NSString& folder) {
-    if (mFailures.isEmpty())
+    // An agent that is ending shows nothing more; the log has it all.
+    if (mFailures.isEmpty() || mTerminating)
         return;
     static const std::map<PasteOperation, const char*> kHeadings = {
         {PasteOperation::Copy, "REPORT_COPY"},

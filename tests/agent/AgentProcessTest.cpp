@@ -4,6 +4,7 @@
 #include "AgentProcess.h"
 
 #include "Cocoa/NSDistributedNotificationCenter.h"
+#include "TondraCommands.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -102,6 +103,49 @@ TEST(AgentProcessTest, EndsNormallyWhenTheSystemAsksItToQuit) {
     ASSERT_TRUE(agent.waitUntilListening()) << agent.log().toStdString();
     kill(agent.pid(), SIGTERM);
     EXPECT_EQ(agent.waitForExit(10000), 0) << agent.log().toStdString();
+}
+
+TEST(AgentProcessTest, EndsPromptlyWhenAskedToQuitWhileItAsksAQuestion) {
+    QTemporaryDir automation;
+    ASSERT_TRUE(automation.isValid());
+    AgentProcess agent(std::nullopt);
+    QString source = agent.home() + "/Report.txt";
+    QString later = agent.home() + "/Notes.txt";
+    QString destination = agent.home() + "/Destination";
+    QDir().mkpath(destination);
+    for (const auto& [file, contents] :
+         {std::pair(source, "new"), {later, "notes"}, {destination + "/Report.txt", "old"}}) {
+        QFile made(file);
+        ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+        made.write(contents);
+    }
+    qputenv("TONDRA_AUTOMATION_DIR", automation.path().toUtf8());
+    bool started = agent.start();
+    qunsetenv("TONDRA_AUTOMATION_DIR");
+    ASSERT_TRUE(started);
+    ASSERT_TRUE(agent.waitUntilListening()) << agent.log().toStdString();
+    ASSERT_TRUE(agent.putOnClipboard({source, later}, kTondraCmdCopy));
+    post("CopyFiles", destination);
+    QFile shown(automation.filePath("shown.jsonl"));
+    QElapsedTimer clock;
+    clock.start();
+    while (!(shown.open(QIODevice::ReadOnly) && shown.readAll().contains("mWarnPanel"))) {
+        shown.close();
+        ASSERT_LT(clock.elapsed(), 20000) << agent.log().toStdString();
+        pauseUntil(clock, clock.elapsed() + 50);
+    }
+
+    clock.restart();
+    kill(agent.pid(), SIGTERM);
+
+    EXPECT_EQ(agent.waitForExit(10000), 0) << agent.log().toStdString();
+    EXPECT_LT(clock.elapsed(), 2000);
+    // The question was not answered: nothing is replaced, and the operation went no further.
+    QFile kept(destination + "/Report.txt");
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "old");
+    EXPECT_FALSE(QFile::exists(destination + "/Notes.txt"));
+    EXPECT_TRUE(agent.log().contains("1 of 2 items were not pasted")) << agent.log().toStdString();
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include "CarbonCore/Resources.h"
 #include "Cocoa/NSApplication.h"
 #include "Cocoa/NSClassRegistry.h"
+#include "Cocoa/NSDistributedNotificationCenter.h"
 #include "Cocoa/NSNotification.h"
 #include "TondraClipboard.h"
 #include "TondraCommands.h"
@@ -54,8 +55,10 @@ void PasteTest::SetUp() {
     ASSERT_NE(mNib, nullptr);
     mController = dynamic_cast<TondraController*>(mNib->instantiatedObject());
     ASSERT_NE(mController, nullptr);
-    // Messages of other tests on the same bus must not reach this controller.
-    mController->applicationWillTerminate(nullptr);
+    // Messages of other tests on the same bus must not reach this controller. (Not through
+    // applicationWillTerminate: that would also have its operations stop at once.)
+    if (NSDistributedNotificationCenter* center = NSDistributedNotificationCenter::defaultCenter())
+        center->removeObserver(mController);
     mController->stopQuitTimer();
     mDestination = makeFolder("Destination");
 }

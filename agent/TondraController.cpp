@@ -62,6 +62,7 @@ void TondraController::initialize() {
         NSUserDefaults::standardUserDefaults()->registerDefaults({
             {kTondraAgentLifeSpanKey, 5},
             {kTondraShowSubmenuKey, 1},
+            {kTondraProgressDelayKey, 1.0},
         });
         return true;
     }();
@@ -98,4 +99,15 @@ BOOL TondraController::fileManagerShouldProceedAfterError(NSFileManager&,
     return NO;
 }
 
-void TondraController::fileManagerWillProcessPath(NSFileManager&, const NSString&) {}
+void TondraController::fileManagerWillProcessPath(NSFileManager&, const NSString& path) {
+    if (mProgress)
+        mProgress->willProcessPath(path);
+}
+
+BOOL TondraController::fileManagerShouldContinueAfterCopyingBytes(NSFileManager&,
+                                                                  unsigned long long bytes) {
+    if (!mProgress)
+        return YES;
+    mProgress->addCopiedBytes(bytes);
+    return mProgress->proceed() && !mTerminating;
+}

@@ -15,6 +15,7 @@
 #pragma once
 
 #include "PasteFailures.h"
+#include "PasteProgress.h"
 #include "ReplacedItem.h"
 
 #include "Cocoa/NSData.h"
@@ -39,7 +40,8 @@ class TondraController : public NSObject, public NSFileManagerHandler {
   public:
     TondraController();
 
-    // +initialize: registers the defaults AgentLifeSpan (5) and ShowSubmenu (1) in the
+    // +initialize: registers the defaults AgentLifeSpan (5), ShowSubmenu (1) and
+    // ProgressWindowDelay (1 second) in the
     // registration domain of the standard user defaults. Runs once, on the first construction.
     static void initialize();
 
@@ -100,10 +102,13 @@ class TondraController : public NSObject, public NSFileManagerHandler {
     BOOL forgetCutFiles(NSInteger behavior);
     NSString cutFilesCacheLocation();
 
-    // The file manager's callbacks for every copy, move and removal of the operations.
+    // The file manager's callbacks for every copy, move and removal of the operations. While
+    // an operation runs, the copies tell its progress, which may stop them.
     BOOL fileManagerShouldProceedAfterError(NSFileManager& manager,
                                             const NSDictionary& errorInfo) override;
     void fileManagerWillProcessPath(NSFileManager& manager, const NSString& path) override;
+    BOOL fileManagerShouldContinueAfterCopyingBytes(NSFileManager& manager,
+                                                    unsigned long long bytes) override;
 
   private:
     // The four ways of pasting the clipboard's items; the report of what failed names it.
@@ -115,10 +120,20 @@ class TondraController : public NSObject, public NSFileManagerHandler {
     // would replace nor holds it, and may be created there is handed to the action with its
     // alias data, source path and destination path. The action answers whether the item now
     // stands at the destination, which settles the item it replaces, if any. What failed for a
-    // reason other than the user's answer is reported once the pass is over.
+    // reason other than the user's answer is reported once the pass is over. An operation still
+    // running after about a second shows its progress (PasteProgress.h), and stops between
+    // items, or inside one, when the user says so or the agent ends.
     using PasteAction = std::function<BOOL(const NSData& aliasData, const NSString& source,
                                            const NSString& destination)>;
     void pasteEachItem(const NSString& folder, PasteOperation operation, const PasteAction& action);
+    // One item of that pass, with the bytes of its files.
+    void pasteItem(const NSData& aliasData, uint64_t bytes, const NSString& folder,
+                   PasteOperation operation, const PasteAction& action);
+    // YES once the operation running now is to stop: the user stopped it, or the agent ends.
+    BOOL operationStopped() const;
+    // The file manager's copy, move or secure copy of the item could not be made: logged as a
+    // failure ("Unable to <verb> …"), or as stopped.
+    void logNotPasted(const char* verb, const NSString& source, const NSString& destination) const;
     // Why the action could not paste the item: its folder lies in the item, or what the file
     // manager said.
     NSString reasonOfFailedPaste(PasteOperation operation, const NSString& source,
@@ -146,6 +161,8 @@ class TondraController : public NSObject, public NSFileManagerHandler {
     std::optional<NSString> mItemError;
     // The agent is ending: nothing more is pasted, and nothing more is asked.
     BOOL mTerminating = NO;
+    // The progress of the operation running now; nil between operations.
+    PasteProgress* mProgress = nullptr;
     // The destination chooser on screen, if any; the panel keeps itself alive meanwhile.
     std::weak_ptr<NSOpenPanel> mChooser;
 };

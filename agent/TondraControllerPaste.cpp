@@ -27,10 +27,14 @@
 #include "fssupport/RVAlias.h"
 #include "fssupport/TDUtilities.h"
 
+#include <cerrno>
 #include <climits>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <map>
 #include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -91,6 +95,72 @@ bool Holds(const std::string& holder, const std::string& item) {
     return item.starts_with(holder + "/");
 }
 
+// Opens an entry of the folder to read it, without marking it read: measuring must leave every
+// item as it was (O_NOATIME, which only the owner may use; others open it as usual).
+int OpenUntouched(int folder, const char* name, int flags) {
+    int descriptor = openat(folder, name, flags | O_NOATIME | O_NOFOLLOW | O_CLOEXEC);
+    if (descriptor < 0 && errno == EPERM)
+        descriptor = openat(folder, name, flags | O_NOFOLLOW | O_CLOEXEC);
+    return descriptor;
+}
+
+// The bytes of the files in the open folder, at any depth; links are not followed. Takes the
+// descriptor.
+uint64_t FolderBytes(int descriptor, PasteProgress& progress) {
+    DIR* folder = fdopendir(descriptor);
+    if (!folder) {
+        close(descriptor);
+        return 0;
+    }
+    uint64_t bytes = 0;
+    while (dirent* entry = readdir(folder)) {
+        if (strcmp(entry->d_name, ".") == 0 || strcmp(entry->d_name, "..") == 0)
+            continue;
+        struct stat status;
+        if (fstatat(dirfd(folder), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        if (S_ISREG(status.st_mode)) {
+            bytes += uint64_t(status.st_size);
+        } else if (S_ISDIR(status.st_mode)) {
+            int inner = OpenUntouched(dirfd(folder), entry->d_name, O_RDONLY | O_DIRECTORY);
+            if (inner >= 0)
+                bytes += FolderBytes(inner, progress);
+        }
+        (void)progress.proceed();
+    }
+    closedir(folder);
+    return bytes;
+}
+
+// The bytes of the files of the item, a folder with everything in it.
+uint64_t MeasureItem(const NSString& path, PasteProgress& progress) {
+    QByteArray name = fileSystemRepresentation(path);
+    struct stat status;
+    if (lstat(name.constData(), &status) != 0)
+        return 0;
+    if (S_ISREG(status.st_mode))
+        return uint64_t(status.st_size);
+    if (!S_ISDIR(status.st_mode))
+        return 0;
+    int folder = OpenUntouched(AT_FDCWD, name.constData(), O_RDONLY | O_DIRECTORY);
+    return folder < 0 ? 0 : FolderBytes(folder, progress);
+}
+
+// The bytes of each clipboard item, for the progress of the operation.
+std::vector<uint64_t> MeasureItems(const std::vector<std::vector<UInt8>>& items,
+                                   PasteProgress& progress) {
+    std::vector<uint64_t> sizes;
+    uint64_t total = 0;
+    for (const std::vector<UInt8>& bytes : items) {
+        std::optional<NSString> source = aliasInDataToPath(
+            NSData(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
+        sizes.push_back(source ? MeasureItem(*source, progress) : 0);
+        total += sizes.back();
+    }
+    progress.setTotals(qint64(items.size()), total);
+    return sizes;
+}
+
 void NoteFolderChanged(const NSString& folder) {
     if (NSWorkspace* workspace = NSWorkspace::sharedWorkspace())
         workspace->noteFileSystemChanged(folder);
@@ -109,57 +179,90 @@ BOOL TondraController::path(const NSString& path, const NSString& isSameAsPath) 
 
 void TondraController::pasteEachItem(const NSString& folder, PasteOperation operation,
                                      const PasteAction& action) {
+    static const std::map<PasteOperation, std::pair<const char*, const char*>> kProgressKeys = {
+        {PasteOperation::Copy, {"PROGRESS_COPY", "PROGRESS_COPYING"}},
+        {PasteOperation::Move, {"PROGRESS_MOVE", "PROGRESS_MOVING"}},
+        {PasteOperation::MoveSecurely, {"PROGRESS_MOVE_SECURELY", "PROGRESS_COPYING"}},
+        {PasteOperation::MakeAliases, {"PROGRESS_ALIAS", "PROGRESS_ALIASING"}},
+    };
     mFailures.clear();
+    PasteProgress progress(kProgressKeys.at(operation).first, kProgressKeys.at(operation).second,
+                           folder);
+    mProgress = &progress;
     PartialLeftovers::sweepBeforePaste(folder, cutFilesCacheLocation());
     std::vector<std::vector<UInt8>> items = Pasteboard_GetFiles(true);
-    for (size_t index = 0; index < items.size(); ++index) {
-        // The items not reached stay where they are.
-        if (mTerminating) {
-            NSLog("Stopped pasting into %@ as the agent ends: %ld of %ld items were not pasted "
-                  "and stay where they were.",
-                  folder, long(items.size() - index), long(items.size()));
-            break;
-        }
-        const std::vector<UInt8>& bytes = items[index];
-        NSData aliasData(reinterpret_cast<const char*>(bytes.data()),
-                         static_cast<qsizetype>(bytes.size()));
-        // Without a source there is no name: the destination would be the folder itself.
-        std::optional<NSString> source = aliasInDataToPath(aliasData);
-        if (!source) {
-            NSLog("Skipped an item of the clipboard for %@: it can no longer be found.", folder);
-            mFailures.add(std::nullopt, PasteFailures::itemNoLongerFound());
-            continue;
-        }
-        NSString destination = stringByAppendingPathComponent(folder, lastPathComponent(*source));
-        if (path(*source, destination))
-            continue;
-        // Only an existing item would be replaced, and only an existing source can hold it.
-        std::optional<std::string> existing = ObjectPath(destination);
-        std::optional<std::string> sourceObject = existing ? ObjectPath(*source) : std::nullopt;
-        // Replacing what holds the item would remove the item itself, and all else it holds.
-        if (sourceObject && Holds(*existing, *sourceObject)) {
-            NSLog("Skipped %@: it lies inside %@, which it would replace.", *source, destination);
-            mFailures.add(*source, PasteFailures::itemInsideReplaced());
-            continue;
-        }
-        // Replacing a part of the item would remove that part, and a folder cannot be copied
-        // or moved into itself: the paste would then fail with the part gone.
-        if (sourceObject && Holds(*sourceObject, *existing)) {
-            NSLog("Skipped %@: %@, which it would replace, lies inside it.", *source, destination);
-            mFailures.add(*source, PasteFailures::replacedInsideItem());
-            continue;
-        }
-        std::optional<ReplacedItem> replaced;
-        if (!okayToCreateFileNamed(destination, replaced))
-            continue;
-        mItemError.reset();
-        BOOL pasted = action(aliasData, *source, destination);
-        if (!pasted)
-            mFailures.add(*source, reasonOfFailedPaste(operation, *source, folder));
-        if (replaced)
-            replaced->settle(pasted, this);
+    std::vector<uint64_t> sizes = MeasureItems(items, progress);
+    size_t index = 0;
+    for (; index < items.size() && !operationStopped(); ++index) {
+        NSData aliasData(reinterpret_cast<const char*>(items[index].data()),
+                         static_cast<qsizetype>(items[index].size()));
+        pasteItem(aliasData, sizes[index], folder, operation, action);
+        progress.endItem();
     }
+    mProgress = nullptr;
+    progress.end();
+    // The items not reached stay where they are.
+    if (index < items.size())
+        NSLog("Stopped pasting into %@ %@: %ld of %ld items were not pasted and stay where "
+              "they were.",
+              folder, mTerminating ? "as the agent ends" : "at the user's request",
+              long(items.size() - index), long(items.size()));
     reportFailures(operation, folder);
+}
+
+void TondraController::pasteItem(const NSData& aliasData, uint64_t bytes, const NSString& folder,
+                                 PasteOperation operation, const PasteAction& action) {
+    // Without a source there is no name: the destination would be the folder itself.
+    std::optional<NSString> source = aliasInDataToPath(aliasData);
+    if (!source) {
+        NSLog("Skipped an item of the clipboard for %@: it can no longer be found.", folder);
+        mFailures.add(std::nullopt, PasteFailures::itemNoLongerFound());
+        return;
+    }
+    mProgress->beginItem(*source, bytes);
+    NSString destination = stringByAppendingPathComponent(folder, lastPathComponent(*source));
+    if (path(*source, destination))
+        return;
+    // Only an existing item would be replaced, and only an existing source can hold it.
+    std::optional<std::string> existing = ObjectPath(destination);
+    std::optional<std::string> sourceObject = existing ? ObjectPath(*source) : std::nullopt;
+    // Replacing what holds the item would remove the item itself, and all else it holds.
+    if (sourceObject && Holds(*existing, *sourceObject)) {
+        NSLog("Skipped %@: it lies inside %@, which it would replace.", *source, destination);
+        mFailures.add(*source, PasteFailures::itemInsideReplaced());
+        return;
+    }
+    // Replacing a part of the item would remove that part, and a folder cannot be copied
+    // or moved into itself: the paste would then fail with the part gone.
+    if (sourceObject && Holds(*sourceObject, *existing)) {
+        NSLog("Skipped %@: %@, which it would replace, lies inside it.", *source, destination);
+        mFailures.add(*source, PasteFailures::replacedInsideItem());
+        return;
+    }
+    std::optional<ReplacedItem> replaced;
+    if (!okayToCreateFileNamed(destination, replaced))
+        return;
+    mItemError.reset();
+    BOOL pasted = action(aliasData, *source, destination);
+    // A stop is the user's answer, not a failure.
+    if (!pasted && !operationStopped())
+        mFailures.add(*source, reasonOfFailedPaste(operation, *source, folder));
+    if (replaced)
+        replaced->settle(pasted, this);
+}
+
+BOOL TondraController::operationStopped() const {
+    return mTerminating || (mProgress && mProgress->stopped());
+}
+
+void TondraController::logNotPasted(const char* verb, const NSString& source,
+                                    const NSString& destination) const {
+    if (operationStopped())
+        NSLog("Stopped the %s of %@ to %@: nothing of it was left there, and it stays where it "
+              "was.",
+              verb, source, destination);
+    else
+        NSLog("Unable to %s %@ to %@", verb, source, destination);
 }
 
 NSString TondraController::reasonOfFailedPaste(PasteOperation operation, const NSString& source,
@@ -196,7 +299,7 @@ void TondraController::copyPasteboardFilesToDirectory(const NSString& folder) {
         folder, PasteOperation::Copy,
         [this, &folder](const NSData&, const NSString& source, const NSString& destination) {
             if (!NSFileManager::defaultManager().copyPath(source, destination, this)) {
-                NSLog("Unable to copy %@ to %@", source, destination);
+                logNotPasted("copy", source, destination);
                 return NO;
             }
             NoteFolderChanged(folder);
@@ -210,7 +313,7 @@ void TondraController::movePasteboardFilesToDirectory(const NSString& folder) {
         [this, &folder](const NSData&, const NSString& source, const NSString& destination) {
             CFRef<CFStringRef> comment = CopyFinderComment(source);
             if (!NSFileManager::defaultManager().movePath(source, destination, this)) {
-                NSLog("Unable to move %@ to %@", source, destination);
+                logNotPasted("move", source, destination);
                 return NO;
             }
             NoteFolderChanged(stringByDeletingLastPathComponent(source));
@@ -227,7 +330,7 @@ void TondraController::movePasteboardFilesSecurelyToDirectory(const NSString& fo
         [this, &folder](const NSData&, const NSString& source, const NSString& destination) {
             NSFileManager& manager = NSFileManager::defaultManager();
             if (!manager.copyPath(source, destination, this)) {
-                NSLog("Unable to copy %@ to %@", source, destination);
+                logNotPasted("copy", source, destination);
                 return NO;
             }
             NoteFolderChanged(folder);
@@ -238,8 +341,14 @@ void TondraController::movePasteboardFilesSecurelyToDirectory(const NSString& fo
                 mFailures.add(source, PasteFailures::copiedNotErased());
                 return YES;
             }
-            if (SecureDelete::securelyRemoveFileAtPath(manager, source, this))
-                NoteFolderChanged(stringByDeletingLastPathComponent(source));
+            mProgress->beginErasing();
+            BOOL erased = SecureDelete::securelyRemoveFileAtPath(
+                manager, source, this, [this] { return mProgress->proceed() && !mTerminating; });
+            if (!erased)
+                NSLog(
+                    "Stopped erasing %@ securely: it is partly erased. Its copy at %@ is complete.",
+                    source, destination);
+            NoteFolderChanged(stringByDeletingLastPathComponent(source));
             return YES;
         });
 }

@@ -9,9 +9,11 @@
 #include "Cocoa/NSClassRegistry.h"
 #include "Cocoa/NSDistributedNotificationCenter.h"
 #include "Cocoa/NSNotification.h"
+#include "Cocoa/NSUserDefaults.h"
 #include "TondraClipboard.h"
 #include "TondraCommands.h"
 #include "TondraNotifications.h"
+#include "TondraSettings.h"
 #include "fssupport/AliasData.h"
 
 #include <QElapsedTimer>
@@ -60,6 +62,9 @@ void PasteTest::SetUp() {
     if (NSDistributedNotificationCenter* center = NSDistributedNotificationCenter::defaultCenter())
         center->removeObserver(mController);
     mController->stopQuitTimer();
+    // The answers written for a paste's dialogs must reach them, not a progress window that a
+    // busy machine brings by making a paste outlast the usual second; ProgressTest sets it back.
+    NSUserDefaults::standardUserDefaults()->registerDefaults({{kTondraProgressDelayKey, 3600}});
     mDestination = makeFolder("Destination");
 }
 
@@ -116,6 +121,13 @@ void PasteTest::answer(const std::string& line) const {
 }
 
 QList<QJsonObject> PasteTest::shown() const {
+    QList<QJsonObject> windows = allShown();
+    windows.removeIf(
+        [](const QJsonObject& window) { return window["name"].toString() == "Progress"; });
+    return windows;
+}
+
+QList<QJsonObject> PasteTest::allShown() const {
     QList<QJsonObject> windows;
     QFile file(mAutomation.filePath("shown.jsonl"));
     if (!file.open(QIODevice::ReadOnly))

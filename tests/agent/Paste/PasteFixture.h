@@ -63,8 +63,11 @@ class PasteTest : public ::testing::Test {
 
     // Adds an answer for the next dialog.
     void answer(const std::string& line) const;
-    // Every window shown so far, in order.
+    // Every window shown so far, in order, the progress window aside: it comes whenever a paste
+    // outlasts a second, which a busy machine may make any paste do.
     QList<QJsonObject> shown() const;
+    // Every description written so far, the progress window's and its updates included.
+    QList<QJsonObject> allShown() const;
     // The failure reports among them, in order.
     std::vector<ShownReport> reports() const;
     std::string log() const { return mUser.log(); }

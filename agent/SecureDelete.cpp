@@ -39,9 +39,23 @@ std::optional<NSString> LocateTool() {
     return firstLine;
 }
 
-void RunTool(const NSString& tool, const NSString& path) {
-    if (auto task = NSTask::launchedTaskWithLaunchPath(tool, kToolOptions + QStringList{path}))
-        task->waitUntilExit();
+constexpr useconds_t kWatchInterval = 20000;
+
+// NO when keepGoing stopped the tool.
+BOOL RunTool(const NSString& tool, const NSString& path, const KeepGoing& keepGoing) {
+    auto task = NSTask::launchedTaskWithLaunchPath(tool, kToolOptions + QStringList{path});
+    if (!task)
+        return YES;
+    while (keepGoing && task->isRunning()) {
+        if (!keepGoing()) {
+            task->terminate();
+            task->waitUntilExit();
+            return NO;
+        }
+        usleep(kWatchInterval);
+    }
+    task->waitUntilExit();
+    return YES;
 }
 
 bool LinkStatus(const QByteArray& path, struct stat& status) {
@@ -63,7 +77,8 @@ NSString SidecarPath(const NSString& item) {
 
 } // namespace
 
-BOOL securelyRemoveFileAtPath(NSFileManager&, const NSString& path, NSFileManagerHandler*) {
+BOOL securelyRemoveFileAtPath(NSFileManager&, const NSString& path, NSFileManagerHandler*,
+                              const KeepGoing& keepGoing) {
     std::optional<NSString> tool = LocateTool();
     if (!tool)
         return YES;
@@ -73,13 +88,13 @@ BOOL securelyRemoveFileAtPath(NSFileManager&, const NSString& path, NSFileManage
     // A link holds nothing to overwrite; it goes itself, and what it points to stays.
     if (LinkStatus(itemName, status) && S_ISLNK(status.st_mode))
         (void)unlink(itemName.constData());
-    else
-        RunTool(*tool, item);
+    else if (!RunTool(*tool, item, keepGoing))
+        return NO;
     // The sidecar holds the item's resource fork: it is erased too, once its item is gone.
     NSString sidecar = SidecarPath(item);
     QByteArray sidecarName = QFile::encodeName(sidecar);
     if (!LinkStatus(itemName, status) && LinkStatus(sidecarName, status) && S_ISREG(status.st_mode))
-        RunTool(*tool, sidecar);
+        (void)RunTool(*tool, sidecar, {});
     return YES;
 }
 

@@ -62,6 +62,7 @@ void TondraController::initialize() {
         NSUserDefaults::standardUserDefaults()->registerDefaults({
             {kTondraAgentLifeSpanKey, 5},
             {kTondraShowSubmenuKey, 1},
+            {kTondraProgressDelayKey, 1.0},
         });
         return true;
     }();
@@ -85,6 +86,7 @@ void TondraController::awakeFromNib() {
 }
 
 void TondraController::applicationWillTerminate(NSNotification*) {
+    mTerminating = YES;
     if (NSDistributedNotificationCenter* center = NSDistributedNotificationCenter::defaultCenter())
         center->removeObserver(this);
 }
@@ -92,7 +94,20 @@ void TondraController::applicationWillTerminate(NSNotification*) {
 BOOL TondraController::fileManagerShouldProceedAfterError(NSFileManager&,
                                                           const NSDictionary& errorInfo) {
     NSLog("File Manager Error: %@", errorInfo);
+    if (!mItemError)
+        mItemError = errorInfo.value(NSFileManagerErrorTextKey).toString();
     return NO;
 }
 
-void TondraController::fileManagerWillProcessPath(NSFileManager&, const NSString&) {}
+void TondraController::fileManagerWillProcessPath(NSFileManager&, const NSString& path) {
+    if (mProgress)
+        mProgress->willProcessPath(path);
+}
+
+BOOL TondraController::fileManagerShouldContinueAfterCopyingBytes(NSFileManager&,
+                                                                  unsigned long long bytes) {
+    if (!mProgress)
+        return YES;
+    mProgress->addCopiedBytes(bytes);
+    return mProgress->proceed() && !mTerminating;
+}

@@ -14,6 +14,8 @@
 //   TondraControllerPrefs.cpp     the preferences window (its message included)
 #pragma once
 
+#include "PasteFailures.h"
+#include "PasteProgress.h"
 #include "ReplacedItem.h"
 
 #include "Cocoa/NSData.h"
@@ -38,7 +40,8 @@ class TondraController : public NSObject, public NSFileManagerHandler {
   public:
     TondraController();
 
-    // +initialize: registers the defaults AgentLifeSpan (5) and ShowSubmenu (1) in the
+    // +initialize: registers the defaults AgentLifeSpan (5), ShowSubmenu (1) and
+    // ProgressWindowDelay (1 second) in the
     // registration domain of the standard user defaults. Runs once, on the first construction.
     static void initialize();
 
@@ -46,7 +49,8 @@ class TondraController : public NSObject, public NSFileManagerHandler {
     // into last of the partial items an interrupted agent left there (PartialLeftovers.h),
     // starts the quit timer.
     void awakeFromNib() override;
-    // The application's delegate method: stops observing every message.
+    // The application's delegate method: stops observing every message, and has an operation
+    // still running stop at its next safe point (the agent is ending).
     void applicationWillTerminate(NSNotification* notification);
 
     // The message handlers, one per message, named after it.
@@ -80,7 +84,7 @@ class TondraController : public NSObject, public NSFileManagerHandler {
     // replace what was there and it was set aside into `replaced`, for the caller to settle
     // once it has pasted (removed on success, put back on failure). NO after the
     // protected-folder alert, when the user keeps the existing item, or when it could not be
-    // set aside; `replaced` is then empty.
+    // set aside (a failure the operation reports at its end); `replaced` is then empty.
     BOOL okayToCreateFileNamed(const NSString& path, std::optional<ReplacedItem>& replaced);
 
     // The warning panel's buttons; the icon it shows.
@@ -98,21 +102,44 @@ class TondraController : public NSObject, public NSFileManagerHandler {
     BOOL forgetCutFiles(NSInteger behavior);
     NSString cutFilesCacheLocation();
 
-    // The file manager's callbacks for every copy, move and removal of the operations.
+    // The file manager's callbacks for every copy, move and removal of the operations. While
+    // an operation runs, the copies tell its progress, which may stop them.
     BOOL fileManagerShouldProceedAfterError(NSFileManager& manager,
                                             const NSDictionary& errorInfo) override;
     void fileManagerWillProcessPath(NSFileManager& manager, const NSString& path) override;
+    BOOL fileManagerShouldContinueAfterCopyingBytes(NSFileManager& manager,
+                                                    unsigned long long bytes) override;
 
   private:
+    // The four ways of pasting the clipboard's items; the report of what failed names it.
+    enum class PasteOperation { Copy, Move, MoveSecurely, MakeAliases };
+
     // One pass over the clipboard's items, cut contents cleared as they are read, after the
     // folder was swept of partial items an interrupted agent left there: each item whose
     // source resolves, is not already in the folder, neither lies inside the existing item it
     // would replace nor holds it, and may be created there is handed to the action with its
     // alias data, source path and destination path. The action answers whether the item now
-    // stands at the destination, which settles the item it replaces, if any.
+    // stands at the destination, which settles the item it replaces, if any. What failed for a
+    // reason other than the user's answer is reported once the pass is over. An operation still
+    // running after about a second shows its progress (PasteProgress.h), and stops between
+    // items, or inside one, when the user says so or the agent ends.
     using PasteAction = std::function<BOOL(const NSData& aliasData, const NSString& source,
                                            const NSString& destination)>;
-    void pasteEachItem(const NSString& folder, const PasteAction& action);
+    void pasteEachItem(const NSString& folder, PasteOperation operation, const PasteAction& action);
+    // One item of that pass, with the bytes of its files.
+    void pasteItem(const NSData& aliasData, uint64_t bytes, const NSString& folder,
+                   PasteOperation operation, const PasteAction& action);
+    // YES once the operation running now is to stop: the user stopped it, or the agent ends.
+    BOOL operationStopped() const;
+    // The file manager's copy, move or secure copy of the item could not be made: logged as a
+    // failure ("Unable to <verb> …"), or as stopped.
+    void logNotPasted(const char* verb, const NSString& source, const NSString& destination) const;
+    // Why the action could not paste the item: its folder lies in the item, or what the file
+    // manager said.
+    NSString reasonOfFailedPaste(PasteOperation operation, const NSString& source,
+                                 const NSString& folder) const;
+    // The report of mFailures, when there is anything in it.
+    void reportFailures(PasteOperation operation, const NSString& folder);
     // The warning panel's question for an existing item of that name: YES to replace it.
     BOOL userAgreesToReplace(const NSString& name);
 
@@ -128,6 +155,14 @@ class TondraController : public NSObject, public NSFileManagerHandler {
     NSPanel* mWarnPanel = nullptr;
     NSTextField* mMessageField = nullptr;
     std::shared_ptr<NSTimer> mQuitTimer;
+    // What the operation running now could not do, and the first error the file manager
+    // reported for the item being pasted.
+    PasteFailures mFailures;
+    std::optional<NSString> mItemError;
+    // The agent is ending: nothing more is pasted, and nothing more is asked.
+    BOOL mTerminating = NO;
+    // The progress of the operation running now; nil between operations.
+    PasteProgress* mProgress = nullptr;
     // The destination chooser on screen, if any; the panel keeps itself alive meanwhile.
     std::weak_ptr<NSOpenPanel> mChooser;
 };

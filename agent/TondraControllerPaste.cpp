@@ -4,10 +4,14 @@
 // alone, an existing item of the same name is replaced only when the user agrees, and never
 // when it holds the item itself or lies inside it. A replaced item is only set aside while its
 // successor is pasted: it goes for good once the paste succeeded, and is put back otherwise.
+// What could not be pasted for a reason other than the user's answer is logged as it happens
+// and reported to the user once, in one dialog, when the operation is over.
 #include "TondraController.h"
 
+#include "LocalizedString.h"
 #include "PartialLeftovers.h"
 #include "SecureDelete.h"
+#include "TDFailureReportController.h"
 
 #include "CarbonCore/Files.h"
 #include "CarbonCore/MacErrors.h"
@@ -23,9 +27,14 @@
 #include "fssupport/RVAlias.h"
 #include "fssupport/TDUtilities.h"
 
+#include <cerrno>
 #include <climits>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <map>
 #include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -86,6 +95,72 @@ bool Holds(const std::string& holder, const std::string& item) {
     return item.starts_with(holder + "/");
 }
 
+// Opens an entry of the folder to read it, without marking it read: measuring must leave every
+// item as it was (O_NOATIME, which only the owner may use; others open it as usual).
+int OpenUntouched(int folder, const char* name, int flags) {
+    int descriptor = openat(folder, name, flags | O_NOATIME | O_NOFOLLOW | O_CLOEXEC);
+    if (descriptor < 0 && errno == EPERM)
+        descriptor = openat(folder, name, flags | O_NOFOLLOW | O_CLOEXEC);
+    return descriptor;
+}
+
+// The bytes of the files in the open folder, at any depth; links are not followed. Takes the
+// descriptor.
+uint64_t FolderBytes(int descriptor, PasteProgress& progress) {
+    DIR* folder = fdopendir(descriptor);
+    if (!folder) {
+        close(descriptor);
+        return 0;
+    }
+    uint64_t bytes = 0;
+    while (dirent* entry = readdir(folder)) {
+        if (strcmp(entry->d_name, ".") == 0 || strcmp(entry->d_name, "..") == 0)
+            continue;
+        struct stat status;
+        if (fstatat(dirfd(folder), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        if (S_ISREG(status.st_mode)) {
+            bytes += uint64_t(status.st_size);
+        } else if (S_ISDIR(status.st_mode)) {
+            int inner = OpenUntouched(dirfd(folder), entry->d_name, O_RDONLY | O_DIRECTORY);
+            if (inner >= 0)
+                bytes += FolderBytes(inner, progress);
+        }
+        (void)progress.proceed();
+    }
+    closedir(folder);
+    return bytes;
+}
+
+// The bytes of the files of the item, a folder with everything in it.
+uint64_t MeasureItem(const NSString& path, PasteProgress& progress) {
+    QByteArray name = fileSystemRepresentation(path);
+    struct stat status;
+    if (lstat(name.constData(), &status) != 0)
+        return 0;
+    if (S_ISREG(status.st_mode))
+        return uint64_t(status.st_size);
+    if (!S_ISDIR(status.st_mode))
+        return 0;
+    int folder = OpenUntouched(AT_FDCWD, name.constData(), O_RDONLY | O_DIRECTORY);
+    return folder < 0 ? 0 : FolderBytes(folder, progress);
+}
+
+// The bytes of each clipboard item, for the progress of the operation.
+std::vector<uint64_t> MeasureItems(const std::vector<std::vector<UInt8>>& items,
+                                   PasteProgress& progress) {
+    std::vector<uint64_t> sizes;
+    uint64_t total = 0;
+    for (const std::vector<UInt8>& bytes : items) {
+        std::optional<NSString> source = aliasInDataToPath(
+            NSData(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
+        sizes.push_back(source ? MeasureItem(*source, progress) : 0);
+        total += sizes.back();
+    }
+    progress.setTotals(qint64(items.size()), total);
+    return sizes;
+}
+
 void NoteFolderChanged(const NSString& folder) {
     if (NSWorkspace* workspace = NSWorkspace::sharedWorkspace())
         workspace->noteFileSystemChanged(folder);
@@ -102,104 +177,194 @@ BOOL TondraController::path(const NSString& path, const NSString& isSameAsPath) 
     return FSCompareFSRefs(&first, &second) == noErr;
 }
 
-void TondraController::pasteEachItem(const NSString& folder, const PasteAction& action) {
+void TondraController::pasteEachItem(const NSString& folder, PasteOperation operation,
+                                     const PasteAction& action) {
+    static const std::map<PasteOperation, std::pair<const char*, const char*>> kProgressKeys = {
+        {PasteOperation::Copy, {"PROGRESS_COPY", "PROGRESS_COPYING"}},
+        {PasteOperation::Move, {"PROGRESS_MOVE", "PROGRESS_MOVING"}},
+        {PasteOperation::MoveSecurely, {"PROGRESS_MOVE_SECURELY", "PROGRESS_COPYING"}},
+        {PasteOperation::MakeAliases, {"PROGRESS_ALIAS", "PROGRESS_ALIASING"}},
+    };
+    mFailures.clear();
+    PasteProgress progress(kProgressKeys.at(operation).first, kProgressKeys.at(operation).second,
+                           folder);
+    mProgress = &progress;
     PartialLeftovers::sweepBeforePaste(folder, cutFilesCacheLocation());
     std::vector<std::vector<UInt8>> items = Pasteboard_GetFiles(true);
-    for (const std::vector<UInt8>& bytes : items) {
-        NSData aliasData(reinterpret_cast<const char*>(bytes.data()),
-                         static_cast<qsizetype>(bytes.size()));
-        // Without a source there is no name: the destination would be the folder itself.
-        std::optional<NSString> source = aliasInDataToPath(aliasData);
-        if (!source) {
-            NSLog("Skipped an item of the clipboard for %@: it can no longer be found.", folder);
-            continue;
-        }
-        NSString destination = stringByAppendingPathComponent(folder, lastPathComponent(*source));
-        if (path(*source, destination))
-            continue;
-        // Only an existing item would be replaced, and only an existing source can hold it.
-        std::optional<std::string> existing = ObjectPath(destination);
-        std::optional<std::string> sourceObject = existing ? ObjectPath(*source) : std::nullopt;
-        // Replacing what holds the item would remove the item itself, and all else it holds.
-        if (sourceObject && Holds(*existing, *sourceObject)) {
-            NSLog("Skipped %@: it lies inside %@, which it would replace.", *source, destination);
-            continue;
-        }
-        // Replacing a part of the item would remove that part, and a folder cannot be copied
-        // or moved into itself: the paste would then fail with the part gone.
-        if (sourceObject && Holds(*sourceObject, *existing)) {
-            NSLog("Skipped %@: %@, which it would replace, lies inside it.", *source, destination);
-            continue;
-        }
-        std::optional<ReplacedItem> replaced;
-        if (!okayToCreateFileNamed(destination, replaced))
-            continue;
-        BOOL pasted = action(aliasData, *source, destination);
-        if (replaced)
-            replaced->settle(pasted, this);
+    std::vector<uint64_t> sizes = MeasureItems(items, progress);
+    size_t index = 0;
+    for (; index < items.size() && !operationStopped(); ++index) {
+        NSData aliasData(reinterpret_cast<const char*>(items[index].data()),
+                         static_cast<qsizetype>(items[index].size()));
+        pasteItem(aliasData, sizes[index], folder, operation, action);
+        progress.endItem();
     }
+    mProgress = nullptr;
+    progress.end();
+    // The items not reached stay where they are.
+    if (index < items.size())
+        NSLog("Stopped pasting into %@ %@: %ld of %ld items were not pasted and stay where "
+              "they were.",
+              folder, mTerminating ? "as the agent ends" : "at the user's request",
+              long(items.size() - index), long(items.size()));
+    reportFailures(operation, folder);
+}
+
+void TondraController::pasteItem(const NSData& aliasData, uint64_t bytes, const NSString& folder,
+                                 PasteOperation operation, const PasteAction& action) {
+    // Without a source there is no name: the destination would be the folder itself.
+    std::optional<NSString> source = aliasInDataToPath(aliasData);
+    if (!source) {
+        NSLog("Skipped an item of the clipboard for %@: it can no longer be found.", folder);
+        mFailures.add(std::nullopt, PasteFailures::itemNoLongerFound());
+        return;
+    }
+    mProgress->beginItem(*source, bytes);
+    NSString destination = stringByAppendingPathComponent(folder, lastPathComponent(*source));
+    if (path(*source, destination))
+        return;
+    // Only an existing item would be replaced, and only an existing source can hold it.
+    std::optional<std::string> existing = ObjectPath(destination);
+    std::optional<std::string> sourceObject = existing ? ObjectPath(*source) : std::nullopt;
+    // Replacing what holds the item would remove the item itself, and all else it holds.
+    if (sourceObject && Holds(*existing, *sourceObject)) {
+        NSLog("Skipped %@: it lies inside %@, which it would replace.", *source, destination);
+        mFailures.add(*source, PasteFailures::itemInsideReplaced());
+        return;
+    }
+    // Replacing a part of the item would remove that part, and a folder cannot be copied
+    // or moved into itself: the paste would then fail with the part gone.
+    if (sourceObject && Holds(*sourceObject, *existing)) {
+        NSLog("Skipped %@: %@, which it would replace, lies inside it.", *source, destination);
+        mFailures.add(*source, PasteFailures::replacedInsideItem());
+        return;
+    }
+    std::optional<ReplacedItem> replaced;
+    if (!okayToCreateFileNamed(destination, replaced))
+        return;
+    mItemError.reset();
+    BOOL pasted = action(aliasData, *source, destination);
+    // A stop is the user's answer, not a failure.
+    if (!pasted && !operationStopped())
+        mFailures.add(*source, reasonOfFailedPaste(operation, *source, folder));
+    if (replaced)
+        replaced->settle(pasted, this);
+}
+
+BOOL TondraController::operationStopped() const {
+    return mTerminating || (mProgress && mProgress->stopped());
+}
+
+void TondraController::logNotPasted(const char* verb, const NSString& source,
+                                    const NSString& destination) const {
+    if (operationStopped())
+        NSLog("Stopped the %s of %@ to %@: nothing of it was left there, and it stays where it "
+              "was.",
+              verb, source, destination);
+    else
+        NSLog("Unable to %s %@ to %@", verb, source, destination);
+}
+
+NSString TondraController::reasonOfFailedPaste(PasteOperation operation, const NSString& source,
+                                               const NSString& folder) const {
+    if (operation == PasteOperation::MakeAliases)
+        return PasteFailures::aliasNotMade();
+    std::optional<std::string> sourceObject = ObjectPath(source);
+    std::optional<std::string> folderObject = ObjectPath(folder);
+    if (sourceObject && folderObject &&
+        (*folderObject == *sourceObject || Holds(*sourceObject, *folderObject)))
+        return PasteFailures::folderIntoItself();
+    return PasteFailures::ofFileManagerError(mItemError);
+}
+
+void TondraController::reportFailures(PasteOperation operation, const NSString& folder) {
+    // An agent that is ending shows nothing more; the log has it all.
+    if (mFailures.isEmpty() || mTerminating)
+        return;
+    static const std::map<PasteOperation, const char*> kHeadings = {
+        {PasteOperation::Copy, "REPORT_COPY"},
+        {PasteOperation::Move, "REPORT_MOVE"},
+        {PasteOperation::MoveSecurely, "REPORT_MOVE_SECURELY"},
+        {PasteOperation::MakeAliases, "REPORT_ALIAS"},
+    };
+    NSString heading =
+        stringWithFormat(LocalizedString(kHeadings.at(operation)), lastPathComponent(folder));
+    auto report = std::make_shared<TDFailureReportController>();
+    report->runModal(heading, mFailures.lines(), alertIcon());
+    mFailures.clear();
 }
 
 void TondraController::copyPasteboardFilesToDirectory(const NSString& folder) {
-    pasteEachItem(folder, [this, &folder](const NSData&, const NSString& source,
-                                          const NSString& destination) {
-        if (!NSFileManager::defaultManager().copyPath(source, destination, this)) {
-            NSLog("Unable to copy %@ to %@", source, destination);
-            return NO;
-        }
-        NoteFolderChanged(folder);
-        return YES;
-    });
+    pasteEachItem(
+        folder, PasteOperation::Copy,
+        [this, &folder](const NSData&, const NSString& source, const NSString& destination) {
+            if (!NSFileManager::defaultManager().copyPath(source, destination, this)) {
+                logNotPasted("copy", source, destination);
+                return NO;
+            }
+            NoteFolderChanged(folder);
+            return YES;
+        });
 }
 
 void TondraController::movePasteboardFilesToDirectory(const NSString& folder) {
-    pasteEachItem(folder, [this, &folder](const NSData&, const NSString& source,
-                                          const NSString& destination) {
-        CFRef<CFStringRef> comment = CopyFinderComment(source);
-        if (!NSFileManager::defaultManager().movePath(source, destination, this)) {
-            NSLog("Unable to move %@ to %@", source, destination);
-            return NO;
-        }
-        NoteFolderChanged(stringByDeletingLastPathComponent(source));
-        NoteFolderChanged(folder);
-        if (comment)
-            ApplyFinderComment(destination, comment.get());
-        return YES;
-    });
+    pasteEachItem(
+        folder, PasteOperation::Move,
+        [this, &folder](const NSData&, const NSString& source, const NSString& destination) {
+            CFRef<CFStringRef> comment = CopyFinderComment(source);
+            if (!NSFileManager::defaultManager().movePath(source, destination, this)) {
+                logNotPasted("move", source, destination);
+                return NO;
+            }
+            NoteFolderChanged(stringByDeletingLastPathComponent(source));
+            NoteFolderChanged(folder);
+            if (comment)
+                ApplyFinderComment(destination, comment.get());
+            return YES;
+        });
 }
 
 void TondraController::movePasteboardFilesSecurelyToDirectory(const NSString& folder) {
-    pasteEachItem(folder, [this, &folder](const NSData&, const NSString& source,
-                                          const NSString& destination) {
-        NSFileManager& manager = NSFileManager::defaultManager();
-        if (!manager.copyPath(source, destination, this)) {
-            NSLog("Unable to copy %@ to %@", source, destination);
-            return NO;
-        }
-        NoteFolderChanged(folder);
-        // The source is erased for good: only once its copy is on disk. The copy stands at the
-        // destination either way.
-        if (!FlushVolumeOfFolder(folder)) {
-            NSLog("Unable to flush %@ to disk; %@ was copied and not erased.", folder, source);
-            return YES;
-        }
-        if (SecureDelete::securelyRemoveFileAtPath(manager, source, this))
+    pasteEachItem(
+        folder, PasteOperation::MoveSecurely,
+        [this, &folder](const NSData&, const NSString& source, const NSString& destination) {
+            NSFileManager& manager = NSFileManager::defaultManager();
+            if (!manager.copyPath(source, destination, this)) {
+                logNotPasted("copy", source, destination);
+                return NO;
+            }
+            NoteFolderChanged(folder);
+            // The source is erased for good: only once its copy is on disk. The copy stands at the
+            // destination either way.
+            if (!FlushVolumeOfFolder(folder)) {
+                NSLog("Unable to flush %@ to disk; %@ was copied and not erased.", folder, source);
+                mFailures.add(source, PasteFailures::copiedNotErased());
+                return YES;
+            }
+            mProgress->beginErasing();
+            BOOL erased = SecureDelete::securelyRemoveFileAtPath(
+                manager, source, this, [this] { return mProgress->proceed() && !mTerminating; });
+            if (!erased)
+                NSLog(
+                    "Stopped erasing %@ securely: it is partly erased. Its copy at %@ is complete.",
+                    source, destination);
             NoteFolderChanged(stringByDeletingLastPathComponent(source));
-        return YES;
-    });
+            return YES;
+        });
 }
 
 // The Finder shows the folder afresh only when told, like after the other operations: without
 // it a window on the folder would never show the new alias file.
 void TondraController::makeAliasesInDirectory(const NSString& folder) {
-    pasteEachItem(folder, [&folder](const NSData& aliasData, const NSString& source,
-                                    const NSString& destination) {
-        std::unique_ptr<RVAlias> alias = RVAlias::aliasWithData(aliasData);
-        if (!alias || !alias->writeToFile(destination)) {
-            NSLog("Unable to make an alias of %@ at %@", source, destination);
-            return NO;
-        }
-        NoteFolderChanged(folder);
-        return YES;
-    });
+    pasteEachItem(
+        folder, PasteOperation::MakeAliases,
+        [&folder](const NSData& aliasData, const NSString& source, const NSString& destination) {
+            std::unique_ptr<RVAlias> alias = RVAlias::aliasWithData(aliasData);
+            if (!alias || !alias->writeToFile(destination)) {
+                NSLog("Unable to make an alias of %@ at %@", source, destination);
+                return NO;
+            }
+            NoteFolderChanged(folder);
+            return YES;
+        });
 }

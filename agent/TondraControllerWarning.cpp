@@ -3,13 +3,13 @@
 // when the user says so in the warning panel, and is then set aside until the paste is over.
 #include "TondraController.h"
 
+#include "LocalizedString.h"
 #include "ProtectedFolders.h"
 
 #include "CarbonCore/Folders.h"
 #include "CarbonCore/MacErrors.h"
 #include "Cocoa/NSAlert.h"
 #include "Cocoa/NSApplication.h"
-#include "Cocoa/NSBundle.h"
 #include "Cocoa/NSButton.h"
 #include "Cocoa/NSGraphicsContext.h"
 #include "Cocoa/NSImage.h"
@@ -25,10 +25,6 @@ namespace {
 // The warning panel's button that replaces the existing item.
 constexpr NSInteger kReplaceButtonTag = 1;
 constexpr CGFloat kAlertIconSize = 128;
-
-NSString LocalizedString(const char* key) {
-    return NSBundle::mainBundle().localizedStringForKey(QString::fromLatin1(key), {}, {});
-}
 
 void ShowProtectedFolderAlert(const NSString& name) {
     NSAlert alert;
@@ -63,6 +59,8 @@ BOOL TondraController::okayToCreateFileNamed(const NSString& path,
     if (!userAgreesToReplace(name))
         return NO;
     replaced = ReplacedItem::setAside(path, this);
+    if (!replaced)
+        mFailures.add(path, PasteFailures::replacedNotSetAside());
     return replaced.has_value();
 }
 

@@ -10,3 +10,5 @@ inline const NSString kTondraShowSubmenuKey = QStringLiteral("ShowSubmenu");
 inline const NSString kTondraCutBehaviorKey = QStringLiteral("CutBehavior");
 // Idle minutes before the agent quits; 0 or less: it never quits by itself.
 inline const NSString kTondraAgentLifeSpanKey = QStringLiteral("AgentLifeSpan");
+// Not in the preferences window: seconds an operation runs before its progress window shows.
+inline const NSString kTondraProgressDelayKey = QStringLiteral("ProgressWindowDelay");

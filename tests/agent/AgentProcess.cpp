@@ -1,6 +1,10 @@
 #include "AgentProcess.h"
 
+#include "AE/AEDataModel.h"
+#include "CarbonCore/Files.h"
+#include "CarbonCore/MacErrors.h"
 #include "Cocoa/NSDistributedNotificationCenter.h"
+#include "TondraClipboard.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -126,6 +130,29 @@ std::optional<int> AgentProcess::waitForExit(int milliseconds) {
     if (isRunning() || !mExitStatus || *mExitStatus < 0)
         return std::nullopt;
     return mExitStatus;
+}
+
+bool AgentProcess::putOnClipboard(const std::vector<QString>& paths, int command) const {
+    // The clipboard lives in the runtime folder of the session, the agent's here.
+    QByteArray ownRuntime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", mRuntime.toUtf8());
+    AEDescList list;
+    AEInitializeDesc(&list);
+    bool made = AECreateList(nullptr, 0, false, &list) == noErr;
+    for (const QString& item : paths) {
+        FSRef ref;
+        QByteArray name = QFile::encodeName(item);
+        made = made &&
+               FSPathMakeRef(reinterpret_cast<const UInt8*>(name.constData()), &ref, nullptr) ==
+                   noErr &&
+               AEPutPtr(&list, 0, typeFSRef, &ref, sizeof ref) == noErr;
+    }
+    if (made)
+        Context_StoreInPasteboard(&list, command);
+    AEDisposeDesc(&list);
+    bool stored = made && Pasteboard_GetFiles(false).size() == paths.size();
+    qputenv("XDG_RUNTIME_DIR", ownRuntime);
+    return stored;
 }
 
 QString AgentProcess::log() const {

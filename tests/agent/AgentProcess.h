@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <sys/types.h>
+#include <vector>
 
 class AgentProcess {
   public:
@@ -29,6 +30,10 @@ class AgentProcess {
     // Waits for the end: the exit status, or nothing when it did not end in time (or was
     // killed by a signal).
     std::optional<int> waitForExit(int milliseconds);
+
+    // Puts the items on the agent's private clipboard as the plug-in does for Cut
+    // (kTondraCmdCut) or Copy (kTondraCmdCopy). Answers whether they are all there.
+    bool putOnClipboard(const std::vector<QString>& paths, int command) const;
 
     QString log() const;
     const QString& home() const { return mHome; }

@@ -4,11 +4,13 @@
 #include "AgentProcess.h"
 
 #include "Cocoa/NSDistributedNotificationCenter.h"
+#include "TondraCommands.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -102,6 +104,99 @@ TEST(AgentProcessTest, EndsNormallyWhenTheSystemAsksItToQuit) {
     ASSERT_TRUE(agent.waitUntilListening()) << agent.log().toStdString();
     kill(agent.pid(), SIGTERM);
     EXPECT_EQ(agent.waitForExit(10000), 0) << agent.log().toStdString();
+}
+
+namespace {
+
+// Waits (twenty seconds at most) until a window whose description holds the text was shown.
+bool waitUntilShown(const QTemporaryDir& automation, const char* text) {
+    QFile shown(automation.filePath("shown.jsonl"));
+    QElapsedTimer clock;
+    clock.start();
+    while (!(shown.open(QIODevice::ReadOnly) && shown.readAll().contains(text))) {
+        shown.close();
+        if (clock.elapsed() > 20000)
+            return false;
+        pauseUntil(clock, clock.elapsed() + 50);
+    }
+    return true;
+}
+
+// Starts the agent with the automation hook writing into the folder; answers whether it then
+// listens.
+bool startWithAutomation(AgentProcess& agent, const QTemporaryDir& automation) {
+    qputenv("TONDRA_AUTOMATION_DIR", automation.path().toUtf8());
+    bool started = agent.start();
+    qunsetenv("TONDRA_AUTOMATION_DIR");
+    return started && agent.waitUntilListening();
+}
+
+} // namespace
+
+TEST(AgentProcessTest, EndsPromptlyWhenAskedToQuitWhileItAsksAQuestion) {
+    QTemporaryDir automation;
+    ASSERT_TRUE(automation.isValid());
+    AgentProcess agent(std::nullopt);
+    QString source = agent.home() + "/Report.txt";
+    QString later = agent.home() + "/Notes.txt";
+    QString destination = agent.home() + "/Destination";
+    QDir().mkpath(destination);
+    for (const auto& [file, contents] :
+         {std::pair(source, "new"), {later, "notes"}, {destination + "/Report.txt", "old"}}) {
+        QFile made(file);
+        ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+        made.write(contents);
+    }
+    ASSERT_TRUE(startWithAutomation(agent, automation)) << agent.log().toStdString();
+    ASSERT_TRUE(agent.putOnClipboard({source, later}, kTondraCmdCopy));
+    post("CopyFiles", destination);
+    ASSERT_TRUE(waitUntilShown(automation, "mWarnPanel")) << agent.log().toStdString();
+
+    QElapsedTimer clock;
+    clock.start();
+    kill(agent.pid(), SIGTERM);
+
+    EXPECT_EQ(agent.waitForExit(10000), 0) << agent.log().toStdString();
+    EXPECT_LT(clock.elapsed(), 2000);
+    // The question was not answered: nothing is replaced, and the operation went no further.
+    QFile kept(destination + "/Report.txt");
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "old");
+    EXPECT_FALSE(QFile::exists(destination + "/Notes.txt"));
+    EXPECT_TRUE(agent.log().contains("1 of 2 items were not pasted")) << agent.log().toStdString();
+}
+
+TEST(AgentProcessTest, EndsPromptlyWhenAskedToQuitWhileItShowsItsProgress) {
+    QTemporaryDir automation;
+    ASSERT_TRUE(automation.isValid());
+    AgentProcess agent(std::nullopt);
+    QString large = agent.home() + "/Large";
+    QString destination = agent.home() + "/Destination";
+    QDir().mkpath(destination);
+    {
+        QFile made(large);
+        ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+        QByteArray block(1 << 20, 'l');
+        for (int megabytes = 0; megabytes < 2048; ++megabytes)
+            ASSERT_EQ(made.write(block), block.size());
+    }
+    ASSERT_TRUE(startWithAutomation(agent, automation)) << agent.log().toStdString();
+    ASSERT_TRUE(agent.putOnClipboard({large}, kTondraCmdCopy));
+    post("CopyFiles", destination);
+    ASSERT_TRUE(waitUntilShown(automation, "\"name\":\"Progress\"")) << agent.log().toStdString();
+
+    QElapsedTimer clock;
+    clock.start();
+    kill(agent.pid(), SIGTERM);
+
+    EXPECT_EQ(agent.waitForExit(10000), 0) << agent.log().toStdString();
+    EXPECT_LT(clock.elapsed(), 2000);
+    // The copy stopped where it was, and nothing of it is left, hidden partial item included.
+    EXPECT_TRUE(
+        QDir(destination)
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+            .isEmpty());
+    EXPECT_EQ(QFileInfo(large).size(), qint64(2048) << 20);
 }
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QList>
 #include <QPointer>
@@ -48,6 +49,14 @@ QWidget* newestWindowOnScreen() {
     return windows.isEmpty() ? nullptr : windows.last().data();
 }
 
+// The texts of a window's last description, kept on the window.
+constexpr char kDescribedTexts[] = "NSAutomationDescribedTexts";
+
+void appendDescription(const QJsonObject& description) {
+    appendLine(directory() + QStringLiteral("/shown.jsonl"),
+               QJsonDocument(description).toJson(QJsonDocument::Compact) + '\n');
+}
+
 void poll();
 
 QTimer& pollTimer() {
@@ -85,12 +94,24 @@ void Automation::windowShown(QWidget* window) {
     if (!window || !enabled())
         return;
     QJsonObject description = AutomationDescription::describe(window);
-    appendLine(directory() + QStringLiteral("/shown.jsonl"),
-               QJsonDocument(description).toJson(QJsonDocument::Compact) + '\n');
+    window->setProperty(kDescribedTexts, description["texts"].toArray());
+    appendDescription(description);
     windowsOnScreen().removeAll(window);
     windowsOnScreen().append(window);
     if (!pollTimer().isActive())
         pollTimer().start();
+}
+
+void Automation::windowRedisplayed(QWidget* window) {
+    if (!window || !enabled() || !windowsOnScreen().contains(window))
+        return;
+    QJsonObject description = AutomationDescription::describe(window);
+    QJsonArray texts = description["texts"].toArray();
+    if (window->property(kDescribedTexts).toJsonArray() == texts)
+        return;
+    window->setProperty(kDescribedTexts, texts);
+    description["update"] = true;
+    appendDescription(description);
 }
 
 void Automation::setDescriptionDetails(QWidget* window, const QJsonObject& details) {

@@ -16,6 +16,9 @@ bool enabled();
 
 // Describes the window that just came on screen and lets answers reach it while it stays there.
 void windowShown(QWidget* window);
+// Describes a window on screen again, marked "update", when its texts differ from those of its
+// last description.
+void windowRedisplayed(QWidget* window);
 
 // What a kind of window adds to its description: "kind" and its own fields.
 void setDescriptionDetails(QWidget* window, const QJsonObject& details);

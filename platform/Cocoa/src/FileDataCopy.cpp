@@ -5,13 +5,16 @@
 #include <linux/fs.h>
 #include <memory>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace FileOperations {
 
 namespace {
 
-constexpr size_t kCopyRangeChunk = size_t(1) << 30;
+// Pieces small enough that a copy is told of its progress, and can be stopped, many times a
+// second, and large enough that the calls cost nothing measurable.
+constexpr size_t kCopyRangeChunk = size_t(8) << 20;
 constexpr size_t kBufferSize = size_t(1) << 20;
 
 enum class RangeResult { Copied, Unsupported, Failed };
@@ -23,11 +26,16 @@ bool MeansUnsupported(int error) {
            error == EBADF || error == ETXTBSY;
 }
 
-RangeResult CopyWithCopyRange(int from, int to, int& error) {
+RangeResult CopyWithCopyRange(int from, int to, const CopiedPiece& piece, int& error) {
     for (bool first = true;; first = false) {
         ssize_t copied = copy_file_range(from, nullptr, to, nullptr, kCopyRangeChunk, 0);
-        if (copied > 0)
+        if (copied > 0) {
+            if (!piece(uint64_t(copied))) {
+                error = ECANCELED;
+                return RangeResult::Failed;
+            }
             continue;
+        }
         // Some file systems (procfs, some FUSE ones) answer 0 at once for files that do have
         // data; reading finds out, and costs nothing for a file that is really empty.
         if (copied == 0)
@@ -55,7 +63,7 @@ int WriteAll(int to, const char* bytes, size_t length) {
     return 0;
 }
 
-int CopyWithReadWrite(int from, int to) {
+int CopyWithReadWrite(int from, int to, const CopiedPiece& piece) {
     auto buffer = std::make_unique<char[]>(kBufferSize);
     for (;;) {
         ssize_t got = read(from, buffer.get(), kBufferSize);
@@ -68,24 +76,29 @@ int CopyWithReadWrite(int from, int to) {
         }
         if (int error = WriteAll(to, buffer.get(), size_t(got)))
             return error;
+        if (!piece(uint64_t(got)))
+            return ECANCELED;
     }
 }
 
 } // namespace
 
-int CopyFileData(int from, int to) {
+int CopyFileData(int from, int to, const CopiedPiece& piece) {
     // A clone shares the data and costs nothing whatever the size, where the file system has
     // it (Btrfs, XFS). It clones the whole file, which is what both offsets say here.
-    if (ioctl(to, FICLONE, from) == 0)
-        return 0;
+    if (ioctl(to, FICLONE, from) == 0) {
+        struct stat status;
+        uint64_t size = fstat(from, &status) == 0 ? uint64_t(status.st_size) : 0;
+        return piece(size) ? 0 : ECANCELED;
+    }
     int error = 0;
-    switch (CopyWithCopyRange(from, to, error)) {
+    switch (CopyWithCopyRange(from, to, piece, error)) {
     case RangeResult::Copied:
         return 0;
     case RangeResult::Failed:
         return error;
     case RangeResult::Unsupported:
-        return CopyWithReadWrite(from, to);
+        return CopyWithReadWrite(from, to, piece);
     }
     return EIO;
 }

@@ -2,6 +2,7 @@
 // when something goes wrong.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace FileOperations {
@@ -22,6 +23,14 @@ class Observer {
     virtual void willProcessPath(const std::string& path) = 0;
     // true: skip the item that failed and go on with the rest; false: abandon the operation.
     virtual bool shouldProceedAfterError(const Failure& failure) = 0;
+    // Called as a copy goes on: after each piece of a file's data (at most a few megabytes, with
+    // how many bytes it held) and before each item inside a folder (with 0). false stops the
+    // operation there: what it made of the item is removed, as when it is abandoned after a
+    // failure, and no failure is reported.
+    virtual bool shouldContinueAfterCopying(uint64_t bytes) {
+        (void)bytes;
+        return true;
+    }
 };
 
 // How far one item got.

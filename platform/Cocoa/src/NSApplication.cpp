@@ -22,6 +22,8 @@ struct NSApplication::ModalSession {
     QPointer<QWidget> widget;
     QEventLoop loop;
     std::optional<NSInteger> response;
+    Qt::WindowModality previousModality = Qt::NonModal;
+    std::unique_ptr<HideWatcher> watcher;
 
     void end(NSInteger code) {
         if (response)
@@ -99,36 +101,61 @@ void NSApplication::activateIgnoringOtherApps(BOOL) {
     }
 }
 
-NSInteger NSApplication::runModalForWindow(NSWindow* window) {
+NSModalSession NSApplication::beginModalSessionForWindow(NSWindow* window) {
     if (!window || !window->widget())
-        return NSRunAbortedResponse;
+        return nullptr;
     QWidget* widget = window->widget();
-    ModalSession session(window);
-    mModalSessions.push_back(&session);
+    auto* session = new ModalSession(window);
+    mModalSessions.push_back(session);
     RunLoopModes::enterModalMode();
 
-    Qt::WindowModality previousModality = widget->windowModality();
+    session->previousModality = widget->windowModality();
     if (!widget->isVisible())
         widget->setWindowModality(Qt::ApplicationModal);
-    QObject::connect(widget, &QObject::destroyed, &session.loop,
-                     [&session] { session.end(NSRunAbortedResponse); });
+    QObject::connect(widget, &QObject::destroyed, &session->loop,
+                     [session] { session->end(NSRunAbortedResponse); });
     // Ordering the window out and then giving the code is the usual way to end; only a window
     // that is still hidden once the event loop turns ends its session without a code.
-    HideWatcher watcher(widget, [&session] {
-        QTimer::singleShot(0, &session.loop, [&session] {
-            if (!session.widget || !session.widget->isVisible())
-                session.end(NSRunAbortedResponse);
+    session->watcher = std::make_unique<HideWatcher>(widget, [session] {
+        QTimer::singleShot(0, &session->loop, [session] {
+            if (!session->widget || !session->widget->isVisible())
+                session->end(NSRunAbortedResponse);
         });
     });
     window->makeKeyAndOrderFront(this);
-    if (!session.response && !mTerminating)
-        session.loop.exec();
+    if (mTerminating)
+        session->end(NSRunAbortedResponse);
+    return session;
+}
 
-    mModalSessions.erase(std::find(mModalSessions.begin(), mModalSessions.end(), &session));
+NSInteger NSApplication::runModalSession(NSModalSession session) {
+    if (!session)
+        return NSRunAbortedResponse;
+    if (!session->response)
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    return session->response.value_or(NSRunContinuesResponse);
+}
+
+void NSApplication::endModalSession(NSModalSession session) {
+    auto found = std::find(mModalSessions.begin(), mModalSessions.end(), session);
+    if (found == mModalSessions.end())
+        return;
+    mModalSessions.erase(found);
     RunLoopModes::leaveModalMode();
-    if (session.widget)
-        session.widget->setWindowModality(previousModality);
-    return session.response.value_or(NSRunAbortedResponse);
+    if (session->widget)
+        session->widget->setWindowModality(session->previousModality);
+    delete session;
+}
+
+NSInteger NSApplication::runModalForWindow(NSWindow* window) {
+    NSModalSession session = beginModalSessionForWindow(window);
+    if (!session)
+        return NSRunAbortedResponse;
+    if (!session->response)
+        session->loop.exec();
+    NSInteger response = session->response.value_or(NSRunAbortedResponse);
+    endModalSession(session);
+    return response;
 }
 
 void NSApplication::stopModalWithCode(NSInteger returnCode) {

@@ -45,6 +45,10 @@ class HandlerBridge final : public FileOperations::Observer {
         return mHandler->fileManagerShouldProceedAfterError(mManager, errorInfo);
     }
 
+    bool shouldContinueAfterCopying(uint64_t bytes) override {
+        return !mHandler || mHandler->fileManagerShouldContinueAfterCopyingBytes(mManager, bytes);
+    }
+
   private:
     NSFileManager& mManager;
     NSFileManagerHandler* mHandler;

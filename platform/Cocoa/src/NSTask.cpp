@@ -138,6 +138,11 @@ BOOL NSTask::isRunning() {
     return !mReaped;
 }
 
+void NSTask::terminate() {
+    if (isRunning())
+        (void)kill(mProcessIdentifier, SIGTERM);
+}
+
 void NSTask::recordExit(int waitStatus) {
     mReaped = true;
     if (WIFEXITED(waitStatus))

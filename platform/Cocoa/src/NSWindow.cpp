@@ -50,6 +50,13 @@ void NSWindow::center() {
     mWidget->move(frame.topLeft());
 }
 
+void NSWindow::display() {
+    if (!mWidget || !mWidget->isVisible())
+        return;
+    mWidget->repaint();
+    Automation::windowRedisplayed(mWidget);
+}
+
 BOOL NSWindow::isVisible() const {
     return mWidget && mWidget->isVisible();
 }

@@ -19,13 +19,14 @@ namespace {
 
 constexpr int kOpenFolder = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
-int CopyFileContents(int in, int out, const struct stat& status) {
-    if (int error = CopyFileData(in, out))
+int CopyFileContents(int in, int out, const struct stat& status, const CopiedPiece& piece) {
+    if (int error = CopyFileData(in, out, piece))
         return error;
     return CopyAttributes(in, out, status);
 }
 
-int CopyFile(const Place& from, const Place& to) {
+// ECANCELED when `piece` stopped it; the partial file is removed then too.
+int CopyFile(const Place& from, const Place& to, const CopiedPiece& piece) {
     // Never blocks, should the entry have turned into a FIFO since it was looked at.
     ScopedFd in(openat(from.folderFd, from.name.c_str(),
                        O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
@@ -40,7 +41,7 @@ int CopyFile(const Place& from, const Place& to) {
                         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR));
     if (!out.isValid())
         return errno;
-    int error = CopyFileContents(in.get(), out.get(), status);
+    int error = CopyFileContents(in.get(), out.get(), status, piece);
     if (error)
         (void)unlinkat(to.folderFd, to.name.c_str(), 0);
     return error;
@@ -105,7 +106,7 @@ class TreeCopier {
         case S_IFDIR:
             return copyFolder(from, to);
         case S_IFREG:
-            error = CopyFile(from, to);
+            error = CopyFile(from, to, [this](uint64_t bytes) { return shouldContinue(bytes); });
             break;
         case S_IFLNK:
             error = CopyLink(from, to, status);
@@ -114,12 +115,20 @@ class TreeCopier {
             error = CopySpecial(from, to, status);
             break;
         }
+        if (mStopped)
+            return Outcome::Abandoned;
         if (error)
             return fail(from, to, error);
         return Outcome::Done;
     }
 
   private:
+    // Asks the observer, and remembers a stop: it abandons the copy without a failure.
+    bool shouldContinue(uint64_t bytes) {
+        mStopped = mStopped || !mObserver.shouldContinueAfterCopying(bytes);
+        return !mStopped;
+    }
+
     Outcome copyFolder(const Place& from, const Place& to) {
         ScopedFd in(openat(from.folderFd, from.name.c_str(), kOpenFolder));
         if (!in.isValid())
@@ -140,7 +149,7 @@ class TreeCopier {
             Place itemFrom = Inside(in.get(), from, item.name);
             Place itemTo = Inside(out.get(), to, item.name);
             mObserver.willProcessPath(itemFrom.path);
-            Outcome outcome = copy(itemFrom, itemTo);
+            Outcome outcome = shouldContinue(0) ? copy(itemFrom, itemTo) : Outcome::Abandoned;
             if (outcome == Outcome::Done && item.hasSidecar) {
                 std::string sidecar = SidecarName(item.name);
                 outcome = copy(Inside(in.get(), from, sidecar), Inside(out.get(), to, sidecar));
@@ -167,6 +176,7 @@ class TreeCopier {
     }
 
     Observer& mObserver;
+    bool mStopped = false;
 };
 
 } // namespace

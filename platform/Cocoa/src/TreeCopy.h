@@ -18,8 +18,9 @@ struct Place {
 // Copies `from` to `to`, which must not exist yet. Items inside a folder are announced to the
 // observer (the caller announces `from` itself) and their sidecars copied with them. What a
 // failed item left is removed before the observer hears of it, and when the observer abandons
-// the copy everything made of `to` is removed: nothing is left but a complete copy, or one
-// without the items the observer chose to skip.
+// the copy, after a failure or by stopping it (shouldContinueAfterCopying), everything made of
+// `to` is removed: nothing is left but a complete copy, or one without the items the observer
+// chose to skip.
 Outcome CopyTree(Observer& observer, const Place& from, const Place& to);
 
 } // namespace FileOperations

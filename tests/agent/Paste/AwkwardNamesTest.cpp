@@ -96,8 +96,17 @@ TEST_F(PasteTest, AwkwardNamesReachEveryToolIntact) {
             c.acrossVolumes ? other.path() + "/" + label : makeFolder(label + "/Destination");
         fs::create_directories(destination);
         putOnClipboard(items, c.message->clipboardCommand);
+        bool aliases = c.message == &kCopyThenPasteAlias;
+        if (aliases)
+            answer("press 1"); // the report's OK
 
         deliver(*c.message, destination);
+
+        // Only the alias of the longest name fails (see below), and the report says so.
+        if (aliases) {
+            ASSERT_EQ(reports().size(), 1u);
+            EXPECT_EQ(reports()[0].lines, ReportLine(kLongestName, "the alias could not be made."));
+        }
 
         bool sourcesStay = c.message->clipboardCommand == kCopyThenPaste.clipboardCommand;
         for (const std::string& name : kAwkwardNames) {
@@ -136,7 +145,7 @@ TEST_F(PasteTest, AwkwardNamesReachEveryToolIntact) {
     for (const char* failure :
          {"File Manager Error", "Unable to copy", "Unable to move", "Unable to apply comment"})
         EXPECT_THAT(log(), Not(HasSubstr(failure)));
-    EXPECT_TRUE(shown().isEmpty());
+    EXPECT_EQ(shown().size(), 1);
     if (!haveSrm)
         GTEST_SKIP() << "srm is not installed: Paste Securely was not tried";
 }

@@ -166,15 +166,20 @@ TEST_F(PasteTest, AFolderIsNeverReplacedByAnItemItHolds) {
         makeFile(outer + "/" + c.name + "/Beach.jpg", "sand");
         const std::string inner = fs::canonical(path(outer + "/" + c.name)).string();
         putOnClipboard({inner}, c.command);
-        answer("press 1"); // Replace, were the question asked
+        answer("press 1"); // Replace, were the question asked; else the report's OK
 
         c.paste(*mController, QString::fromStdString(mDestination));
 
         EXPECT_EQ(ReadFile(inner + "/Beach.jpg"), "sand");
         EXPECT_EQ(ReadFile(path(outer + "/Other.txt")), "other");
         EXPECT_THAT(log(), HasSubstr("Skipped " + inner));
+        ASSERT_FALSE(reports().empty());
+        EXPECT_EQ(reports().back().lines,
+                  ReportLine(c.name, "it lies inside the item of the same name it would replace."));
     }
-    EXPECT_TRUE(shown().isEmpty());
+    // No question: only the reports.
+    EXPECT_EQ(shown().size(), qsizetype(std::size(cases)));
+    EXPECT_EQ(reports().size(), std::size(cases));
 }
 
 TEST_F(PasteTest, TwoItemsOfOneNameMeetTheQuestionAgainstEachOther) {
@@ -214,15 +219,20 @@ TEST_F(PasteTest, AnItemIsNeverPutInThePlaceOfAnItemInsideIt) {
         std::string destination = path(label + "/" + c.destination);
         TreeDescription before = DescribeTree(source);
         putOnClipboard({source}, c.message->clipboardCommand);
-        answer("press 1"); // Replace, were the question asked
+        answer("press 1"); // Replace, were the question asked; else the report's OK
 
         deliver(*c.message, destination);
 
         EXPECT_EQ(DescribeTree(source), before);
         EXPECT_THAT(log(), HasSubstr("Skipped " + source + ": " + destination +
                                      "/Box, which it would replace, lies inside it."));
+        ASSERT_FALSE(reports().empty());
+        EXPECT_EQ(reports().back().heading, ReportHeading(*c.message, destination));
+        EXPECT_EQ(reports().back().lines,
+                  ReportLine("Box", "the item of the same name it would replace lies inside it."));
     }
-    EXPECT_TRUE(shown().isEmpty());
+    EXPECT_EQ(shown().size(), qsizetype(std::size(cases)));
+    EXPECT_EQ(reports().size(), std::size(cases));
 }
 
 TEST_F(PasteTest, TheWarningPanelShowsTheCautionIcon) {

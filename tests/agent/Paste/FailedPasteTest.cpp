@@ -1,10 +1,12 @@
 // Pastes that fail midway lose nothing: the source stays as it was, nothing partial is left at
-// the destination, and the agent says why in its log. Two real failures: a volume too small for
-// the tree, and a folder inside the tree that cannot be read.
+// the destination, and the agent says why in its log and, once the operation is over, in one
+// report to the user. Two real failures: a volume too small for the tree, and a folder inside
+// the tree that cannot be read.
 #include "PasteFixture.h"
 
 #include "EnforcedPermissions.h"
 #include "PrivateVolume.h"
+#include "TondraCommands.h"
 #include "TreeDescription.h"
 
 #include <gmock/gmock.h>
@@ -49,6 +51,9 @@ std::string ErrorEntry(const std::string& error, const std::string& failedItem) 
     return "Error = \"" + error + "\";\n    Path = \"" + failedItem + "\";";
 }
 
+const char kNoRoom[] = "there is not enough room for it at the destination.";
+const char kNoPermission[] = "you don’t have permission to read it or to write at the destination.";
+
 // The line the agent logs when the item's paste fails.
 std::string FailureLine(const PasteMessage& message, const std::string& source,
                         const std::string& destination) {
@@ -69,6 +74,7 @@ TEST_F(PasteTest, APasteThatDoesNotFitOnTheVolumeLeavesTheSourceAndNothingAtTheD
         std::string tree = MakeTree(path(std::string(message->label) + "/Tree"), 3 << 20);
         TreeDescription before = DescribeTree(tree);
         putOnClipboard({tree}, message->clipboardCommand);
+        answer("press 1"); // the report's OK
 
         deliver(*message, volumeFolder);
 
@@ -76,9 +82,14 @@ TEST_F(PasteTest, APasteThatDoesNotFitOnTheVolumeLeavesTheSourceAndNothingAtTheD
         EXPECT_THAT(FolderEntries(volumeFolder), IsEmpty());
         EXPECT_THAT(log(), HasSubstr(ErrorEntry("No space left on device", tree + "/inner/large")));
         EXPECT_THAT(log(), HasSubstr(FailureLine(*message, tree, volumeFolder + "/Tree")));
+        ASSERT_FALSE(reports().empty());
+        EXPECT_EQ(reports().back().heading, ReportHeading(*message, volumeFolder));
+        EXPECT_EQ(reports().back().lines, ReportLine("Tree", kNoRoom));
     }
     EXPECT_THAT(log(), HasSubstr("File Manager Error"));
-    EXPECT_TRUE(shown().isEmpty());
+    // One report for each paste, and nothing else.
+    EXPECT_EQ(shown().size(), 3);
+    EXPECT_EQ(reports().size(), 3u);
 }
 
 TEST_F(PasteTest, APasteOfATreeWithAnUnreadableFolderLeavesTheSourceAndNothingAtTheDestination) {
@@ -104,6 +115,7 @@ TEST_F(PasteTest, APasteOfATreeWithAnUnreadableFolderLeavesTheSourceAndNothingAt
         chmod(locked.c_str(), 0);
         TreeDescription before = DescribeTree(tree);
         putOnClipboard({tree}, c.message->clipboardCommand);
+        answer("press 1"); // the report's OK
 
         {
             EnforcedPermissions enforced;
@@ -116,10 +128,14 @@ TEST_F(PasteTest, APasteOfATreeWithAnUnreadableFolderLeavesTheSourceAndNothingAt
         EXPECT_THAT(FolderEntries(c.destination), IsEmpty());
         EXPECT_THAT(log(), HasSubstr(ErrorEntry("Permission denied", locked)));
         EXPECT_THAT(log(), HasSubstr(FailureLine(*c.message, tree, c.destination + "/Tree")));
+        ASSERT_FALSE(reports().empty());
+        EXPECT_EQ(reports().back().heading, ReportHeading(*c.message, c.destination));
+        EXPECT_EQ(reports().back().lines, ReportLine("Tree", kNoPermission));
         chmod(locked.c_str(), 0700);
     }
     EXPECT_THAT(log(), HasSubstr("File Manager Error"));
-    EXPECT_TRUE(shown().isEmpty());
+    EXPECT_EQ(shown().size(), qsizetype(std::size(cases)));
+    EXPECT_EQ(reports().size(), std::size(cases));
 }
 
 namespace {
@@ -181,7 +197,8 @@ TEST_F(PasteTest, AReplacedItemIsPutBackWhenItsReplacementDoesNotFitOnTheVolume)
         std::string tree = MakeTree(path(std::string(message->label) + "/Tree"), 3 << 20);
         TreeDescription before = DescribeTree(tree);
         putOnClipboard({tree}, message->clipboardCommand);
-        answer("press 1");
+        answer("press 1"); // Replace
+        answer("press 1"); // the report's OK
 
         deliver(*message, destination);
 
@@ -189,8 +206,12 @@ TEST_F(PasteTest, AReplacedItemIsPutBackWhenItsReplacementDoesNotFitOnTheVolume)
         EXPECT_THAT(log(), HasSubstr(ErrorEntry("No space left on device", tree + "/inner/large")));
         EXPECT_THAT(log(), HasSubstr(FailureLine(*message, tree, destination + "/Tree")));
         ExpectPutBack(inTheWay, log());
+        ASSERT_FALSE(reports().empty());
+        EXPECT_EQ(reports().back().lines, ReportLine("Tree", kNoRoom));
     }
-    EXPECT_EQ(shown().size(), 3);
+    // The question, then the report, for each paste.
+    EXPECT_EQ(shown().size(), 6);
+    EXPECT_EQ(reports().size(), 3u);
 }
 
 TEST_F(PasteTest, AReplacedItemIsPutBackWhenItsReplacementCannotBeRead) {
@@ -229,7 +250,8 @@ TEST_F(PasteTest, AReplacedItemIsPutBackWhenItsReplacementCannotBeRead) {
         chmod(locked.c_str(), c.unreadable ? 0 : 0555);
         TreeDescription before = DescribeTree(tree);
         putOnClipboard({tree}, c.message->clipboardCommand);
-        answer("press 1");
+        answer("press 1"); // Replace
+        answer("press 1"); // the report's OK
 
         {
             EnforcedPermissions enforced;
@@ -244,6 +266,38 @@ TEST_F(PasteTest, AReplacedItemIsPutBackWhenItsReplacementCannotBeRead) {
                     HasSubstr(ErrorEntry("Permission denied", c.unreadable ? locked : tree)));
         EXPECT_THAT(log(), HasSubstr(FailureLine(*c.message, tree, destination + "/" + c.name)));
         ExpectPutBack(inTheWay, log());
+        ASSERT_FALSE(reports().empty());
+        EXPECT_EQ(reports().back().lines, ReportLine(c.name, kNoPermission));
     }
-    EXPECT_EQ(shown().size(), qsizetype(std::size(cases)));
+    EXPECT_EQ(shown().size(), 2 * qsizetype(std::size(cases)));
+    EXPECT_EQ(reports().size(), std::size(cases));
+}
+
+TEST_F(PasteTest, APasteWithSeveralFailuresShowsOneReportNamingEachFailedItem) {
+    // Around an item that is pasted, three that fail for reasons of their own: one that can no
+    // longer be found, a folder pasted into a folder inside it, and an item that lies inside
+    // the item of its name it would replace.
+    std::string gone = makeFile("Gone.txt", "gone");
+    std::string fine = makeFile("Fine.txt", "fine");
+    std::string outer = makeFolder("Outer");
+    std::string folder = makeFolder("Outer/Inner");
+    std::string photos = makeFolder("Outer/Inner/Photos/Photos");
+    putOnClipboard({gone, fine, outer, photos}, kTondraCmdCopy);
+    fs::remove(gone);
+    answer("press 1"); // the report's OK
+
+    deliver(kCopyThenPaste, folder);
+
+    EXPECT_EQ(ReadFile(folder + "/Fine.txt"), "fine");
+    EXPECT_FALSE(Exists(folder + "/Outer"));
+    EXPECT_EQ(shown().size(), 1);
+    ASSERT_EQ(reports().size(), 1u);
+    EXPECT_EQ(reports()[0].heading, "Not everything could be copied to “Inner”:");
+    EXPECT_EQ(reports()[0].lines,
+              "An item you copied or cut: it can no longer be found.\n" +
+                  ReportLine("Outer", "a folder can’t be put inside itself.") + "\n" +
+                  ReportLine("Photos", "it lies inside the item of the same name it would "
+                                       "replace."));
+    // The log says it all as before.
+    EXPECT_THAT(log(), HasSubstr("Unable to copy " + outer + " to " + folder + "/Outer"));
 }

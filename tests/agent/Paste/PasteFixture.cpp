@@ -7,14 +7,18 @@
 #include "CarbonCore/Resources.h"
 #include "Cocoa/NSApplication.h"
 #include "Cocoa/NSClassRegistry.h"
+#include "Cocoa/NSDistributedNotificationCenter.h"
 #include "Cocoa/NSNotification.h"
+#include "Cocoa/NSUserDefaults.h"
 #include "TondraClipboard.h"
 #include "TondraCommands.h"
 #include "TondraNotifications.h"
+#include "TondraSettings.h"
 #include "fssupport/AliasData.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QThread>
 
@@ -53,9 +57,14 @@ void PasteTest::SetUp() {
     ASSERT_NE(mNib, nullptr);
     mController = dynamic_cast<TondraController*>(mNib->instantiatedObject());
     ASSERT_NE(mController, nullptr);
-    // Messages of other tests on the same bus must not reach this controller.
-    mController->applicationWillTerminate(nullptr);
+    // Messages of other tests on the same bus must not reach this controller. (Not through
+    // applicationWillTerminate: that would also have its operations stop at once.)
+    if (NSDistributedNotificationCenter* center = NSDistributedNotificationCenter::defaultCenter())
+        center->removeObserver(mController);
     mController->stopQuitTimer();
+    // The answers written for a paste's dialogs must reach them, not a progress window that a
+    // busy machine brings by making a paste outlast the usual second; ProgressTest sets it back.
+    NSUserDefaults::standardUserDefaults()->registerDefaults({{kTondraProgressDelayKey, 3600}});
     mDestination = makeFolder("Destination");
 }
 
@@ -112,6 +121,13 @@ void PasteTest::answer(const std::string& line) const {
 }
 
 QList<QJsonObject> PasteTest::shown() const {
+    QList<QJsonObject> windows = allShown();
+    windows.removeIf(
+        [](const QJsonObject& window) { return window["name"].toString() == "Progress"; });
+    return windows;
+}
+
+QList<QJsonObject> PasteTest::allShown() const {
     QList<QJsonObject> windows;
     QFile file(mAutomation.filePath("shown.jsonl"));
     if (!file.open(QIODevice::ReadOnly))
@@ -120,6 +136,16 @@ QList<QJsonObject> PasteTest::shown() const {
         if (!line.isEmpty())
             windows.append(QJsonDocument::fromJson(line).object());
     return windows;
+}
+
+std::vector<ShownReport> PasteTest::reports() const {
+    std::vector<ShownReport> found;
+    for (const QJsonObject& window : shown()) {
+        QJsonArray texts = window["texts"].toArray();
+        if (window["name"].toString() == "FailureReport" && texts.size() == 2)
+            found.push_back({texts[0].toString().toStdString(), texts[1].toString().toStdString()});
+    }
+    return found;
 }
 
 OtherVolumeFolder::OtherVolumeFolder() {
@@ -168,6 +194,21 @@ std::string ProtectedFolderText(const std::string& name) {
     return "“" + name +
            "” can’t be replaced because it is one of your own folders (your home, Library or "
            "Desktop folder).";
+}
+
+std::string ReportLine(const std::string& name, const std::string& reason) {
+    return "“" + name + "”: " + reason;
+}
+
+std::string ReportHeading(const PasteMessage& message, const std::string& folder) {
+    std::string name = fs::path(folder).filename().string();
+    if (message.name == &kTondraCopyFilesNotification)
+        return "Not everything could be copied to “" + name + "”:";
+    if (message.name == &kTondraMoveFilesNotification)
+        return "Not everything could be moved to “" + name + "”:";
+    if (message.name == &kTondraMoveSecurelyNotification)
+        return "Not everything could be moved securely to “" + name + "”:";
+    return "Not every alias could be made in “" + name + "”:";
 }
 
 std::optional<NSString> AliasFileTarget(const std::string& aliasFile) {

@@ -36,6 +36,12 @@ extern const PasteMessage kCutThenPaste;
 extern const PasteMessage kCutThenPasteSecurely;
 extern const PasteMessage kCopyThenPasteAlias;
 
+// The report of what an operation could not paste, as shown: its heading and its lines.
+struct ShownReport {
+    std::string heading;
+    std::string lines;
+};
+
 class PasteTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite();
@@ -57,8 +63,13 @@ class PasteTest : public ::testing::Test {
 
     // Adds an answer for the next dialog.
     void answer(const std::string& line) const;
-    // Every window shown so far, in order.
+    // Every window shown so far, in order, the progress window aside: it comes whenever a paste
+    // outlasts a second, which a busy machine may make any paste do.
     QList<QJsonObject> shown() const;
+    // Every description written so far, the progress window's and its updates included.
+    QList<QJsonObject> allShown() const;
+    // The failure reports among them, in order.
+    std::vector<ShownReport> reports() const;
     std::string log() const { return mUser.log(); }
 
     ScratchUser mUser;
@@ -95,3 +106,7 @@ std::optional<NSString> AliasFileTarget(const std::string& aliasFile);
 // The English texts of the warning panel and the protected-folder alert.
 std::string ReplaceQuestion(const std::string& shownName);
 std::string ProtectedFolderText(const std::string& name);
+// The English line of a failure report for the item, with the reason (the English text).
+std::string ReportLine(const std::string& name, const std::string& reason);
+// The English heading of the report of a paste into the folder.
+std::string ReportHeading(const PasteMessage& message, const std::string& folder);

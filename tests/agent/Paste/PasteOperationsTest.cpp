@@ -140,6 +140,7 @@ TEST_F(PasteTest, ASecureMoveWhoseCopyFailsLeavesTheSource) {
     // Nothing can be created in an immutable folder, not even by the superuser.
     if (!SetImmutable(mDestination, true))
         GTEST_SKIP() << "folders cannot be made immutable here";
+    answer("press 1"); // the report's OK
 
     mController->movePasteboardFilesSecurelyToDirectory(QString::fromStdString(mDestination));
 
@@ -149,6 +150,10 @@ TEST_F(PasteTest, ASecureMoveWhoseCopyFailsLeavesTheSource) {
     EXPECT_THAT(log(), HasSubstr("File Manager Error"));
     EXPECT_THAT(log(), HasSubstr("Unable to copy " + file + " to " + mDestination + "/Kept.txt"));
     EXPECT_EQ(clipboardItemCount(), 0u);
+    ASSERT_EQ(reports().size(), 1u);
+    EXPECT_EQ(reports()[0].lines,
+              ReportLine("Kept.txt",
+                         "you don’t have permission to read it or to write at the destination."));
 }
 
 TEST_F(PasteTest, PasteAliasMakesAliasFilesThatResolveToTheItemsAndTheFinderShowsThem) {
@@ -190,12 +195,16 @@ TEST_F(PasteTest, AnItemThatCanNoLongerBeFoundIsSkippedAndNothingIsTouched) {
     makeFile("Destination/Unrelated.txt", "unrelated");
     putOnClipboard({gone, kept}, kTondraCmdCut);
     fs::remove(gone);
+    answer("press 1"); // the report's OK
 
     mController->movePasteboardFilesToDirectory(QString::fromStdString(mDestination));
 
     EXPECT_THAT(log(), HasSubstr("Skipped an item of the clipboard for " + mDestination +
                                  ": it can no longer be found."));
-    EXPECT_TRUE(shown().isEmpty());
+    // The report has no name for it, and only it is reported.
+    EXPECT_EQ(shown().size(), 1);
+    ASSERT_EQ(reports().size(), 1u);
+    EXPECT_EQ(reports()[0].lines, "An item you copied or cut: it can no longer be found.");
     EXPECT_EQ(ReadFile(mDestination + "/Unrelated.txt"), "unrelated");
     EXPECT_EQ(ReadFile(mDestination + "/Kept.txt"), "kept");
     EXPECT_FALSE(Exists(kept));
@@ -214,10 +223,15 @@ TEST_F(PasteTest, AMoveAcrossVolumesKeepsItsCopyWhenTheSourceCannotGo) {
     if (!SetImmutable(stuck, true))
         GTEST_SKIP() << "files cannot be made immutable here";
     putOnClipboard({tree}, kTondraCmdCut);
+    answer("press 1"); // the report's OK
 
     mController->movePasteboardFilesToDirectory(QString::fromStdString(other.path()));
 
     SetImmutable(stuck, false);
+    ASSERT_EQ(reports().size(), 1u);
+    EXPECT_EQ(
+        reports()[0].lines,
+        ReportLine("Tree", "you don’t have permission to read it or to write at the destination."));
     EXPECT_THAT(log(), HasSubstr("File Manager Error"));
     EXPECT_THAT(log(), HasSubstr("Unable to move " + tree + " to " + other.path() + "/Tree"));
     EXPECT_EQ(ReadFile(stuck), "stuck");

@@ -13,6 +13,7 @@ class NSWindow;
 
 inline constexpr NSInteger NSRunStoppedResponse = -1000;
 inline constexpr NSInteger NSRunAbortedResponse = -1001;
+inline constexpr NSInteger NSRunContinuesResponse = -1002;
 
 inline const NSString NSApplicationWillTerminateNotification =
     QStringLiteral("NSApplicationWillTerminateNotification");
@@ -43,6 +44,15 @@ class NSApplication : public NSObject {
     // A window that is hidden while its session runs without having given a code, or that goes
     // away, ends the session with NSRunAbortedResponse. The window stays on screen afterwards.
     NSInteger runModalForWindow(NSWindow* window);
+    // A modal session run piecewise by a caller busy with work of its own: begin shows the
+    // window and enters the session; each runModalSession handles the events waiting then
+    // (repaints, clicks, signals) without waiting for more, and answers NSRunContinuesResponse
+    // until the session has been given a code as above; end leaves it, the window staying on
+    // screen. Nothing when the window is nil or has no widget. Sessions of both kinds nest.
+    struct ModalSession;
+    ModalSession* beginModalSessionForWindow(NSWindow* window);
+    NSInteger runModalSession(ModalSession* session);
+    void endModalSession(ModalSession* session);
     // End the innermost modal session; nothing when none runs.
     void stopModalWithCode(NSInteger returnCode);
     void stopModal() { stopModalWithCode(NSRunStoppedResponse); }
@@ -57,7 +67,6 @@ class NSApplication : public NSObject {
     void releaseObjectsKeptOnScreen();
 
   private:
-    struct ModalSession;
     struct KeptOwner;
 
     NSApplication();
@@ -69,6 +78,8 @@ class NSApplication : public NSObject {
     std::vector<ModalSession*> mModalSessions;
     std::vector<std::unique_ptr<KeptOwner>> mKeptOwners;
 };
+
+using NSModalSession = NSApplication::ModalSession*;
 
 // The application object (sharedApplication), nil before it is made.
 extern NSApplication* NSApp;

@@ -36,6 +36,18 @@ class NSFileManagerHandler {
                                                     const NSDictionary& errorInfo) = 0;
     // fileManager:willProcessPath: sent before the file manager works on each item.
     virtual void fileManagerWillProcessPath(NSFileManager& manager, const NSString& path) = 0;
+    // Not in Cocoa: sent as a copy (of copyPath, or of movePath across volumes) goes on, after
+    // each piece of a file's data, a few megabytes at most (with the bytes it held), and
+    // before each item inside a folder (with 0), so that a handler can show the progress and
+    // keep its user interface live. NO stops the call at once, which then answers NO: what it
+    // made of the item is removed as after an abandoning failure, a move leaves its source, and
+    // fileManagerShouldProceedAfterError is not sent for it. By default the call goes on.
+    virtual BOOL fileManagerShouldContinueAfterCopyingBytes(NSFileManager& manager,
+                                                            unsigned long long bytes) {
+        (void)manager;
+        (void)bytes;
+        return YES;
+    }
 };
 
 class NSFileManager : public NSObject {

@@ -38,6 +38,8 @@ class NSTask : public NSObject {
     // Blocks until the child has ended.
     void waitUntilExit();
     BOOL isRunning();
+    // Asks a running child to end (SIGTERM); it may still be running when this returns.
+    void terminate();
     // The exit status, or the number of the signal that ended the child; -1 before it ended.
     int terminationStatus() const { return mTerminationStatus; }
     pid_t processIdentifier() const { return mProcessIdentifier; }

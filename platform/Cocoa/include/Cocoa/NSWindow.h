@@ -22,6 +22,9 @@ class NSWindow : public NSObject {
     void makeKeyAndOrderFront(NSObject* sender);
     // Places the window in the middle of its screen.
     void center();
+    // Draws the window now with whatever changed in it, without waiting for the event loop.
+    // The automation hook describes a window on screen again when its texts have changed.
+    void display();
     BOOL isVisible() const;
 
     NSString title() const;

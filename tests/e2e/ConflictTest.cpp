@@ -165,6 +165,7 @@ TEST(ConflictTest, AReplacedItemIsPutBackWhenThePasteDoesNotFit) {
             ASSERT_TRUE(user.waitUntilAgentListens()) << user.log();
         }
         user.answer("press 1"); // Replace
+        user.answer("press 1"); // the OK of the report that the paste failed
         ASSERT_EQ(user.choose(c.paste, {destination}).exitStatus, 0);
 
         const std::string putBack = "Put " + (destination / "Tree").string() + " back";

@@ -41,12 +41,15 @@ bool processExists(pid_t pid) {
     return kill(pid, 0) == 0 || errno == EPERM;
 }
 
-void writeLifeSpan(const fs::path& home, double minutes) {
+// The agent's settings: its life span, and no progress window, which would otherwise take,
+// on a slow machine, the answers a test writes for the questions it means.
+void writeAgentSettings(const fs::path& home, double lifeSpanMinutes) {
     fs::path folder = home / "Library/Preferences";
     fs::create_directories(folder);
     std::ofstream(folder / "com.zindor.TondraAgent.plist")
         << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
-        << "\t<key>AgentLifeSpan</key>\n\t<real>" << minutes << "</real>\n</dict>\n</plist>\n";
+        << "\t<key>AgentLifeSpan</key>\n\t<real>" << lifeSpanMinutes << "</real>\n"
+        << "\t<key>ProgressWindowDelay</key>\n\t<real>3600</real>\n</dict>\n</plist>\n";
 }
 
 } // namespace
@@ -64,7 +67,7 @@ EndToEndUser::EndToEndUser(std::optional<double> lifeSpanMinutes) {
     fs::create_directories(runtime);
     fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
     if (lifeSpanMinutes)
-        writeLifeSpan(mHome, *lifeSpanMinutes);
+        writeAgentSettings(mHome, *lifeSpanMinutes);
 
     const std::pair<const char*, std::string> variables[] = {
         {"HOME", mHome.string()},

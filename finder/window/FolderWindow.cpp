@@ -59,6 +59,20 @@ void FolderWindow::refresh() {
     selectionChanged();
 }
 
+void FolderWindow::requestRefresh() {
+    if (m_refreshRequested)
+        return;
+    m_refreshRequested = true;
+    // Queued to the window itself: dropped if the window closes first.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_refreshRequested = false;
+            refresh();
+        },
+        Qt::QueuedConnection);
+}
+
 std::vector<std::string> FolderWindow::selectedPaths() const {
     std::vector<int> rows;
     for (const QModelIndex& index : m_list->selectionModel()->selectedRows())

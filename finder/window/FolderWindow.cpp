@@ -27,6 +27,8 @@ FolderWindow::FolderWindow(std::string folder, const PlugInHost& host, FolderWin
     m_list->setObjectName(QStringLiteral("itemList"));
     m_list->setModel(&m_model);
     m_list->setRootIsDecorated(false);
+    // Every row is one line high: a folder of many items is laid out without asking each row.
+    m_list->setUniformRowHeights(true);
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);

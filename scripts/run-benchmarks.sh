@@ -4,7 +4,8 @@
 # the largest size with the time at the size below it: a cost that grows linearly with the size
 # gives a time ratio close to the size ratio. Then the file manager and the agent's paste
 # operations against cp -a and mv, and the agent's cold start against the plug-in's deadline
-# for a launched agent. It ends with one table of every ratio measured in this run, each figure beside its
+# for a launched agent, and a paste into a folder shown in a window against the same paste
+# without. It ends with one table of every ratio measured in this run, each figure beside its
 # baseline (Markdown, as docs/benchmarks.md has it).
 # Benchmarks of fixed size compared with a named baseline are listed in BASELINES below.
 set -euo pipefail
@@ -126,6 +127,10 @@ echo "== File manager copies and moves against cp -a and mv"
 echo
 echo "== The agent's Paste against cp -a, and Cut then Paste across volumes against mv"
 "$bench/paste-op-vs-cp.sh" "$build" || echo "paste-op-vs-cp ended with status $?"
+
+echo
+echo "== The agent's Paste into a folder shown in a Finder window against the same paste without"
+"$bench/paste-into-window.sh" "$build" || echo "paste-into-window ended with status $?"
 
 echo
 echo "== Ratios measured side by side in this run ($(date -u +%Y-%m-%d), $(nproc) CPUs)"

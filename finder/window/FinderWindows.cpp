@@ -56,7 +56,7 @@ void FinderWindows::refresh(const std::string& changedPath) {
     for (FolderWindow* window : m_windows) {
         std::filesystem::path folder = window->folder();
         if (folder == changed || folder == changed.parent_path())
-            window->refresh();
+            window->requestRefresh();
     }
 }
 

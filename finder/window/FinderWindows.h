@@ -25,7 +25,8 @@ class FinderWindows {
     // What the scripting target answers for window 1; it follows the front window.
     const FrontWindow* front() const { return &m_front; }
 
-    // Shows afresh each window whose folder is changedPath or holds it.
+    // Shows afresh each window whose folder is changedPath or holds it, once the requests
+    // already arrived are handled (see FolderWindow::requestRefresh).
     void refresh(const std::string& changedPath);
 
   private:

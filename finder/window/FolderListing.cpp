@@ -19,13 +19,6 @@ OSErr statusOf(const std::error_code& error) {
     return ioErr;
 }
 
-bool comesBefore(const FolderItem& left, const FolderItem& right) {
-    auto lower = [](unsigned char c) { return std::tolower(c); };
-    bool less = std::ranges::lexicographical_compare(left.name, right.name, {}, lower, lower);
-    bool greater = std::ranges::lexicographical_compare(right.name, left.name, {}, lower, lower);
-    return less || (!greater && left.name < right.name);
-}
-
 // Finder information that cannot be read counts as none: the item is listed all the same.
 bool isAliasFile(const std::string& path) {
     FSRef item{};
@@ -39,6 +32,13 @@ bool isAliasFile(const std::string& path) {
 }
 
 } // namespace
+
+bool isListedBefore(const std::string& left, const std::string& right) {
+    auto lower = [](unsigned char c) { return std::tolower(c); };
+    bool less = std::ranges::lexicographical_compare(left, right, {}, lower, lower);
+    bool greater = std::ranges::lexicographical_compare(right, left, {}, lower, lower);
+    return less || (!greater && left < right);
+}
 
 OSErr listFolder(const std::string& folder, std::vector<FolderItem>* items) {
     items->clear();
@@ -59,6 +59,6 @@ OSErr listFolder(const std::string& folder, std::vector<FolderItem>* items) {
     }
     if (error)
         return statusOf(error);
-    std::ranges::sort(*items, comesBefore);
+    std::ranges::sort(*items, isListedBefore, &FolderItem::name);
     return noErr;
 }

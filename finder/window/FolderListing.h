@@ -14,6 +14,10 @@ struct FolderItem {
     bool isAlias = false;  // a file whose Finder information marks it as an alias file
 };
 
+// The order of a listing: by name ignoring case, then by the names' bytes, so that no two names
+// are equal in it.
+bool isListedBefore(const std::string& left, const std::string& right);
+
 // The items of folder sorted by name, ignoring case. Names that start with a dot are hidden, as
 // the Finder hides them: the AppleDouble sidecars ("._name") that carry other items' Finder
 // information among them. fnfErr, permErr or ioErr when the folder cannot be read.

@@ -4,6 +4,8 @@
 #include <QIcon>
 #include <QStyle>
 
+#include <algorithm>
+
 FolderModel::FolderModel(std::string folder) : m_folder(std::move(folder)) {}
 
 OSErr FolderModel::reload() {
@@ -14,11 +16,12 @@ OSErr FolderModel::reload() {
 }
 
 std::optional<int> FolderModel::rowNamed(const std::string& name) const {
-    for (size_t row = 0; row < m_items.size(); ++row) {
-        if (m_items[row].name == name)
-            return static_cast<int>(row);
-    }
-    return std::nullopt;
+    // The rows are in listing order: a selection of many names is kept without a pass over
+    // every row for each.
+    auto found = std::ranges::lower_bound(m_items, name, isListedBefore, &FolderItem::name);
+    if (found == m_items.end() || found->name != name)
+        return std::nullopt;
+    return static_cast<int>(found - m_items.begin());
 }
 
 int FolderModel::rowCount(const QModelIndex& parent) const {

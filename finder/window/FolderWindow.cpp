@@ -27,6 +27,8 @@ FolderWindow::FolderWindow(std::string folder, const PlugInHost& host, FolderWin
     m_list->setObjectName(QStringLiteral("itemList"));
     m_list->setModel(&m_model);
     m_list->setRootIsDecorated(false);
+    // Every row is one line high: a folder of many items is laid out without asking each row.
+    m_list->setUniformRowHeights(true);
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -57,6 +59,20 @@ void FolderWindow::refresh() {
     m_model.reload();
     selectNames(selected);
     selectionChanged();
+}
+
+void FolderWindow::requestRefresh() {
+    if (m_refreshRequested)
+        return;
+    m_refreshRequested = true;
+    // Queued to the window itself: dropped if the window closes first.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_refreshRequested = false;
+            refresh();
+        },
+        Qt::QueuedConnection);
 }
 
 std::vector<std::string> FolderWindow::selectedPaths() const {

@@ -32,6 +32,10 @@ class FolderWindow : public QWidget {
 
     // Reads the folder again, keeping the selection of the items that are still there.
     void refresh();
+    // Reads the folder again once the events already arrived are handled: a paste of many
+    // items asks once or twice per item, and all the requests of one turn of the event loop
+    // make one listing.
+    void requestRefresh();
 
     // The selected items' paths, in the list's order.
     std::vector<std::string> selectedPaths() const;
@@ -59,4 +63,5 @@ class FolderWindow : public QWidget {
     FolderModel m_model;
     QTreeView* m_list;
     CommentEditor* m_comments;
+    bool m_refreshRequested = false;
 };

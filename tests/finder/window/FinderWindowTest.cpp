@@ -21,8 +21,10 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 
 namespace {
 
@@ -205,6 +207,7 @@ TEST_F(FinderWindowTest, RefreshesWhenTheWorkspaceSaysTheFolderChanged) {
     // Told through the workspace, as the agent tells the Finder; the folder's path may end in a
     // separator.
     NSWorkspace::sharedWorkspace()->noteFileSystemChanged(QString::fromStdString(m_folder + "/"));
+    QCoreApplication::processEvents();
     EXPECT_EQ(listedNames(window),
               (std::vector<std::string>{"Added.txt", "Notes.txt", "Pictures", "Report.txt"}));
     EXPECT_EQ(window->selectedPaths(), (std::vector<std::string>{m_folder + "/Report.txt"}));
@@ -213,7 +216,53 @@ TEST_F(FinderWindowTest, RefreshesWhenTheWorkspaceSaysTheFolderChanged) {
     // An item that changed refreshes the window of the folder that holds it.
     NSWorkspace::sharedWorkspace()->noteFileSystemChanged(
         QString::fromStdString(m_folder + "/Pictures/second"));
+    QCoreApplication::processEvents();
     EXPECT_EQ(listedNames(other), (std::vector<std::string>{"photo", "second"}));
+}
+
+// A paste of many items asks once or twice per item, naming the folder (with or without a
+// separator) or the item: the requests that arrive in one turn of the event loop make one listing
+// of each window concerned, which then shows every item. A window closed before its turn comes
+// is left alone.
+TEST_F(FinderWindowTest, RefreshRequestsOfOneTurnMakeOneListingPerWindow) {
+    std::string closing = canonical(m_scratch.makeFolder("Closing"));
+    FolderWindow* window = m_windows->open(m_folder);
+    FolderWindow* other = m_windows->open(canonical(m_scratch.path("Window/Pictures")));
+    FolderWindow* untouched = m_windows->open(m_desktop);
+    FolderWindow* closed = m_windows->open(closing);
+    std::map<const FolderWindow*, int> listings;
+    for (const FolderWindow* shown : {window, other, untouched})
+        QObject::connect(shown->itemList()->model(), &QAbstractItemModel::modelReset,
+                         [&listings, shown] { ++listings[shown]; });
+    auto note = [](const std::string& path) {
+        NSWorkspace::sharedWorkspace()->noteFileSystemChanged(QString::fromStdString(path));
+    };
+
+    std::vector<std::string> expected = {"Notes.txt"};
+    for (int item = 0; item < 300; ++item) {
+        char name[32];
+        std::snprintf(name, sizeof name, "Pasted %03d", item);
+        expected.emplace_back(name);
+        m_scratch.write(std::string("Window/") + name, "");
+        for (const std::string& path : {m_folder, m_folder + "/", m_folder + "/" + name})
+            note(path);
+    }
+    expected.insert(expected.end(), {"Pictures", "Report.txt"});
+    m_scratch.write("Window/Pictures/second", "");
+    note(m_folder + "/Pictures/second");
+    note(closing);
+    closed->close();
+    EXPECT_TRUE(listings.empty()) << "listed before the turn ended";
+
+    QCoreApplication::processEvents();
+    EXPECT_EQ(listings, (std::map<const FolderWindow*, int>{{window, 1}, {other, 1}}));
+    EXPECT_EQ(listedNames(window), expected);
+    EXPECT_EQ(listedNames(other), (std::vector<std::string>{"photo", "second"}));
+
+    // The next turn's request is a listing of its own.
+    note(m_folder);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(listings[window], 2);
 }
 
 TEST_F(FinderWindowTest, TheFrontWindowIsWindowOneAndItsFolderTheInsertionLocation) {

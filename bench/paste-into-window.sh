@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# Times the agent's Paste (copy) of n separate files into a folder shown in an open Finder
+# window against the same paste with no Finder running, side by side in one run: each paste
+# asks the Finder to refresh the folder once per item, and the window should not make the
+# paste slower than 1.2 times. n is 2,000 unless TONDRA_BENCH_WINDOW_FILES says otherwise. Each
+# case runs three times in alternating order (TONDRA_BENCH_REPETITIONS); the medians are printed
+# with their ratio (with the window / without). The window is drawn off screen; the run uses a
+# clipboard, home and (unless one runs) session bus of its own, and removes what it makes.
+#
+#     bench/paste-into-window.sh BUILD_DIR
+#
+# Build BUILD_DIR without sanitizers (-DCMAKE_BUILD_TYPE=Release -DTONDRA_SANITIZE=OFF) for
+# numbers that mean anything.
+set -euo pipefail
+script=paste-into-window
+build=$(cd "${1:?usage: paste-into-window.sh BUILD_DIR}" && pwd)
+tool=$build/bench/paste-tool
+[[ -x $tool ]] || tool=$build/bin/paste-tool
+finder=$build/bin/finder
+for program in "$tool" "$finder"; do
+    [[ -x $program ]] || { echo "$script: $program is not built" >&2; exit 1; }
+done
+if ! dbus-send --session --print-reply --dest=org.freedesktop.DBus / \
+    org.freedesktop.DBus.GetId >/dev/null 2>&1; then
+    [[ -z ${TONDRA_BENCH_OWN_BUS:-} ]] || { echo "$script: no session bus" >&2; exit 1; }
+    TONDRA_BENCH_OWN_BUS=1 exec dbus-run-session -- "$0" "$@"
+fi
+source "$(dirname "$0")/timing.sh"
+count=${TONDRA_BENCH_WINDOW_FILES:-2000}
+
+work=$(mktemp -d "$build/$script.XXXXXX")
+finder_pid=
+stop_finder() {
+    [[ -n $finder_pid ]] || return 0
+    kill "$finder_pid" 2>/dev/null || true
+    wait "$finder_pid" 2>/dev/null || true
+    finder_pid=
+}
+trap 'stop_finder; rm -rf "$work"' EXIT
+
+# A user of its own: the clipboard lives in the runtime folder, the log goes nowhere visible.
+mkdir -p "$work/home" "$work/runtime" "$work/sources" "$work/into"
+chmod 700 "$work/runtime"
+export HOME=$work/home XDG_RUNTIME_DIR=$work/runtime TONDRA_LOG_FILE=$work/log
+export QT_QPA_PLATFORM=offscreen
+echo "making $count files..."
+python3 - "$work/sources" "$count" <<'PY'
+import os, sys
+for item in range(int(sys.argv[2])):
+    with open(os.path.join(sys.argv[1], f"file-{item:05}.txt"), "wb") as f:
+        f.write(os.urandom(512))
+PY
+sources=("$work/sources"/*)
+sync
+
+# Starts the Finder with a window on the destination and waits until it takes events.
+start_finder() {
+    "$finder" window "$work/into" &
+    finder_pid=$!
+    local name=org.tondra.AppleEvents.p$finder_pid
+    for ((try = 0; try < 200; try++)); do
+        if dbus-send --session --print-reply --dest=org.freedesktop.DBus / \
+            org.freedesktop.DBus.NameHasOwner "string:$name" 2>/dev/null | grep -q true; then
+            return 0
+        fi
+        sleep 0.05
+    done
+    echo "$script: the Finder did not start" >&2
+    exit 1
+}
+
+# paste_run WHO: the paste with the window open (ours) or with no Finder running (theirs).
+paste_run() {
+    [[ $1 == ours ]] && start_finder
+    elapsed=$(timed "$tool" copy "$work/into" "${sources[@]}")
+    stop_finder
+    [[ $(find "$work/into" -mindepth 1 | wc -l) == "$count" ]]
+    find "$work/into" -mindepth 1 -delete
+}
+
+echo
+alternate paste_run
+report "paste of $count files into a window" "$ours_ms" "$theirs_ms" "no window"

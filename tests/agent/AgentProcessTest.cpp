@@ -180,6 +180,13 @@ TEST(AgentProcessTest, EndsPromptlyWhenAskedToQuitWhileItShowsItsProgress) {
         for (int megabytes = 0; megabytes < 2048; ++megabytes)
             ASSERT_EQ(made.write(block), block.size());
     }
+    // Shown at once: where the copy is fast, it would end within the usual second.
+    QDir().mkpath(agent.home() + "/Library/Preferences");
+    QFile settings(agent.home() + "/Library/Preferences/com.zindor.TondraAgent.plist");
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+                   "\t<key>ProgressWindowDelay</key>\n\t<real>0.05</real>\n</dict>\n</plist>\n");
+    settings.close();
     ASSERT_TRUE(startWithAutomation(agent, automation)) << agent.log().toStdString();
     ASSERT_TRUE(agent.putOnClipboard({large}, kTondraCmdCopy));
     post("CopyFiles", destination);

@@ -110,8 +110,13 @@ BOOL PasteProgress::proceed() {
 }
 
 void PasteProgress::end() {
-    if (mWindow)
-        mWindow->end();
+    if (!mWindow)
+        return;
+    // The last figures, however recent the ones shown: the window never closes on figures
+    // older than what was done.
+    if (!mStopped)
+        mWindow->show(texts());
+    mWindow->end();
     mWindow.reset();
 }
 

@@ -206,16 +206,6 @@ std::string EndToEndUser::shownWindows() const {
     return readText(mAutomation / "shown.jsonl");
 }
 
-OtherVolumeFolder::OtherVolumeFolder() {
-    std::string pattern = "/dev/shm/tondra-e2e.XXXXXX";
-    mPath = mkdtemp(pattern.data());
-}
-
-OtherVolumeFolder::~OtherVolumeFolder() {
-    std::error_code ignored;
-    fs::remove_all(mPath, ignored);
-}
-
 std::string builtAgentProgram() {
     return buildDirectoryOfTests() +
            "/PlugIns/TondraCM.plugin/Contents/Resources/TondraAgent.app/Contents/MacOS/"

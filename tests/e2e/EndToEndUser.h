@@ -6,6 +6,7 @@
 // with `finder choose`. The agents started meanwhile are stopped at the end.
 #pragma once
 
+#include "OtherVolumeFolder.h"
 #include "RunningFinder.h"
 
 #include <chrono>
@@ -68,20 +69,6 @@ class EndToEndUser {
     std::vector<std::pair<std::string, std::optional<std::string>>> mSavedEnvironment;
     std::unique_ptr<RunningFinder> mFinder;
     int mListeningQuestions = 0;
-};
-
-// A folder on another volume than the home folder (/dev/shm), removed with everything in it at
-// the end.
-class OtherVolumeFolder {
-  public:
-    OtherVolumeFolder();
-    ~OtherVolumeFolder();
-    OtherVolumeFolder(const OtherVolumeFolder&) = delete;
-    OtherVolumeFolder& operator=(const OtherVolumeFolder&) = delete;
-    const std::filesystem::path& path() const { return mPath; }
-
-  private:
-    std::filesystem::path mPath;
 };
 
 // Asks condition every 20 ms until it holds or the deadline passes; its last answer.

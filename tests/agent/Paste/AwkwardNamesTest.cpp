@@ -92,8 +92,8 @@ TEST_F(PasteTest, AwkwardNamesReachEveryToolIntact) {
         }
         for (const std::string& decoy : DecoyNames())
             makeFile(label + "/Sources/" + decoy, "decoy");
-        std::string destination =
-            c.acrossVolumes ? other.path() + "/" + label : makeFolder(label + "/Destination");
+        std::string destination = c.acrossVolumes ? other.path().string() + "/" + label
+                                                  : makeFolder(label + "/Destination");
         fs::create_directories(destination);
         putOnClipboard(items, c.message->clipboardCommand);
         bool aliases = c.message == &kCopyThenPasteAlias;

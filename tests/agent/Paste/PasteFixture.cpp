@@ -148,18 +148,6 @@ std::vector<ShownReport> PasteTest::reports() const {
     return found;
 }
 
-OtherVolumeFolder::OtherVolumeFolder() {
-    std::string pattern = "/dev/shm/tondra-paste-XXXXXX";
-    if (mkdtemp(pattern.data()))
-        mPath = pattern;
-}
-
-OtherVolumeFolder::~OtherVolumeFolder() {
-    std::error_code ignored;
-    if (!mPath.empty())
-        fs::remove_all(mPath, ignored);
-}
-
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream contents;

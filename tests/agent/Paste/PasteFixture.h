@@ -3,6 +3,7 @@
 // answered through the automation hook.
 #pragma once
 
+#include "OtherVolumeFolder.h"
 #include "ScratchUser.h"
 #include "TondraController.h"
 
@@ -77,20 +78,6 @@ class PasteTest : public ::testing::Test {
     std::unique_ptr<NSNib> mNib;
     TondraController* mController = nullptr;
     std::string mDestination;
-};
-
-// A folder on another volume than the test's files (/dev/shm), removed with its contents.
-class OtherVolumeFolder {
-  public:
-    OtherVolumeFolder();
-    ~OtherVolumeFolder();
-    OtherVolumeFolder(const OtherVolumeFolder&) = delete;
-    OtherVolumeFolder& operator=(const OtherVolumeFolder&) = delete;
-    bool isValid() const { return !mPath.empty(); }
-    const std::string& path() const { return mPath; }
-
-  private:
-    std::string mPath;
 };
 
 std::string ReadFile(const std::string& path);

@@ -126,8 +126,8 @@ TEST_F(PasteTest, PasteSecurelyCopiesAndThenErasesTheSourcesWithSrm) {
 
     mController->movePasteboardFilesSecurelyToDirectory(QString::fromStdString(other.path()));
 
-    EXPECT_EQ(ReadFile(other.path() + "/Secret file.txt"), "secret");
-    EXPECT_EQ(ReadFile(other.path() + "/-Vault/inner.txt"), "inner");
+    EXPECT_EQ(ReadFile(other.path().string() + "/Secret file.txt"), "secret");
+    EXPECT_EQ(ReadFile(other.path().string() + "/-Vault/inner.txt"), "inner");
     EXPECT_FALSE(Exists(file));
     EXPECT_FALSE(Exists(folder));
     EXPECT_EQ(clipboardItemCount(), 0u);
@@ -233,8 +233,9 @@ TEST_F(PasteTest, AMoveAcrossVolumesKeepsItsCopyWhenTheSourceCannotGo) {
         reports()[0].lines,
         ReportLine("Tree", "you don’t have permission to read it or to write at the destination."));
     EXPECT_THAT(log(), HasSubstr("File Manager Error"));
-    EXPECT_THAT(log(), HasSubstr("Unable to move " + tree + " to " + other.path() + "/Tree"));
+    EXPECT_THAT(log(),
+                HasSubstr("Unable to move " + tree + " to " + other.path().string() + "/Tree"));
     EXPECT_EQ(ReadFile(stuck), "stuck");
-    EXPECT_EQ(ReadFile(other.path() + "/Tree/stuck.txt"), "stuck");
-    EXPECT_EQ(ReadFile(other.path() + "/Tree/free.txt"), "free");
+    EXPECT_EQ(ReadFile(other.path().string() + "/Tree/stuck.txt"), "stuck");
+    EXPECT_EQ(ReadFile(other.path().string() + "/Tree/free.txt"), "free");
 }

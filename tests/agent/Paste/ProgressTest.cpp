@@ -180,8 +180,8 @@ TEST_F(PasteTest, StopEndsAPasteWithoutAPartialItemAndLosesNothing) {
         std::vector<std::string> items;
         for (const FilledFile& file : files)
             items.push_back(sources + "/" + file.name);
-        std::string destination =
-            c.acrossVolumes ? other.path() + "/" + label : makeFolder(label + "/Destination");
+        std::string destination = c.acrossVolumes ? other.path().string() + "/" + label
+                                                  : makeFolder(label + "/Destination");
         fs::create_directories(destination);
         putOnClipboard(items, c.message->clipboardCommand);
         answer("press 1"); // Stop, as soon as the window is on screen

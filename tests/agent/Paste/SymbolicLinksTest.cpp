@@ -79,7 +79,7 @@ TEST_F(PasteTest, ALinkTravelsAsItselfAndWhatItPointsToIsNeverTouched) {
         OtherVolumeFolder other;
         ASSERT_TRUE(other.isValid());
         std::string sources = makeFolder(std::string("Links ") + operation.what);
-        std::string destination = operation.acrossVolumes ? other.path() : mDestination;
+        std::string destination = operation.acrossVolumes ? other.path().string() : mDestination;
         std::vector<std::string> items;
         for (const auto& [name, text] : links) {
             items.push_back(sources + "/" + name);

@@ -44,6 +44,10 @@ TEST(WindowProcessTest, SigtermEndsItCleanlyOnAnXDisplay) {
     ASSERT_TRUE(display) << error;
     ScopedVariable displayName("DISPLAY", display->name());
     ScopedVariable platform("QT_QPA_PLATFORM", "xcb");
+    // Qt's libraries keep no frame pointers, so the fast unwinder stops inside them and a leak
+    // report of Qt's own (tests/lsan-suppressions.txt) lacks the frame its suppression names.
+    std::string sanitizerOptions = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
+    ScopedVariable fullStacks("ASAN_OPTIONS", sanitizerOptions + ":fast_unwind_on_malloc=0");
     ScratchFolder scratch;
     std::string folder = std::filesystem::canonical(scratch.makeFolder("Shown")).string();
     auto finder = RunningFinder::startWith({"window", folder}, &error);

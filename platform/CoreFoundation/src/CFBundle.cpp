@@ -70,7 +70,7 @@ Bundle* bundleAt(const std::string& rawPath) {
     auto found = registry().find(path);
     if (found != registry().end())
         return found->second;
-    auto* created = new Bundle(path, loadInfo(path));
+    auto* created = new Bundle(path, loadInfo(path), registry().size());
     created->makeImmortal();
     registry().emplace(path, created);
     return created;
@@ -87,8 +87,9 @@ std::string baseName(const std::string& path) {
 
 } // namespace
 
-Bundle::Bundle(std::string path, CFDictionaryRef info)
-    : m_path(std::move(path)), m_info(info), m_hasContents(isDirectory(m_path + "/Contents")) {}
+Bundle::Bundle(std::string path, CFDictionaryRef info, size_t creationIndex)
+    : m_path(std::move(path)), m_info(info), m_hasContents(isDirectory(m_path + "/Contents")),
+      m_creationIndex(creationIndex) {}
 
 Bundle::~Bundle() {
     if (m_info)
@@ -172,13 +173,23 @@ CFBundleRef CFBundleGetBundleWithIdentifier(CFStringRef bundleID) {
     if (!bundleID)
         return nullptr;
     CFBundleGetMainBundle();
+    // Two copies of one bundle may both be known, say an installed plug-in and the one beside
+    // the build; the answer must be the copy whose code runs, not whichever path sorts first.
     std::lock_guard lock(CF::registryMutex);
+    const CF::Bundle* best = nullptr;
+    auto preferred = [](const CF::Bundle* candidate, const CF::Bundle* other) {
+        if ((candidate->handle != nullptr) != (other->handle != nullptr))
+            return candidate->handle != nullptr;
+        return candidate->creationIndex() < other->creationIndex();
+    };
     for (auto& [path, bundle] : CF::registry()) {
         CFTypeRef identifier = CFDictionaryGetValue(bundle->info(), kCFBundleIdentifierKey);
-        if (identifier && CFEqual(identifier, bundleID))
-            return const_cast<CFBundleRef>(CF::toRef<const __CFBundle*>(bundle));
+        if (!identifier || !CFEqual(identifier, bundleID))
+            continue;
+        if (!best || preferred(bundle, best))
+            best = bundle;
     }
-    return nullptr;
+    return best ? const_cast<CFBundleRef>(CF::toRef<const __CFBundle*>(best)) : nullptr;
 }
 
 CFStringRef CFBundleGetIdentifier(CFBundleRef bundle) {

@@ -4,6 +4,7 @@
 #include "CoreFoundation/CFBundle.h"
 #include "StringsTable.h"
 
+#include <cstddef>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -13,7 +14,7 @@ namespace CF {
 
 class Bundle final : public Object {
   public:
-    Bundle(std::string path, CFDictionaryRef info);
+    Bundle(std::string path, CFDictionaryRef info, size_t creationIndex);
     ~Bundle() override;
 
     TypeID typeID() const override { return TypeID::Bundle; }
@@ -21,6 +22,8 @@ class Bundle final : public Object {
 
     const std::string& path() const { return m_path; }
     CFDictionaryRef info() const { return m_info; }
+    // How many bundles the process knew before this one.
+    size_t creationIndex() const { return m_creationIndex; }
     // Contents/ for a Mac OS X style bundle, the bundle folder itself for a flat one.
     std::string contentsPath() const;
     std::string resourcesPath() const;
@@ -36,6 +39,7 @@ class Bundle final : public Object {
     std::string m_path;
     CFDictionaryRef m_info;
     bool m_hasContents;
+    size_t m_creationIndex;
     std::mutex m_tablesMutex;
     std::map<std::string, std::optional<StringsTable>> m_tables;
 };

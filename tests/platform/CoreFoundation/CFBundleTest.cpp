@@ -69,6 +69,26 @@ TEST_F(CFBundleTest, FoundByIdentifierOnceLoaded) {
               nullptr);
 }
 
+TEST_F(CFBundleTest, OfTwoCopiesWithOneIdentifierTheFirstKnownIsFound) {
+    // The copy made first is found even where the other's path sorts before it, as an
+    // installed plug-in in the home folder against the same plug-in beside the build.
+    const char* twin = R"(<plist version="1.0"><dict>
+  <key>CFBundleIdentifier</key><string>org.example.Twin</string></dict></plist>)";
+    scratch.write("z/Twin.plugin/Contents/Info.plist", twin);
+    scratch.write("a/Twin.plugin/Contents/Info.plist", twin);
+    auto bundleIn = [&](const std::string& folder) {
+        std::string path = scratch.path() + "/" + folder + "/Twin.plugin";
+        CFRef<CFURLRef> twinURL(CFURLCreateFromFileSystemRepresentation(
+            nullptr, reinterpret_cast<const UInt8*>(path.c_str()),
+            static_cast<CFIndex>(path.size()), true));
+        return CFBundleCreate(nullptr, twinURL.get());
+    };
+    CFBundleRef first = bundleIn("z");
+    CFBundleRef second = bundleIn("a");
+    ASSERT_NE(first, second);
+    EXPECT_EQ(CFBundleGetBundleWithIdentifier(CFSTR("org.example.Twin")), first);
+}
+
 TEST_F(CFBundleTest, LocalizedStringsFollowTheUsersLanguage) {
     CFBundleRef bundle = CFBundleCreate(nullptr, url.get());
     setenv("LC_ALL", "C", 1);

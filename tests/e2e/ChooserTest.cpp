@@ -219,14 +219,20 @@ TEST(ChooserTest, MoveToBesideTheFolderThatHoldsTheItemReplacesNothing) {
     launchAgent(user);
 
     user.answer("choose " + user.home().string());
-    user.answer("press 1"); // Replace, were the question asked
+    user.answer("press 1"); // Replace, were the question asked; else the OK of the report
     ASSERT_EQ(user.choose("Move To", {inner}).exitStatus, 0);
 
     ASSERT_TRUE(eventually([&] { return has(user.log(), "Skipped " + inner.string()); }))
         << user.log() << user.shownWindows();
     EXPECT_EQ(readText(inner / "Beach.jpg"), "sand\n");
     EXPECT_EQ(readText(user.home() / "Photos/Notes.txt"), "keep\n");
-    EXPECT_TRUE(shownOfKind(user, "panel").empty()) << user.shownWindows();
+    // No question: the one panel is the report of the item left where it was.
+    ASSERT_TRUE(eventually([&] { return !shownOfKind(user, "panel").empty(); }))
+        << user.shownWindows();
+    std::vector<std::string> panels = shownOfKind(user, "panel");
+    ASSERT_EQ(panels.size(), 1u) << user.shownWindows();
+    EXPECT_TRUE(has(panels.front(), "\"name\":\"FailureReport\"")) << panels.front();
+    EXPECT_TRUE(has(panels.front(), "it lies inside the item of the same name")) << panels.front();
 }
 
 TEST(ChooserTest, AFolderChosenAsItsOwnDestinationIsRefusedAndStaysWhole) {

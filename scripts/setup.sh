@@ -38,6 +38,29 @@ packages=(
     # The fuzzers (scripts/fuzz.sh, run by ./tondra test)
     clang                # the fuzzers' compiler: libFuzzer comes with clang only
     libclang-rt-14-dev   # libFuzzer and clang's sanitizer runtimes (only recommended by clang)
+    # The file managers that host Tondra's menu (hosts/), the bindings their extensions load
+    # through, and the typelibs those bindings read; the tests load each extension through them,
+    # and the desktop tests run the file managers for real
+    python3-gi           # the introspection bindings (gi) every GTK host's Python extension runs on
+    nautilus             # GNOME Files: the host of hosts/gtk/nautilus, its desktop test and benchmark
+    python3-nautilus     # nautilus-python: loads Python extensions into GNOME Files
+    gir1.2-nautilus-4.0  # the Nautilus 4.0 typelib: Nautilus.MenuProvider, FileInfo, MenuItem
+    nemo                 # Nemo: the host of hosts/gtk/nemo, its desktop test and benchmark
+    nemo-python          # loads Python extensions into Nemo
+    gir1.2-nemo-3.0      # the Nemo 3.0 typelib: Nemo.MenuProvider, FileInfo, MenuItem
+    caja                 # Caja: the host of hosts/gtk/caja
+    python3-caja         # loads Python extensions into Caja
+    gir1.2-caja-2.0      # the Caja 2.0 typelib: Caja.MenuProvider, FileInfo, MenuItem
+    thunar               # Thunar: the host of hosts/gtk/thunar
+    thunarx-python       # loads Python extensions into Thunar
+    gir1.2-thunarx-3.0   # the Thunarx 3.0 typelib: Thunarx.MenuProvider, FileInfo, MenuItem
+    dolphin              # KDE's Dolphin: the host of hosts/dolphin, its desktop test and benchmark
+    libkf5kio-dev        # CMake package KF5KIO (with Qt 5): the Dolphin plug-in of hosts/dolphin
+    extra-cmake-modules  # ECM, without which the KF5 CMake packages cannot be found
+    # What drives the file managers in the desktop tests
+    at-spi2-core         # the accessibility bus through which the desktop tests find menu entries
+    python3-pyatspi      # the desktop tests' client of the accessibility bus
+    xdotool              # the desktop tests' key presses and clicks (Shift+F10, a background click)
 )
 
 fail() {

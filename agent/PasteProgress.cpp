@@ -40,12 +40,14 @@ NSString TimeLeft(double seconds) {
 
 } // namespace
 
-PasteProgress::PasteProgress(const char* operationKey, const char* itemKey, const NSString& folder)
+PasteProgress::PasteProgress(const char* operationKey, const char* itemKey, const NSString& folder,
+                             std::shared_ptr<TDProgressWindowController> window)
     : mItemKey(itemKey),
       mOperation(stringWithFormat(LocalizedString(operationKey), lastPathComponent(folder))),
       mShowAfterMilliseconds(qint64(
           NSUserDefaults::standardUserDefaults()->objectForKey(kTondraProgressDelayKey).toDouble() *
-          1000)) {
+          1000)),
+      mWindow(std::move(window)) {
     mClock.start();
 }
 
@@ -93,10 +95,10 @@ BOOL PasteProgress::proceed() {
     if (now - mLastTurn < kTurnMilliseconds)
         return YES;
     mLastTurn = now;
-    if (!mWindow) {
+    if (!mWindowBegun) {
         if (now < mShowAfterMilliseconds)
             return YES;
-        mWindow = std::make_shared<TDProgressWindowController>();
+        mWindowBegun = true;
         mLastShown = now;
         // Without its window the operation goes on as it would have.
         if (!mWindow->begin(texts()))
@@ -110,14 +112,14 @@ BOOL PasteProgress::proceed() {
 }
 
 void PasteProgress::end() {
-    if (!mWindow)
+    if (!mWindowBegun)
         return;
     // The last figures, however recent the ones shown: the window never closes on figures
     // older than what was done.
     if (!mStopped)
         mWindow->show(texts());
     mWindow->end();
-    mWindow.reset();
+    mWindowBegun = false;
 }
 
 TDProgressWindowController::Texts PasteProgress::texts() const {

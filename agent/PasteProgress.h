@@ -18,8 +18,11 @@
 class PasteProgress {
   public:
     // operationKey: the string key of the operation's heading ("PROGRESS_COPY", with the
-    // destination's name); itemKey: that of the line naming the item worked on.
-    PasteProgress(const char* operationKey, const char* itemKey, const NSString& folder);
+    // destination's name); itemKey: that of the line naming the item worked on. The window is
+    // the caller's, kept from one operation to the next so that its interface file is loaded
+    // once; the operation only brings it on screen and takes it off again.
+    PasteProgress(const char* operationKey, const char* itemKey, const NSString& folder,
+                  std::shared_ptr<TDProgressWindowController> window);
     ~PasteProgress();
     PasteProgress(const PasteProgress&) = delete;
     PasteProgress& operator=(const PasteProgress&) = delete;
@@ -66,4 +69,6 @@ class PasteProgress {
     bool mErasing = false;
     BOOL mStopped = NO;
     std::shared_ptr<TDProgressWindowController> mWindow;
+    // The window was asked to come on screen (whether it could or not: it is asked once).
+    bool mWindowBegun = false;
 };

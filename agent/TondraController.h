@@ -163,6 +163,10 @@ class TondraController : public NSObject, public NSFileManagerHandler {
     BOOL mTerminating = NO;
     // The progress of the operation running now; nil between operations.
     PasteProgress* mProgress = nullptr;
+    // The window of that progress, loaded the first time an operation shows it and kept for the
+    // next.
+    std::shared_ptr<TDProgressWindowController> mProgressWindow =
+        std::make_shared<TDProgressWindowController>();
     // The destination chooser on screen, if any; the panel keeps itself alive meanwhile.
     std::weak_ptr<NSOpenPanel> mChooser;
 };

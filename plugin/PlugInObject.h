@@ -1,5 +1,6 @@
-// The plug-in's factory: the one entry point the host finds by name, through the factory UUID
-// that the bundle's Info.plist registers for the contextual-menu type.
+// The plug-in object the host creates through the plug-in's factory: the one entry point the
+// host finds by name, through the factory UUID that the bundle's Info.plist registers for the
+// contextual-menu type. The object's interface table and its entries stay inside the module.
 #pragma once
 
 #include "CoreFoundation/CFPlugIn.h"

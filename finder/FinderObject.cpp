@@ -3,6 +3,7 @@
 
 #include "RecordValue.h"
 
+#include "AE/AECppSupport.h"
 #include "AE/AEObjects.h"
 #include "CarbonCore/MacErrors.h"
 
@@ -63,12 +64,11 @@ OSErr resolve(const AEDesc& specifier, const FrontWindow& window, int depth, Fin
     if (specifier.descriptorType != typeObjectSpecifier || depth == kMaximumDepth)
         return errAENoSuchObject;
     std::optional<DescType> form = recordValue<DescType>(specifier, keyAEKeyForm, typeEnumerated);
-    AEDesc containerSpecifier = {typeNull, nullptr};
-    if (!form || AEGetKeyDesc(&specifier, keyAEContainer, typeWildCard, &containerSpecifier))
+    ScopedAEDesc containerSpecifier;
+    if (!form || AEGetKeyDesc(&specifier, keyAEContainer, typeWildCard, containerSpecifier.get()))
         return errAENoSuchObject;
     FinderObject container;
-    OSErr status = resolve(containerSpecifier, window, depth + 1, &container);
-    AEDisposeDesc(&containerSpecifier);
+    OSErr status = resolve(*containerSpecifier, window, depth + 1, &container);
     if (status)
         return status;
     if (*form != formPropertyID)

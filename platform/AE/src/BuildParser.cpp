@@ -1,8 +1,9 @@
 #include "BuildParser.h"
 
+#include "AE/AECppSupport.h"
+
 #include "Coercion.h"
 #include "Container.h"
-#include "ScopedDesc.h"
 #include "WellFormed.h"
 
 #include "CarbonCore/MacErrors.h"
@@ -50,8 +51,8 @@ OSErr BuildParser::failAt(const BuildToken& token, AEBuildErrorCode unexpected) 
 OSErr BuildParser::parseDescriptor(AEDesc& result) {
     if (OSErr status = advance())
         return status;
-    ScopedDesc desc;
-    if (OSErr status = parseObject(desc.get(), 0))
+    ScopedAEDesc desc;
+    if (OSErr status = parseObject(*desc, 0))
         return status;
     if (m_token.kind != BuildTokenKind::End)
         return fail(aeBuildSyntaxNoEOF, m_token.position);
@@ -142,26 +143,26 @@ OSErr BuildParser::parseTypedData(DescType type, AEDesc& result, int nesting) {
     if (OSErr status = advance())
         return status;
     BuildToken token = m_token;
-    ScopedDesc value;
+    ScopedAEDesc value;
     OSErr status = noErr;
     switch (token.kind) {
     case BuildTokenKind::CloseParen:
-        status = makeDescriptor(type, {}, value.get());
+        status = makeDescriptor(type, {}, *value);
         break;
     case BuildTokenKind::Identifier:
-        status = makeDescriptor(type, bytesOf(token.code), value.get());
+        status = makeDescriptor(type, bytesOf(token.code), *value);
         break;
     case BuildTokenKind::Hex:
-        status = makeDescriptor(type, bytesOf(token.bytes), value.get());
+        status = makeDescriptor(type, bytesOf(token.bytes), *value);
         break;
     case BuildTokenKind::Integer:
     case BuildTokenKind::String: {
-        ScopedDesc source;
+        ScopedAEDesc source;
         status = token.kind == BuildTokenKind::Integer
-                     ? makeInteger(token.integer, source.get())
-                     : makeDescriptor(typeChar, bytesOf(token.bytes), source.get());
+                     ? makeInteger(token.integer, *source)
+                     : makeDescriptor(typeChar, bytesOf(token.bytes), *source);
         if (!status)
-            status = coerce(source.get(), type, value.get());
+            status = coerce(*source, type, *value);
         break;
     }
     case BuildTokenKind::At: {
@@ -170,8 +171,7 @@ OSErr BuildParser::parseTypedData(DescType type, AEDesc& result, int nesting) {
         if (length < 0 || (length > 0 && !data))
             return fail(aeBuildSyntaxBadData, token.position, paramErr);
         status = makeDescriptor(
-            type, {static_cast<const std::uint8_t*>(data), static_cast<size_t>(length)},
-            value.get());
+            type, {static_cast<const std::uint8_t*>(data), static_cast<size_t>(length)}, *value);
         break;
     }
     case BuildTokenKind::DoubleAt: {
@@ -179,7 +179,7 @@ OSErr BuildParser::parseTypedData(DescType type, AEDesc& result, int nesting) {
         if (!handle)
             return fail(aeBuildSyntaxBadData, token.position, paramErr);
         AEDesc view{type, handle};
-        status = makeDescriptor(type, dataOf(view), value.get());
+        status = makeDescriptor(type, dataOf(view), *value);
         break;
     }
     default:
@@ -187,7 +187,7 @@ OSErr BuildParser::parseTypedData(DescType type, AEDesc& result, int nesting) {
     }
     if (status)
         return fail(aeBuildSyntaxBadData, token.position, status);
-    if (!isWellFormed(value.get().descriptorType, dataOf(value.get()), nesting))
+    if (!isWellFormed(value->descriptorType, dataOf(*value), nesting))
         return fail(aeBuildSyntaxBadData, token.position);
     if (token.kind != BuildTokenKind::CloseParen) {
         if (OSErr advanced = advance())
@@ -203,7 +203,7 @@ OSErr BuildParser::parseTypedData(DescType type, AEDesc& result, int nesting) {
 OSErr BuildParser::parseUntypedData(AEDesc& result, int nesting) {
     if (OSErr status = advance())
         return status;
-    ScopedDesc value;
+    ScopedAEDesc value;
     switch (m_token.kind) {
     case BuildTokenKind::CloseParen:
         return advance();
@@ -218,11 +218,11 @@ OSErr BuildParser::parseUntypedData(AEDesc& result, int nesting) {
         BuildToken token = m_token;
         if (token.kind == BuildTokenKind::Identifier) {
             // Inside parentheses an identifier is data, never the type of what follows.
-            if (OSErr status = makeDescriptor(typeEnumerated, bytesOf(token.code), value.get()))
+            if (OSErr status = makeDescriptor(typeEnumerated, bytesOf(token.code), *value))
                 return fail(aeBuildSyntaxBadData, token.position, status);
             if (OSErr status = advance())
                 return status;
-        } else if (OSErr status = parseObject(value.get(), nesting)) {
+        } else if (OSErr status = parseObject(*value, nesting)) {
             return status;
         }
         break;
@@ -239,8 +239,8 @@ OSErr BuildParser::parseUntypedData(AEDesc& result, int nesting) {
 OSErr BuildParser::parseList(AEDesc& result, int nesting) {
     if (nesting >= kMaximumNesting)
         return fail(aeBuildSyntaxBadDesc, m_token.position);
-    ScopedDesc list;
-    if (OSErr status = AECreateList(nullptr, 0, false, list.ptr()))
+    ScopedAEDesc list;
+    if (OSErr status = AECreateList(nullptr, 0, false, list.get()))
         return fail(aeBuildSyntaxBadDesc, m_token.position, status);
     if (OSErr status = advance())
         return status;
@@ -250,10 +250,10 @@ OSErr BuildParser::parseList(AEDesc& result, int nesting) {
     }
     while (true) {
         size_t position = m_token.position;
-        ScopedDesc item;
-        if (OSErr status = parseObject(item.get(), nesting + 1))
+        ScopedAEDesc item;
+        if (OSErr status = parseObject(*item, nesting + 1))
             return status;
-        if (OSErr status = AEPutDesc(list.ptr(), 0, item.ptr()))
+        if (OSErr status = AEPutDesc(list.get(), 0, item.get()))
             return fail(aeBuildSyntaxBadDesc, position, status);
         if (m_token.kind == BuildTokenKind::CloseBracket)
             break;
@@ -272,14 +272,14 @@ OSErr BuildParser::parseRecord(DescType type, size_t typePosition, AEDesc& resul
         return fail(aeBuildSyntaxBadDesc, typePosition);
     if (nesting >= kMaximumNesting)
         return fail(aeBuildSyntaxBadDesc, m_token.position);
-    ScopedDesc record;
-    if (OSErr status = AECreateList(nullptr, 0, true, record.ptr()))
+    ScopedAEDesc record;
+    if (OSErr status = AECreateList(nullptr, 0, true, record.get()))
         return fail(aeBuildSyntaxBadDesc, m_token.position, status);
     if (OSErr status = advance())
         return status;
-    if (OSErr status = parseKeyedItems(record.get(), BuildTokenKind::CloseBrace, nesting + 1))
+    if (OSErr status = parseKeyedItems(*record, BuildTokenKind::CloseBrace, nesting + 1))
         return status;
-    record.get().descriptorType = type;
+    record->descriptorType = type;
     result = record.release();
     return advance();
 }
@@ -300,10 +300,10 @@ OSErr BuildParser::parseKeyedItems(AERecord& record, BuildTokenKind closer, int 
             return failAt(m_token, aeBuildSyntaxNoColon);
         if (OSErr status = advance())
             return status;
-        ScopedDesc value;
-        if (OSErr status = parseObject(value.get(), nesting))
+        ScopedAEDesc value;
+        if (OSErr status = parseObject(*value, nesting))
             return status;
-        if (OSErr status = AEPutKeyDesc(&record, key.code, value.ptr()))
+        if (OSErr status = AEPutKeyDesc(&record, key.code, value.get()))
             return fail(aeBuildSyntaxBadDesc, key.position, status);
         if (m_token.kind == closer)
             return noErr;

@@ -1,5 +1,7 @@
 #include "BuildLexer.h"
 
+#include "Support/HexDigits.h"
+
 #include <limits>
 
 namespace AE {
@@ -17,16 +19,6 @@ bool isSpace(char c) {
 }
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
-}
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 OSType codeOf(std::string_view text) {
@@ -209,7 +201,7 @@ AEBuildErrorCode BuildLexer::readHex(BuildToken& token, size_t& errorPosition) {
             ++m_position;
             continue;
         }
-        int nibble = hexValue(c);
+        int nibble = Support::hexDigitValue(static_cast<unsigned char>(c));
         if (nibble < 0) {
             errorPosition = m_position;
             return aeBuildSyntaxBadHex;

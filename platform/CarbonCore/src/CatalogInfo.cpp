@@ -1,8 +1,8 @@
 // FSGetCatalogInfo and FSSetCatalogInfo.
+#include "CarbonCore/ErrnoStatus.h"
 #include "CarbonCore/Files.h"
 #include "CarbonCore/MacErrors.h"
 #include "CatalogFacts.h"
-#include "ErrnoStatus.h"
 #include "FinderInfoStore.h"
 #include "MacDates.h"
 #include "ObjectLocator.h"

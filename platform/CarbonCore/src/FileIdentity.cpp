@@ -1,5 +1,5 @@
 #include "FileIdentity.h"
-#include "ErrnoStatus.h"
+#include "CarbonCore/ErrnoStatus.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,7 +1,7 @@
 #include "FinderInfoStore.h"
 
 #include "AppleDouble.h"
-#include "ErrnoStatus.h"
+#include "CarbonCore/ErrnoStatus.h"
 #include "SidecarFile.h"
 
 #include "CarbonCore/MacErrors.h"

@@ -1,7 +1,7 @@
 // FSFindFolder for the user domain.
 #include "CarbonCore/Folders.h"
+#include "CarbonCore/ErrnoStatus.h"
 #include "CarbonCore/MacErrors.h"
-#include "ErrnoStatus.h"
 #include "ObjectLocator.h"
 #include "XDGUserDirs.h"
 

@@ -1,6 +1,6 @@
 #include "ObjectLocator.h"
+#include "CarbonCore/ErrnoStatus.h"
 #include "CarbonCore/MacErrors.h"
-#include "ErrnoStatus.h"
 #include "FileIdentity.h"
 #include "MountTable.h"
 #include "ObjectSearch.h"

@@ -1,5 +1,5 @@
 #include "ResourceFileCreation.h"
-#include "ErrnoStatus.h"
+#include "CarbonCore/ErrnoStatus.h"
 #include "PathText.h"
 #include "RefPath.h"
 #include "ResourceFork.h"

@@ -1,5 +1,5 @@
 #include "SidecarFile.h"
-#include "ErrnoStatus.h"
+#include "CarbonCore/ErrnoStatus.h"
 
 #include "CarbonCore/MacErrors.h"
 

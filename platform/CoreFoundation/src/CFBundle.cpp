@@ -5,6 +5,9 @@
 #include "PreferredLanguages.h"
 #include "Unicode.h"
 
+#include "CoreFoundation/CFCppSupport.h"
+#include "Support/WholeFile.h"
+
 #include <climits>
 #include <cstdio>
 #include <dlfcn.h>
@@ -42,15 +45,12 @@ std::map<std::string, Bundle*>& registry() {
     return bundles;
 }
 
+// An Info.plist is a few kilobytes; one this large is damaged or no Info.plist at all.
+constexpr std::size_t kMaximumInfoPlistSize = 4 * 1024 * 1024;
+
 CFDictionaryRef loadInfo(const std::string& path) {
-    for (const char* candidate : {"/Contents/Info.plist", "/Info.plist"}) {
-        CFPropertyListRef list = readPropertyListFile(path + candidate, kCFPropertyListImmutable);
-        if (!list)
-            continue;
-        if (CFGetTypeID(list) == CFDictionaryGetTypeID())
-            return static_cast<CFDictionaryRef>(list);
-        CFRelease(list);
-    }
+    if (CFDictionaryRef info = CFBundleCopyInfoDictionaryForPath(path))
+        return info;
     return CFDictionaryCreate(nullptr, nullptr, nullptr, 0, &kCFTypeDictionaryKeyCallBacks,
                               &kCFTypeDictionaryValueCallBacks);
 }
@@ -125,8 +125,8 @@ const StringsTable* Bundle::table(const std::string& lproj, const std::string& t
     auto found = m_tables.find(key);
     if (found == m_tables.end()) {
         std::optional<StringsTable> parsed;
-        std::optional<std::string> bytes =
-            readFile(resourcesPath() + "/" + lproj + ".lproj/" + tableName + ".strings");
+        std::optional<std::string> bytes = Support::readWholeFile(
+            resourcesPath() + "/" + lproj + ".lproj/" + tableName + ".strings");
         if (bytes)
             parsed = parseStringsTable(*bytes);
         found = m_tables.emplace(key, std::move(parsed)).first;
@@ -142,6 +142,26 @@ Bundle* bundle(CFBundleRef ref) {
 
 CFTypeID CFBundleGetTypeID() {
     return static_cast<CFTypeID>(CF::TypeID::Bundle);
+}
+
+CFDictionaryRef CFBundleCopyInfoDictionaryForPath(const std::string& bundlePath) {
+    for (const char* candidate : {"/Contents/Info.plist", "/Info.plist"}) {
+        CFPropertyListRef list = CF::readPropertyListFile(
+            bundlePath + candidate, kCFPropertyListImmutable, CF::kMaximumInfoPlistSize);
+        if (!list)
+            continue;
+        if (CFGetTypeID(list) == CFDictionaryGetTypeID())
+            return static_cast<CFDictionaryRef>(list);
+        CFRelease(list);
+    }
+    return nullptr;
+}
+
+CFDictionaryRef CFBundleCopyInfoDictionaryInDirectory(CFURLRef bundleURL) {
+    const CF::URL* url = CF::url(bundleURL);
+    if (!url || !url->path())
+        return nullptr;
+    return CFBundleCopyInfoDictionaryForPath(*url->path());
 }
 
 CFBundleRef CFBundleCreate(CFAllocatorRef, CFURLRef bundleURL) {

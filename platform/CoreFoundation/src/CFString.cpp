@@ -291,8 +291,15 @@ CFIndex CFStringGetBytes(CFStringRef string, CFRange range, CFStringEncoding enc
         return 0;
     CFIndex converted = 0;
     CFIndex used = 0;
-    for (CFIndex i = range.location; i < range.location + range.length; ++i) {
-        std::u16string_view unit(s->chars().data() + i, 1);
+    CFIndex end = range.location + range.length;
+    for (CFIndex i = range.location; i < end;) {
+        // A character outside the Basic Multilingual Plane is a pair of units in the string,
+        // converted together: apart, each half is malformed.
+        CFIndex unitCount = i + 1 < end && Support::isHighSurrogate(s->chars()[i]) &&
+                                    Support::isLowSurrogate(s->chars()[i + 1])
+                                ? 2
+                                : 1;
+        std::u16string_view unit(s->chars().data() + i, static_cast<size_t>(unitCount));
         auto bytes = CF::encode(unit, encoding);
         if (!bytes) {
             if (!lossByte)
@@ -304,7 +311,8 @@ CFIndex CFStringGetBytes(CFStringRef string, CFRange range, CFStringEncoding enc
         if (buffer)
             std::memcpy(buffer + used, bytes->data(), bytes->size());
         used += static_cast<CFIndex>(bytes->size());
-        ++converted;
+        converted += unitCount;
+        i += unitCount;
     }
     if (usedBufferLength)
         *usedBufferLength = used;

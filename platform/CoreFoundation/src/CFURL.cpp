@@ -2,6 +2,8 @@
 #include "CFURLObject.h"
 #include "Unicode.h"
 
+#include "Support/HexDigits.h"
+
 #include <climits>
 #include <cstring>
 #include <unistd.h>
@@ -16,7 +18,6 @@ bool isUnreserved(unsigned char c) {
 }
 
 std::string percentEscape(const std::string& path) {
-    static const char hex[] = "0123456789ABCDEF";
     std::string out;
     for (unsigned char c : path) {
         if (c && isUnreserved(c)) {
@@ -24,20 +25,9 @@ std::string percentEscape(const std::string& path) {
             continue;
         }
         out.push_back('%');
-        out.push_back(hex[c >> 4]);
-        out.push_back(hex[c & 0xF]);
+        Support::appendHexByte(out, c);
     }
     return out;
-}
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 std::optional<std::string> percentUnescape(std::string_view text) {
@@ -49,7 +39,7 @@ std::optional<std::string> percentUnescape(std::string_view text) {
         }
         if (i + 2 >= text.size())
             return std::nullopt;
-        int high = hexDigit(text[i + 1]), low = hexDigit(text[i + 2]);
+        int high = Support::hexDigitValue(text[i + 1]), low = Support::hexDigitValue(text[i + 2]);
         if (high < 0 || low < 0)
             return std::nullopt;
         out.push_back(static_cast<char>(high << 4 | low));

@@ -1,6 +1,7 @@
 #include "CoreFoundation/CFUUID.h"
 #include "CFRuntime.h"
 #include "CoreFoundation/CFString.h"
+#include "Support/HexDigits.h"
 
 #include <array>
 #include <cstdio>
@@ -51,16 +52,6 @@ UUIDBytes fromStruct(const CFUUIDBytes& b) {
     UUIDBytes bytes;
     std::memcpy(bytes.data(), &b, 16);
     return bytes;
-}
-
-int hexValue(char16_t c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 } // namespace
@@ -125,8 +116,8 @@ CFUUIDRef CFUUIDCreateFromString(CFAllocatorRef, CFStringRef uuidString) {
             ++i;
             continue;
         }
-        int high = CF::hexValue(CFStringGetCharacterAtIndex(uuidString, i));
-        int low = CF::hexValue(CFStringGetCharacterAtIndex(uuidString, i + 1));
+        int high = Support::hexDigitValue(CFStringGetCharacterAtIndex(uuidString, i));
+        int low = Support::hexDigitValue(CFStringGetCharacterAtIndex(uuidString, i + 1));
         if (high < 0 || low < 0 || byte >= bytes.size())
             return nullptr;
         bytes[byte++] = static_cast<UInt8>(high << 4 | low);

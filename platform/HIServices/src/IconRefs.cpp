@@ -4,8 +4,8 @@
 
 #include "CarbonCore/MacErrors.h"
 #include "CarbonCore/MacMemory.h"
+#include "Support/WholeFile.h"
 
-#include <fstream>
 #include <set>
 
 namespace {
@@ -51,17 +51,10 @@ bool IsLiveIconRef(IconRef iconRef) {
 }
 
 std::optional<std::vector<UInt8>> ReadSmallFile(const std::string& path, std::size_t limit) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in)
+    std::optional<std::string> bytes = Support::readWholeFile(path, limit);
+    if (!bytes)
         return std::nullopt;
-    std::streamoff size = in.tellg();
-    if (size < 0 || static_cast<std::size_t>(size) > limit)
-        return std::nullopt;
-    std::vector<UInt8> bytes(static_cast<std::size_t>(size));
-    in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), size))
-        return std::nullopt;
-    return bytes;
+    return std::vector<UInt8>(bytes->begin(), bytes->end());
 }
 
 OSErr AcquireIconRef(IconRef theIconRef) {

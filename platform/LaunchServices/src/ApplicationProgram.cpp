@@ -4,6 +4,7 @@
 
 #include "CarbonCore/MacErrors.h"
 #include "CoreFoundation/CFBundle.h"
+#include "CoreFoundation/CFCppSupport.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,8 +28,9 @@ bool IsRunnableFile(const std::string& path) {
 OSStatus FindApplicationProgram(const ItemFacts& application, LSItemInfoFlags flags,
                                 std::string& program) {
     if (flags & kLSItemInfoIsPackage) {
-        CFRef<CFDictionaryRef> info = CopyBundleInfoDictionary(application.path);
-        std::optional<std::string> name = InfoString(info.get(), kCFBundleExecutableKey);
+        CFRef<CFDictionaryRef> info(CFBundleCopyInfoDictionaryForPath(application.path));
+        std::optional<std::string> name =
+            CFDictionaryGetStdString(info.get(), kCFBundleExecutableKey);
         if (!name || !IsPlainFileName(*name))
             return kLSNoExecutableErr;
         program = application.path + "/Contents/MacOS/" + *name;

@@ -1,5 +1,6 @@
 #include "ItemFacts.h"
 
+#include "CarbonCore/ErrnoStatus.h"
 #include "CarbonCore/MacErrors.h"
 
 #include <cerrno>
@@ -7,22 +8,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-OSStatus StatusFromErrno(int error) {
-    switch (error) {
-    case ENOENT:
-    case ENOTDIR:
-    case ELOOP:
-        return fnfErr;
-    case EACCES:
-    case EPERM:
-        return permErr;
-    case ENAMETOOLONG:
-        return bdNamErr;
-    default:
-        return ioErr;
-    }
-}
 
 std::string LastComponent(const std::string& path) {
     size_t slash = path.rfind('/');

@@ -3,6 +3,8 @@
 #include "BundleInfo.h"
 #include "BundleRules.h"
 
+#include "CoreFoundation/CFCppSupport.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -76,9 +78,9 @@ LSItemInfoFlags AppTypeItemFlags(LSItemInfoFlags basicFlags) {
 TypeAndCreator ItemTypeAndCreator(const ItemFacts& facts, LSItemInfoFlags basicFlags) {
     if (!(basicFlags & kLSItemInfoIsPackage))
         return {facts.fileType, facts.fileCreator};
-    CFRef<CFDictionaryRef> info = CopyBundleInfoDictionary(facts.path);
+    CFRef<CFDictionaryRef> info(CFBundleCopyInfoDictionaryForPath(facts.path));
     auto code = [&](CFStringRef key) {
-        return FourCharCodeFromString(InfoString(info.get(), key).value_or(""));
+        return FourCharCodeFromString(CFDictionaryGetStdString(info.get(), key).value_or(""));
     };
     return {code(CFSTR("CFBundlePackageType")), code(CFSTR("CFBundleSignature"))};
 }

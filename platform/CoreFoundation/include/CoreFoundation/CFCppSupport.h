@@ -1,8 +1,12 @@
-// Conveniences of our own for C++ code that uses Core Foundation: an owning reference and
-// conversions between strings and std::string.
+// Conveniences of our own for C++ code that uses Core Foundation: an owning reference,
+// conversions between strings and std::string, and the one reader of bundles' Info.plist files
+// for every framework.
 #pragma once
 
+#include "CoreFoundation/CFDictionary.h"
 #include "CoreFoundation/CFString.h"
+
+#include <optional>
 
 #include <string>
 #include <string_view>
@@ -38,3 +42,9 @@ template <typename Ref> class CFRef {
 
 std::string CFStringCopyStdString(CFStringRef string);
 CFStringRef CFStringCreateWithStdString(std::string_view utf8);
+
+// CFBundleCopyInfoDictionaryInDirectory for a bundle's POSIX path. A file larger than 4 MiB is
+// no Info.plist, and is not read.
+CFDictionaryRef CFBundleCopyInfoDictionaryForPath(const std::string& bundlePath);
+// The string under the key, when there is one and it is a string.
+std::optional<std::string> CFDictionaryGetStdString(CFDictionaryRef dictionary, CFStringRef key);

@@ -135,6 +135,19 @@ TEST(CFString, FormatHandlesObjectsAndPrintfConversions) {
     EXPECT_EQ(CFStringCopyStdString(null.get()), "[(null)]");
 }
 
+// Translations reorder arguments by position; the va_list is still read in its own order.
+TEST(CFString, FormatTakesArgumentsByPosition) {
+    CFRef<CFStringRef> reordered(CFStringCreateWithFormat(
+        nullptr, nullptr, CFSTR("%2$@ %1$@ (%3$d)"), CFSTR("Cut"), CFSTR("Tondra"), 3));
+    EXPECT_EQ(CFStringCopyStdString(reordered.get()), "Tondra Cut (3)");
+    CFRef<CFStringRef> starred(
+        CFStringCreateWithFormat(nullptr, nullptr, CFSTR("[%*d|%-*@]"), 4, 7, 3, CFSTR("a")));
+    EXPECT_EQ(CFStringCopyStdString(starred.get()), "[   7|a  ]");
+    CFRef<CFStringRef> wide(CFStringCreateWithFormat(nullptr, nullptr, CFSTR("%C%c|%3@|%.1@"),
+                                                     0x00E9, 'x', CFSTR("\u00E9"), CFSTR("ab")));
+    EXPECT_EQ(CFStringCopyStdString(wide.get()), "\xC3\xA9x|  \xC3\xA9|a");
+}
+
 TEST(CFString, CompareHonoursItsFlags) {
     EXPECT_EQ(CFStringCompare(CFSTR("com.zindor.TondraAgent"), CFSTR("com.zindor.tondraagent"), 0),
               kCFCompareLessThan);

@@ -265,16 +265,6 @@ void ChangedResource(Handle theResource) {
     Record(noErr);
 }
 
-void WriteResource(Handle theResource) {
-    Owner owner = OwnerOf(theResource);
-    if (!owner.entry) {
-        Record(resNotFound);
-        return;
-    }
-    owner.file->write(*owner.entry);
-    Record(noErr);
-}
-
 void FSCreateResFile(const FSRef* parentRef, UniCharCount nameLength, const UniChar* name,
                      FSCatalogInfoBitmap whichInfo, const FSCatalogInfo* catalogInfo, FSRef* newRef,
                      void* newSpec) {

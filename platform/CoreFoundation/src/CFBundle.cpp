@@ -140,10 +140,6 @@ Bundle* bundle(CFBundleRef ref) {
 
 } // namespace CF
 
-CFTypeID CFBundleGetTypeID() {
-    return static_cast<CFTypeID>(CF::TypeID::Bundle);
-}
-
 CFDictionaryRef CFBundleCopyInfoDictionaryForPath(const std::string& bundlePath) {
     for (const char* candidate : {"/Contents/Info.plist", "/Info.plist"}) {
         CFPropertyListRef list = CF::readPropertyListFile(
@@ -155,13 +151,6 @@ CFDictionaryRef CFBundleCopyInfoDictionaryForPath(const std::string& bundlePath)
         CFRelease(list);
     }
     return nullptr;
-}
-
-CFDictionaryRef CFBundleCopyInfoDictionaryInDirectory(CFURLRef bundleURL) {
-    const CF::URL* url = CF::url(bundleURL);
-    if (!url || !url->path())
-        return nullptr;
-    return CFBundleCopyInfoDictionaryForPath(*url->path());
 }
 
 CFBundleRef CFBundleCreate(CFAllocatorRef, CFURLRef bundleURL) {
@@ -224,21 +213,6 @@ CFStringRef CFBundleGetIdentifier(CFBundleRef bundle) {
 CFDictionaryRef CFBundleGetInfoDictionary(CFBundleRef bundle) {
     CF::Bundle* b = CF::bundle(bundle);
     return b ? b->info() : nullptr;
-}
-
-CFTypeRef CFBundleGetValueForInfoDictionaryKey(CFBundleRef bundle, CFStringRef key) {
-    CF::Bundle* b = CF::bundle(bundle);
-    return b ? CFDictionaryGetValue(b->info(), key) : nullptr;
-}
-
-CFURLRef CFBundleCopyBundleURL(CFBundleRef bundle) {
-    CF::Bundle* b = CF::bundle(bundle);
-    return b ? CF::makeFileURL(b->path(), true) : nullptr;
-}
-
-CFURLRef CFBundleCopyResourcesDirectoryURL(CFBundleRef bundle) {
-    CF::Bundle* b = CF::bundle(bundle);
-    return b ? CF::makeFileURL(b->resourcesPath(), true) : nullptr;
 }
 
 CFURLRef CFBundleCopyExecutableURL(CFBundleRef bundle) {
@@ -308,19 +282,6 @@ Boolean CFBundleLoadExecutable(CFBundleRef bundle) {
     if (!b->handle)
         std::fprintf(stderr, "CFBundleLoadExecutable: %s\n", dlerror());
     return b->handle != nullptr;
-}
-
-Boolean CFBundleIsExecutableLoaded(CFBundleRef bundle) {
-    CF::Bundle* b = CF::bundle(bundle);
-    return b && b->handle;
-}
-
-void CFBundleUnloadExecutable(CFBundleRef bundle) {
-    CF::Bundle* b = CF::bundle(bundle);
-    if (!b || !b->handle)
-        return;
-    dlclose(b->handle);
-    b->handle = nullptr;
 }
 
 void* CFBundleGetFunctionPointerForName(CFBundleRef bundle, CFStringRef functionName) {

@@ -34,10 +34,6 @@ std::optional<std::string> OptionalText(CFStringRef string) {
 
 } // namespace
 
-CFTypeID CFNotificationCenterGetTypeID() {
-    return static_cast<CFTypeID>(CF::TypeID::NotificationCenter);
-}
-
 CFNotificationCenterRef CFNotificationCenterGetDistributedCenter() {
     static std::mutex mutex;
     static CF::DistributedCenter* distributed = nullptr;

@@ -67,10 +67,6 @@ class Null final : public Object {
 
 const CFNullRef kCFNull = CF::toRef<CFNullRef>(new CF::Null);
 
-CFTypeID CFNullGetTypeID() {
-    return static_cast<CFTypeID>(CF::TypeID::Null);
-}
-
 CFTypeRef CFRetain(CFTypeRef ref) {
     if (ref)
         CF::object(ref)->retain();

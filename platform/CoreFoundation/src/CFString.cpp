@@ -128,13 +128,6 @@ CFStringRef CFStringCreateWithCharacters(CFAllocatorRef, const UniChar* chars, C
         std::u16string(reinterpret_cast<const char16_t*>(chars), static_cast<size_t>(numChars)));
 }
 
-CFStringRef CFStringCreateWithPascalString(CFAllocatorRef allocator, ConstStr255Param pascalString,
-                                           CFStringEncoding encoding) {
-    if (!pascalString)
-        return nullptr;
-    return CFStringCreateWithBytes(allocator, pascalString + 1, pascalString[0], encoding, false);
-}
-
 CFStringRef CFStringCreateCopy(CFAllocatorRef, CFStringRef string) {
     const String* s = CF::string(string);
     if (!s)
@@ -142,15 +135,6 @@ CFStringRef CFStringCreateCopy(CFAllocatorRef, CFStringRef string) {
     if (!s->isMutable())
         return static_cast<CFStringRef>(CFRetain(string));
     return CF::makeString(s->chars());
-}
-
-CFStringRef CFStringCreateWithSubstring(CFAllocatorRef, CFStringRef string, CFRange range) {
-    const String* s = CF::string(string);
-    if (!s || range.location < 0 || range.length < 0 ||
-        static_cast<size_t>(range.location + range.length) > s->chars().size())
-        return nullptr;
-    return CF::makeString(
-        s->chars().substr(static_cast<size_t>(range.location), static_cast<size_t>(range.length)));
 }
 
 CFStringRef CFStringCreateWithFormatAndArguments(CFAllocatorRef, CFDictionaryRef,
@@ -170,59 +154,6 @@ CFStringRef CFStringCreateWithFormat(CFAllocatorRef allocator, CFDictionaryRef f
         CFStringCreateWithFormatAndArguments(allocator, formatOptions, format, arguments);
     va_end(arguments);
     return result;
-}
-
-CFStringRef CFStringCreateWithFileSystemRepresentation(CFAllocatorRef allocator,
-                                                       const char* buffer) {
-    return CFStringCreateWithCString(allocator, buffer, kCFStringEncodingUTF8);
-}
-
-CFMutableStringRef CFStringCreateMutable(CFAllocatorRef, CFIndex) {
-    return const_cast<CFMutableStringRef>(CF::toRef<CFStringRef>(new String({}, true)));
-}
-
-CFMutableStringRef CFStringCreateMutableCopy(CFAllocatorRef, CFIndex, CFStringRef string) {
-    const String* s = CF::string(string);
-    return const_cast<CFMutableStringRef>(
-        CF::toRef<CFStringRef>(new String(s ? s->chars() : std::u16string(), true)));
-}
-
-void CFStringAppend(CFMutableStringRef string, CFStringRef appended) {
-    String* s = CF::mutableString(string);
-    const String* a = CF::string(appended);
-    if (s && a)
-        s->mutableChars() += a->chars();
-}
-
-void CFStringAppendCString(CFMutableStringRef string, const char* cString,
-                           CFStringEncoding encoding) {
-    String* s = CF::mutableString(string);
-    if (!s || !cString)
-        return;
-    auto chars = CF::decode(reinterpret_cast<const UInt8*>(cString),
-                            static_cast<CFIndex>(std::strlen(cString)), encoding, false);
-    if (chars)
-        s->mutableChars() += *chars;
-}
-
-void CFStringAppendCharacters(CFMutableStringRef string, const UniChar* chars, CFIndex numChars) {
-    String* s = CF::mutableString(string);
-    if (!s || !chars || numChars <= 0)
-        return;
-    s->mutableChars().append(reinterpret_cast<const char16_t*>(chars),
-                             static_cast<size_t>(numChars));
-}
-
-void CFStringAppendFormat(CFMutableStringRef string, CFDictionaryRef formatOptions,
-                          CFStringRef format, ...) {
-    va_list arguments;
-    va_start(arguments, format);
-    CFStringRef formatted =
-        CFStringCreateWithFormatAndArguments(nullptr, formatOptions, format, arguments);
-    va_end(arguments);
-    CFStringAppend(string, formatted);
-    if (formatted)
-        CFRelease(formatted);
 }
 
 CFIndex CFStringGetLength(CFStringRef string) {
@@ -328,14 +259,6 @@ CFIndex CFStringGetMaximumSizeForEncoding(CFIndex length, CFStringEncoding encod
     return length;
 }
 
-CFIndex CFStringGetMaximumSizeOfFileSystemRepresentation(CFStringRef string) {
-    return CFStringGetMaximumSizeForEncoding(CFStringGetLength(string), kCFStringEncodingUTF8) + 1;
-}
-
-Boolean CFStringGetFileSystemRepresentation(CFStringRef string, char* buffer, CFIndex maxBufLen) {
-    return CFStringGetCString(string, buffer, maxBufLen, kCFStringEncodingUTF8);
-}
-
 CFComparisonResult CFStringCompare(CFStringRef a, CFStringRef b,
                                    CFStringCompareFlags compareOptions) {
     const String* left = CF::string(a);
@@ -350,34 +273,4 @@ CFComparisonResult CFStringCompare(CFStringRef a, CFStringRef b,
     std::u16string y = fold ? CF::folded(right->chars()) : right->chars();
     int order = x.compare(y);
     return order < 0 ? kCFCompareLessThan : order > 0 ? kCFCompareGreaterThan : kCFCompareEqualTo;
-}
-
-Boolean CFStringHasPrefix(CFStringRef string, CFStringRef prefix) {
-    const String* s = CF::string(string);
-    const String* p = CF::string(prefix);
-    return s && p && s->chars().starts_with(p->chars());
-}
-
-Boolean CFStringHasSuffix(CFStringRef string, CFStringRef suffix) {
-    const String* s = CF::string(string);
-    const String* p = CF::string(suffix);
-    return s && p && s->chars().ends_with(p->chars());
-}
-
-CFRange CFStringFind(CFStringRef string, CFStringRef toFind, CFStringCompareFlags compareOptions) {
-    const String* s = CF::string(string);
-    const String* f = CF::string(toFind);
-    if (!s || !f || f->chars().empty())
-        return CFRange{kCFNotFound, 0};
-    bool fold = compareOptions & kCFCompareCaseInsensitive;
-    std::u16string haystack = fold ? CF::folded(s->chars()) : s->chars();
-    std::u16string needle = fold ? CF::folded(f->chars()) : f->chars();
-    size_t at =
-        (compareOptions & kCFCompareBackwards) ? haystack.rfind(needle) : haystack.find(needle);
-    if (at == std::u16string::npos)
-        return CFRange{kCFNotFound, 0};
-    if ((compareOptions & kCFCompareAnchored) &&
-        at != ((compareOptions & kCFCompareBackwards) ? haystack.size() - needle.size() : 0))
-        return CFRange{kCFNotFound, 0};
-    return CFRange{static_cast<CFIndex>(at), static_cast<CFIndex>(needle.size())};
 }

@@ -109,10 +109,6 @@ std::string stringToUTF8(CFStringRef ref) {
 
 } // namespace CF
 
-CFTypeID CFURLGetTypeID() {
-    return static_cast<CFTypeID>(CF::TypeID::URL);
-}
-
 CFURLRef CFURLCreateWithFileSystemPath(CFAllocatorRef, CFStringRef filePath,
                                        CFURLPathStyle pathStyle, Boolean isDirectory) {
     if (!CF::string(filePath))
@@ -157,10 +153,6 @@ CFURLRef CFURLCreateWithString(CFAllocatorRef, CFStringRef urlString, CFURLRef) 
     if (!path || path->find('\0') != std::string::npos)
         return nullptr;
     return CF::makeFileURL(*path, rest.ends_with('/'));
-}
-
-CFURLRef CFURLCopyAbsoluteURL(CFURLRef url) {
-    return CF::url(url) ? static_cast<CFURLRef>(CFRetain(url)) : nullptr;
 }
 
 CFURLRef CFURLCreateCopyAppendingPathComponent(CFAllocatorRef, CFURLRef url,

@@ -57,10 +57,6 @@ UUIDBytes fromStruct(const CFUUIDBytes& b) {
 } // namespace
 } // namespace CF
 
-CFTypeID CFUUIDGetTypeID() {
-    return static_cast<CFTypeID>(CF::TypeID::UUID);
-}
-
 CFUUIDRef CFUUIDCreate(CFAllocatorRef) {
     CF::UUIDBytes bytes{};
     int fd = open("/dev/urandom", O_RDONLY | O_CLOEXEC);
@@ -73,12 +69,6 @@ CFUUIDRef CFUUIDCreate(CFAllocatorRef) {
     bytes[6] = static_cast<UInt8>((bytes[6] & 0x0F) | 0x40); // version 4: random
     bytes[8] = static_cast<UInt8>((bytes[8] & 0x3F) | 0x80); // RFC 4122 variant
     return CF::make(bytes);
-}
-
-CFUUIDRef CFUUIDCreateWithBytes(CFAllocatorRef, UInt8 b0, UInt8 b1, UInt8 b2, UInt8 b3, UInt8 b4,
-                                UInt8 b5, UInt8 b6, UInt8 b7, UInt8 b8, UInt8 b9, UInt8 b10,
-                                UInt8 b11, UInt8 b12, UInt8 b13, UInt8 b14, UInt8 b15) {
-    return CF::make({b0, b1, b2, b3, b4, b5, b6, b7, b8, b9, b10, b11, b12, b13, b14, b15});
 }
 
 CFUUIDRef CFUUIDGetConstantUUIDWithBytes(CFAllocatorRef, UInt8 b0, UInt8 b1, UInt8 b2, UInt8 b3,

@@ -43,8 +43,9 @@ template <typename Ref> class CFRef {
 std::string CFStringCopyStdString(CFStringRef string);
 CFStringRef CFStringCreateWithStdString(std::string_view utf8);
 
-// CFBundleCopyInfoDictionaryInDirectory for a bundle's POSIX path. A file larger than 4 MiB is
-// no Info.plist, and is not read.
+// The Info.plist dictionary of the bundle at the POSIX path, read afresh without registering
+// the bundle (Contents/Info.plist, or Info.plist at the top of a flat bundle); null when it has
+// none that can be read. A file larger than 4 MiB is no Info.plist, and is not read.
 CFDictionaryRef CFBundleCopyInfoDictionaryForPath(const std::string& bundlePath);
 // The string under the key, when there is one and it is a string.
 std::optional<std::string> CFDictionaryGetStdString(CFDictionaryRef dictionary, CFStringRef key);

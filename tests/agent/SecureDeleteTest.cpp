@@ -1,4 +1,5 @@
 #include "SecureDelete.h"
+#include "FileContents.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -56,10 +57,7 @@ void Write(const fs::path& path, const std::string& contents) {
 }
 
 std::string Read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream contents;
-    contents << in.rdbuf();
-    return in ? contents.str() : "<missing>";
+    return readFileContents(path).value_or("<missing>");
 }
 
 std::vector<std::string> Entries(const fs::path& folder) {

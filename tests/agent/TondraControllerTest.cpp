@@ -5,6 +5,7 @@
 #include "TondraNotifications.h"
 
 #include "ScratchUser.h"
+#include "qt/EventLoop.h"
 
 #include "Cocoa/NSApplication.h"
 #include "Cocoa/NSDistributedNotificationCenter.h"
@@ -31,20 +32,6 @@ using testing::HasSubstr;
 namespace {
 
 const QString kLifeSpanKey = QStringLiteral("AgentLifeSpan");
-
-void runEventLoopFor(int milliseconds) {
-    QEventLoop loop;
-    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-bool runEventLoopUntil(const std::function<bool()>& condition, int milliseconds = 5000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition() && clock.elapsed() < milliseconds)
-        runEventLoopFor(10);
-    return condition();
-}
 
 void post(const QString& name, const std::optional<QString>& object) {
     NSDistributedNotificationCenter* center = NSDistributedNotificationCenter::defaultCenter();

@@ -234,8 +234,8 @@ TEST_F(ClipboardTest, ADamagedClipboardReadsAsEmptyAndTheNextWriteRepairsIt) {
     Store({file("a")}, kTondraCmdCut);
     std::string store =
         std::string(getenv("XDG_RUNTIME_DIR")) + "/tondra-pasteboards/pb-com.zindor.TondraCM";
-    m_files.makeFile("junk", "not a pasteboard at all, but long enough to pass for a header");
-    std::filesystem::copy_file(m_files.path("junk"), store,
+    mFiles.makeFile("junk", "not a pasteboard at all, but long enough to pass for a header");
+    std::filesystem::copy_file(mFiles.path("junk"), store,
                                std::filesystem::copy_options::overwrite_existing);
     testing::internal::CaptureStderr();
     EXPECT_FALSE(Pasteboard_ContentsWereCut());

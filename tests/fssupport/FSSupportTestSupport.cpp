@@ -72,15 +72,15 @@ bool Icns2PngExtracts(const ScratchFolder& scratch, const QByteArray& family) {
 }
 
 ScopedEnvironment::ScopedEnvironment(std::string name, const std::string& value)
-    : m_name(std::move(name)) {
-    if (const char* previous = std::getenv(m_name.c_str()))
-        m_previous = previous;
-    setenv(m_name.c_str(), value.c_str(), 1);
+    : mName(std::move(name)) {
+    if (const char* previous = std::getenv(mName.c_str()))
+        mPrevious = previous;
+    setenv(mName.c_str(), value.c_str(), 1);
 }
 
 ScopedEnvironment::~ScopedEnvironment() {
-    if (m_previous)
-        setenv(m_name.c_str(), m_previous->c_str(), 1);
+    if (mPrevious)
+        setenv(mName.c_str(), mPrevious->c_str(), 1);
     else
-        unsetenv(m_name.c_str());
+        unsetenv(mName.c_str());
 }

@@ -76,19 +76,19 @@ Listed NewResource(const std::vector<Listed>& listed) {
 
 class Item {
   public:
-    Item() : m_path(m_scratch.makeFile("item")) {
-        FSPathMakeRef(reinterpret_cast<const UInt8*>(m_path.c_str()), &m_ref, nullptr);
+    Item() : mPath(mScratch.makeFile("item")) {
+        FSPathMakeRef(reinterpret_cast<const UInt8*>(mPath.c_str()), &mRef, nullptr);
     }
-    const std::string& path() const { return m_path; }
+    const std::string& path() const { return mPath; }
     std::vector<unsigned char> sidecarBytes() const {
-        return ReadBytes(AppleDouble::SidecarPathFor(m_path));
+        return ReadBytes(AppleDouble::SidecarPathFor(mPath));
     }
-    ResFileRefNum open(SInt8 permission) const { return FSOpenResFile(&m_ref, permission); }
+    ResFileRefNum open(SInt8 permission) const { return FSOpenResFile(&mRef, permission); }
 
   private:
-    ScratchFolder m_scratch;
-    std::string m_path;
-    FSRef m_ref{};
+    ScratchFolder mScratch;
+    std::string mPath;
+    FSRef mRef{};
 };
 
 } // namespace

@@ -33,18 +33,18 @@ using Bytes = std::vector<unsigned char>;
 
 class Corpus {
   public:
-    explicit Corpus(std::filesystem::path root) : m_root(std::move(root)) {}
+    explicit Corpus(std::filesystem::path root) : mRoot(std::move(root)) {}
 
     void add(const std::string& fuzzer, const std::string& name, const Bytes& bytes) const {
-        std::filesystem::create_directories(m_root / fuzzer);
-        WriteBytes((m_root / fuzzer / name).string(), bytes);
+        std::filesystem::create_directories(mRoot / fuzzer);
+        WriteBytes((mRoot / fuzzer / name).string(), bytes);
     }
     void add(const std::string& fuzzer, const std::string& name, const std::string& text) const {
         add(fuzzer, name, Bytes(text.begin(), text.end()));
     }
 
   private:
-    std::filesystem::path m_root;
+    std::filesystem::path mRoot;
 };
 
 Bytes Fork(const std::vector<ResourceFork::Resource>& resources) {

@@ -100,25 +100,25 @@ std::string RecordedPath(const Bytes& record) {
 // Builds records by hand: a fixed part with the given kind, then tags.
 class RecordBuilder {
   public:
-    explicit RecordBuilder(UInt16 kind = 0) : m_bytes(150, 0) {
-        m_bytes[7] = 2;
-        m_bytes[9] = static_cast<UInt8>(kind);
+    explicit RecordBuilder(UInt16 kind = 0) : mBytes(150, 0) {
+        mBytes[7] = 2;
+        mBytes[9] = static_cast<UInt8>(kind);
     }
     RecordBuilder& tag(SInt16 tag, const std::string& value) {
         return tag16(tag, static_cast<UInt16>(value.size()), Bytes(value.begin(), value.end()));
     }
     RecordBuilder& tag16(SInt16 tag, UInt16 length, const Bytes& value) {
-        m_bytes.push_back(static_cast<UInt8>(static_cast<UInt16>(tag) >> 8));
-        m_bytes.push_back(static_cast<UInt8>(tag));
-        m_bytes.push_back(static_cast<UInt8>(length >> 8));
-        m_bytes.push_back(static_cast<UInt8>(length));
-        m_bytes.insert(m_bytes.end(), value.begin(), value.end());
+        mBytes.push_back(static_cast<UInt8>(static_cast<UInt16>(tag) >> 8));
+        mBytes.push_back(static_cast<UInt8>(tag));
+        mBytes.push_back(static_cast<UInt8>(length >> 8));
+        mBytes.push_back(static_cast<UInt8>(length));
+        mBytes.insert(mBytes.end(), value.begin(), value.end());
         if (value.size() & 1)
-            m_bytes.push_back(0);
+            mBytes.push_back(0);
         return *this;
     }
     Bytes finish() {
-        Bytes bytes = m_bytes;
+        Bytes bytes = mBytes;
         bytes.insert(bytes.end(), {0xFF, 0xFF, 0, 0});
         bytes[4] = static_cast<UInt8>(bytes.size() >> 8);
         bytes[5] = static_cast<UInt8>(bytes.size());
@@ -126,7 +126,7 @@ class RecordBuilder {
     }
 
   private:
-    Bytes m_bytes;
+    Bytes mBytes;
 };
 
 TEST(Aliases, RecordIsThePublishedVersion2Layout) {

@@ -13,13 +13,13 @@ namespace {
 class Folders : public ::testing::Test {
   protected:
     void SetUp() override {
-        m_savedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+        mSavedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
         setenv("HOME", home().c_str(), 1);
         unsetenv("XDG_CONFIG_HOME");
     }
-    void TearDown() override { setenv("HOME", m_savedHome.c_str(), 1); }
+    void TearDown() override { setenv("HOME", mSavedHome.c_str(), 1); }
 
-    std::string home() const { return In(m_home); }
+    std::string home() const { return In(mHome); }
 
     struct Found {
         OSErr status;
@@ -32,8 +32,8 @@ class Folders : public ::testing::Test {
     }
 
   private:
-    ScratchFolder m_home;
-    std::string m_savedHome;
+    ScratchFolder mHome;
+    std::string mSavedHome;
 };
 
 bool Exists(const std::string& path) {

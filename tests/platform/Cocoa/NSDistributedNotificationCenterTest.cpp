@@ -1,5 +1,5 @@
 #include "Cocoa/NSDistributedNotificationCenter.h"
-#include "EventLoopHelpers.h"
+#include "qt/EventLoop.h"
 
 #include <QProcess>
 

@@ -75,24 +75,24 @@ class Peer {
                 envStrings.emplace_back(text);
         }
         std::vector<char*> argv = Pointers(argvStrings), envp = Pointers(envStrings);
-        EXPECT_EQ(posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), envp.data()), 0);
+        EXPECT_EQ(posix_spawn(&mPid, argv[0], &actions, nullptr, argv.data(), envp.data()), 0);
         posix_spawn_file_actions_destroy(&actions);
         close(toPeer[0]);
         close(fromPeer[1]);
-        m_input = toPeer[1];
-        m_output = fromPeer[0];
+        mInput = toPeer[1];
+        mOutput = fromPeer[0];
     }
 
     ~Peer() {
-        close(m_input);
-        close(m_output);
-        waitpid(m_pid, nullptr, 0);
+        close(mInput);
+        close(mOutput);
+        waitpid(mPid, nullptr, 0);
     }
 
     // Runs one command; what the peer received meanwhile is kept. False when it failed.
     bool run(const std::string& command) {
         std::string line = command + "\n";
-        if (write(m_input, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
+        if (write(mInput, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
             return false;
         for (std::optional<std::string> answer; (answer = readLine());) {
             if (*answer == "ok")
@@ -102,7 +102,7 @@ class Peer {
                 size_t space = answer->find(' ', 4);
                 name = Unhex(answer->substr(4, space - 4));
                 object = answer->substr(space + 1);
-                m_received.push_back(
+                mReceived.push_back(
                     {name, object == "-" ? std::nullopt : std::optional(Unhex(object.substr(1)))});
             }
         }
@@ -111,24 +111,24 @@ class Peer {
 
     std::optional<std::string> readLine() {
         for (;;) {
-            size_t newline = m_buffer.find('\n');
+            size_t newline = mBuffer.find('\n');
             if (newline != std::string::npos) {
-                std::string line = m_buffer.substr(0, newline);
-                m_buffer.erase(0, newline + 1);
+                std::string line = mBuffer.substr(0, newline);
+                mBuffer.erase(0, newline + 1);
                 return line;
             }
-            pollfd readable{m_output, POLLIN, 0};
+            pollfd readable{mOutput, POLLIN, 0};
             if (poll(&readable, 1, 30000) <= 0)
                 return std::nullopt;
             char chunk[4096];
-            ssize_t got = read(m_output, chunk, sizeof chunk);
+            ssize_t got = read(mOutput, chunk, sizeof chunk);
             if (got <= 0)
                 return std::nullopt;
-            m_buffer.append(chunk, static_cast<size_t>(got));
+            mBuffer.append(chunk, static_cast<size_t>(got));
         }
     }
 
-    const std::vector<Received>& received() const { return m_received; }
+    const std::vector<Received>& received() const { return mReceived; }
 
   private:
     static std::vector<char*> Pointers(std::vector<std::string>& strings) {
@@ -139,11 +139,11 @@ class Peer {
         return pointers;
     }
 
-    pid_t m_pid = -1;
-    int m_input = -1;
-    int m_output = -1;
-    std::string m_buffer;
-    std::vector<Received> m_received;
+    pid_t mPid = -1;
+    int mInput = -1;
+    int mOutput = -1;
+    std::string mBuffer;
+    std::vector<Received> mReceived;
 };
 
 // Observations made in this process.

@@ -111,7 +111,7 @@ TEST_F(PasteboardTest, NamesAreStoredInsideTheFolderAndNeverCollide) {
         ++files;
     }
     EXPECT_EQ(files, names.size());
-    EXPECT_EQ(std::distance(fs::directory_iterator(m_scratch.root()), {}), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(mScratch.root()), {}), 1);
     EXPECT_TRUE(fs::exists(storeFile("com.zindor.TondraCM")));
 }
 
@@ -142,13 +142,13 @@ TEST_F(PasteboardTest, AFolderOthersCanReachIsRefusedWithAMessage) {
          "belongs to another user (uid 4242)"},
         {"a link to a private folder",
          [&] {
-             fs::create_directory(m_scratch.path("elsewhere"));
-             chmod(m_scratch.path("elsewhere").c_str(), 0700);
-             fs::create_directory_symlink(m_scratch.path("elsewhere"), storeFolder());
+             fs::create_directory(mScratch.path("elsewhere"));
+             chmod(mScratch.path("elsewhere").c_str(), 0700);
+             fs::create_directory_symlink(mScratch.path("elsewhere"), storeFolder());
              return true;
          },
          "is a symbolic link or not a folder"},
-        {"a file", [&] { return !m_scratch.makeFile("tondra-pasteboards").empty(); },
+        {"a file", [&] { return !mScratch.makeFile("tondra-pasteboards").empty(); },
          "is a symbolic link or not a folder"},
     };
     for (const Case& c : cases) {
@@ -373,8 +373,8 @@ TEST_F(PasteboardTest, WhatIsNotAPlainFileOfTheUserIsNotRead) {
     makeStoreFolder();
     fs::create_directory(storeFile("folder"));
     ASSERT_EQ(mkfifo(storeFile("fifo").c_str(), 0600), 0);
-    m_scratch.makeFile("target", "");
-    fs::create_symlink(m_scratch.path("target"), storeFile("link"));
+    mScratch.makeFile("target", "");
+    fs::create_symlink(mScratch.path("target"), storeFile("link"));
     for (const char* name : {"folder", "fifo", "link"}) {
         CFRef<PasteboardRef> pasteboard = OpenPasteboard(name);
         ItemCount count = 99;

@@ -48,29 +48,29 @@ void SetFolderFlags(const std::string& path, UInt16 flags) {
 class ItemKinds : public ::testing::Test {
   protected:
     void SetUp() override {
-        const std::string& root = m_scratch.path();
-        m_scratch.write("Report.txt", "text");
-        std::string tool = m_scratch.write("tool", "#!/bin/sh\n");
+        const std::string& root = mScratch.path();
+        mScratch.write("Report.txt", "text");
+        std::string tool = mScratch.write("tool", "#!/bin/sh\n");
         chmod(tool.c_str(), 0755);
-        SetFinderInfo(m_scratch.write("Classic", "code"), 'APPL', 'ttxt', 0);
+        SetFinderInfo(mScratch.write("Classic", "code"), 'APPL', 'ttxt', 0);
         std::filesystem::create_directories(root + "/Folder");
-        m_scratch.write("Viewer.app/Contents/Info.plist", kAppInfo);
-        m_scratch.write("Viewer.app/Contents/MacOS/Viewer", "");
+        mScratch.write("Viewer.app/Contents/Info.plist", kAppInfo);
+        mScratch.write("Viewer.app/Contents/MacOS/Viewer", "");
         std::filesystem::create_directories(root + "/Empty.APP");
         std::filesystem::create_directories(root + "/Notes.rtfd");
-        m_scratch.write("Loose/Contents/Info.plist", kAppInfo);
+        mScratch.write("Loose/Contents/Info.plist", kAppInfo);
         std::filesystem::create_directories(root + "/Flagged");
         SetFolderFlags(root + "/Flagged", kHasBundle);
-        m_scratch.write(".hidden", "");
-        SetFinderInfo(m_scratch.write("Quiet", ""), 0, 0, kIsInvisible);
-        SetFinderInfo(m_scratch.write("Report alias", ""), 'TEXT', 'ttxt', kIsAlias);
+        mScratch.write(".hidden", "");
+        SetFinderInfo(mScratch.write("Quiet", ""), 0, 0, kIsInvisible);
+        SetFinderInfo(mScratch.write("Report alias", ""), 'TEXT', 'ttxt', kIsAlias);
         symlink("Report.txt", (root + "/LinkToFile").c_str());
         symlink("Folder", (root + "/LinkToFolder").c_str());
         symlink("Viewer.app", (root + "/LinkToApp").c_str());
         symlink("nowhere", (root + "/Dangling").c_str());
     }
 
-    std::string path(const std::string& name) const { return m_scratch.path() + "/" + name; }
+    std::string path(const std::string& name) const { return mScratch.path() + "/" + name; }
 
     static constexpr const char* kAppInfo =
         R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -80,7 +80,7 @@ class ItemKinds : public ::testing::Test {
 <key>CFBundleSignature</key><string>VIEW</string>
 </dict></plist>)";
 
-    ScratchFolder m_scratch;
+    ScratchFolder mScratch;
 };
 
 } // namespace
@@ -177,7 +177,7 @@ TEST_F(ItemKinds, FailuresAreStatuses) {
     FSRef zeroed{};
     EXPECT_EQ(LSCopyItemInfoForRef(&zeroed, kLSRequestAllInfo, &info), errFSBadFSRef);
     FSRef ref;
-    std::string doomed = m_scratch.write("doomed", "");
+    std::string doomed = mScratch.write("doomed", "");
     ASSERT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(doomed.c_str()), &ref, nullptr), noErr);
     std::filesystem::remove(doomed);
     EXPECT_EQ(LSCopyItemInfoForRef(&ref, kLSRequestAllInfo, &info), fnfErr);
@@ -185,7 +185,7 @@ TEST_F(ItemKinds, FailuresAreStatuses) {
 }
 
 TEST_F(ItemKinds, ADamagedSidecarDoesNotHideTheKind) {
-    m_scratch.write("._Report.txt", "not an AppleDouble file");
+    mScratch.write("._Report.txt", "not an AppleDouble file");
     LSItemInfoRecord info{};
     ASSERT_EQ(LSCopyItemInfoForURL(URLForPath(path("Report.txt")).get(),
                                    kLSRequestBasicFlagsOnly | kLSRequestTypeCreator, &info),

@@ -76,20 +76,20 @@ class Resolution {
   public:
     Resolution(const AliasContents& contents, const Volume& volume,
                const std::optional<std::string>& aliasFilePath)
-        : m_contents(contents), m_volume(volume), m_recordedPath(RecordedPath(contents, volume)),
-          m_pathFromAliasFolder(PathFromAliasFolder(contents, aliasFilePath)) {
+        : mContents(contents), mVolume(volume), mRecordedPath(RecordedPath(contents, volume)),
+          mPathFromAliasFolder(PathFromAliasFolder(contents, aliasFilePath)) {
         if (contents.identity) {
-            m_identity = *contents.identity;
+            mIdentity = *contents.identity;
             // A volume mounted again may carry another device number; its inodes are the same.
             if (contents.volumeDevice != volume.device)
-                m_identity->device = volume.device;
-            m_identity->mountID = volume.mountID;
+                mIdentity->device = volume.device;
+            mIdentity->mountID = volume.mountID;
         }
     }
 
     std::optional<std::string> ByPath() const {
         for (const std::optional<std::string>& candidate :
-             {m_pathFromAliasFolder, m_recordedPath}) {
+             {mPathFromAliasFolder, mRecordedPath}) {
             if (candidate && HoldsItemOfRecordedKind(*candidate))
                 return candidate;
         }
@@ -97,19 +97,19 @@ class Resolution {
     }
 
     std::optional<std::string> ByIdentity() const {
-        if (!m_identity)
+        if (!mIdentity)
             return std::nullopt;
         for (const std::optional<std::string>& candidate :
-             {m_recordedPath, m_pathFromAliasFolder}) {
-            if (candidate && PathHoldsObject(*candidate, *m_identity))
+             {mRecordedPath, mPathFromAliasFolder}) {
+            if (candidate && PathHoldsObject(*candidate, *mIdentity))
                 return candidate;
         }
-        if (auto opened = PathFromFileHandle(*m_identity))
+        if (auto opened = PathFromFileHandle(*mIdentity))
             return opened;
-        std::string lastPath = m_recordedPath.value_or(m_volume.mountPoint);
-        if (auto renamed = FindObjectInFolder(ParentPathOf(lastPath), *m_identity))
+        std::string lastPath = mRecordedPath.value_or(mVolume.mountPoint);
+        if (auto renamed = FindObjectInFolder(ParentPathOf(lastPath), *mIdentity))
             return renamed;
-        return SearchForObject(*m_identity, SearchStartFolders(lastPath, m_volume.mountPoint),
+        return SearchForObject(*mIdentity, SearchStartFolders(lastPath, mVolume.mountPoint),
                                kVolumeSearchEntryBudget);
     }
 
@@ -118,14 +118,14 @@ class Resolution {
     // a folder is not found in a link to one.
     bool HoldsItemOfRecordedKind(const std::string& path) const {
         struct stat info {};
-        return lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) == m_contents.isFolder;
+        return lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) == mContents.isFolder;
     }
 
-    const AliasContents& m_contents;
-    const Volume& m_volume;
-    std::optional<FSRefData> m_identity;
-    std::optional<std::string> m_recordedPath;
-    std::optional<std::string> m_pathFromAliasFolder;
+    const AliasContents& mContents;
+    const Volume& mVolume;
+    std::optional<FSRefData> mIdentity;
+    std::optional<std::string> mRecordedPath;
+    std::optional<std::string> mPathFromAliasFolder;
 };
 
 } // namespace

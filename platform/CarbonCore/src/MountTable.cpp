@@ -92,32 +92,32 @@ std::vector<MountEntry> ReadReachableMounts() {
 class ReachableMountsCache {
   public:
     std::vector<MountEntry> Current() {
-        std::lock_guard lock(m_lock);
+        std::lock_guard lock(mLock);
         if (!IsFresh()) {
-            m_mounts = ReadReachableMounts();
-            m_valid = m_watchFD >= 0;
+            mMounts = ReadReachableMounts();
+            mValid = mWatchFD >= 0;
         }
-        return m_mounts;
+        return mMounts;
     }
 
   private:
     bool IsFresh() {
-        if (m_watchFD < 0 || m_owner != getpid()) {
-            m_watchFD = open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
-            m_owner = getpid();
-            m_valid = false;
+        if (mWatchFD < 0 || mOwner != getpid()) {
+            mWatchFD = open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
+            mOwner = getpid();
+            mValid = false;
         }
-        pollfd watch{m_watchFD, POLLPRI, 0};
-        if (m_watchFD < 0 || poll(&watch, 1, 0) != 0)
-            m_valid = false;
-        return m_valid;
+        pollfd watch{mWatchFD, POLLPRI, 0};
+        if (mWatchFD < 0 || poll(&watch, 1, 0) != 0)
+            mValid = false;
+        return mValid;
     }
 
-    std::mutex m_lock;
-    int m_watchFD = -1;
-    pid_t m_owner = 0;
-    bool m_valid = false;
-    std::vector<MountEntry> m_mounts;
+    std::mutex mLock;
+    int mWatchFD = -1;
+    pid_t mOwner = 0;
+    bool mValid = false;
+    std::vector<MountEntry> mMounts;
 };
 
 } // namespace

@@ -42,18 +42,18 @@ std::string Join(const std::string& folder, std::string_view name) {
 
 class FileDescriptor {
   public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    explicit FileDescriptor(int fd) : mFd(fd) {}
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
     ~FileDescriptor() {
-        if (m_fd >= 0)
-            close(m_fd);
+        if (mFd >= 0)
+            close(mFd);
     }
-    int get() const { return m_fd; }
-    bool valid() const { return m_fd >= 0; }
+    int get() const { return mFd; }
+    bool valid() const { return mFd >= 0; }
 
   private:
-    int m_fd;
+    int mFd;
 };
 
 // Holds an exclusive lock on a folder for the life of the object. A folder that can't be opened
@@ -61,15 +61,15 @@ class FileDescriptor {
 class FolderLock {
   public:
     explicit FolderLock(const std::string& folder)
-        : m_folder(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-        if (m_folder.valid()) {
-            while (flock(m_folder.get(), LOCK_EX) != 0 && errno == EINTR) {
+        : mFolder(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        if (mFolder.valid()) {
+            while (flock(mFolder.get(), LOCK_EX) != 0 && errno == EINTR) {
             }
         }
     }
 
   private:
-    FileDescriptor m_folder;
+    FileDescriptor mFolder;
 };
 
 OSErr ReadAll(int fd, std::vector<UInt8>& bytes) {

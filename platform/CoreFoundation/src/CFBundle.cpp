@@ -88,24 +88,24 @@ std::string baseName(const std::string& path) {
 } // namespace
 
 Bundle::Bundle(std::string path, CFDictionaryRef info, size_t creationIndex)
-    : m_path(std::move(path)), m_info(info), m_hasContents(isDirectory(m_path + "/Contents")),
-      m_creationIndex(creationIndex) {}
+    : mPath(std::move(path)), mInfo(info), mHasContents(isDirectory(mPath + "/Contents")),
+      mCreationIndex(creationIndex) {}
 
 Bundle::~Bundle() {
-    if (m_info)
-        CFRelease(m_info);
+    if (mInfo)
+        CFRelease(mInfo);
 }
 
 std::string Bundle::contentsPath() const {
-    return m_hasContents ? m_path + "/Contents" : m_path;
+    return mHasContents ? mPath + "/Contents" : mPath;
 }
 
 std::string Bundle::resourcesPath() const {
-    return m_hasContents ? m_path + "/Contents/Resources" : m_path;
+    return mHasContents ? mPath + "/Contents/Resources" : mPath;
 }
 
 std::string Bundle::stringValue(CFStringRef key) const {
-    auto value = CFDictionaryGetValue(m_info, key);
+    auto value = CFDictionaryGetValue(mInfo, key);
     if (!value || CFGetTypeID(value) != CFStringGetTypeID())
         return {};
     return stringToUTF8(static_cast<CFStringRef>(value));
@@ -115,21 +115,21 @@ std::optional<std::string> Bundle::executablePath() const {
     std::string name = stringValue(kCFBundleExecutableKey);
     if (name.empty())
         return std::nullopt;
-    std::string path = m_hasContents ? m_path + "/Contents/MacOS/" + name : m_path + "/" + name;
+    std::string path = mHasContents ? mPath + "/Contents/MacOS/" + name : mPath + "/" + name;
     return exists(path) ? std::optional(path) : std::nullopt;
 }
 
 const StringsTable* Bundle::table(const std::string& lproj, const std::string& tableName) {
-    std::lock_guard lock(m_tablesMutex);
+    std::lock_guard lock(mTablesMutex);
     std::string key = lproj + "/" + tableName;
-    auto found = m_tables.find(key);
-    if (found == m_tables.end()) {
+    auto found = mTables.find(key);
+    if (found == mTables.end()) {
         std::optional<StringsTable> parsed;
         std::optional<std::string> bytes = Support::readWholeFile(
             resourcesPath() + "/" + lproj + ".lproj/" + tableName + ".strings");
         if (bytes)
             parsed = parseStringsTable(*bytes);
-        found = m_tables.emplace(key, std::move(parsed)).first;
+        found = mTables.emplace(key, std::move(parsed)).first;
     }
     return found->second ? &*found->second : nullptr;
 }

@@ -10,7 +10,7 @@
 namespace CF {
 
 std::string String::description() const {
-    return encodeUTF8(m_chars);
+    return encodeUTF8(mChars);
 }
 
 const String* string(CFStringRef ref) {

@@ -77,17 +77,17 @@ std::string absolute(const std::string& path) {
 } // namespace
 
 URL::URL(std::string text, std::optional<std::string> path, bool isDirectory)
-    : m_text(std::move(text)), m_path(std::move(path)), m_isDirectory(isDirectory) {}
+    : mText(std::move(text)), mPath(std::move(path)), mIsDirectory(isDirectory) {}
 
 URL::~URL() {
-    if (m_string)
-        CFRelease(m_string);
+    if (mString)
+        CFRelease(mString);
 }
 
 CFStringRef URL::string() const {
-    if (!m_string)
-        m_string = makeString(decodeUTF8(m_text).value_or(std::u16string()));
-    return m_string;
+    if (!mString)
+        mString = makeString(decodeUTF8(mText).value_or(std::u16string()));
+    return mString;
 }
 
 const URL* url(CFURLRef ref) {

@@ -101,13 +101,13 @@ OSStatus Lock::take(int folderFD, Kind kind, Lock& outLock) {
         close(fd);
         return ioErr;
     }
-    outLock.m_fd = fd;
+    outLock.mFd = fd;
     return noErr;
 }
 
 Lock::~Lock() {
-    if (m_fd >= 0)
-        close(m_fd);
+    if (mFd >= 0)
+        close(mFd);
 }
 
 } // namespace PasteboardFolder

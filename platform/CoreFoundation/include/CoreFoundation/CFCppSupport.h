@@ -17,27 +17,27 @@ template <typename Ref> class CFRef {
   public:
     CFRef() = default;
     // Takes over a reference the caller owns (one from a Create or Copy call).
-    explicit CFRef(Ref ref) : m_ref(ref) {}
+    explicit CFRef(Ref ref) : mRef(ref) {}
     CFRef(const CFRef&) = delete;
     CFRef& operator=(const CFRef&) = delete;
-    CFRef(CFRef&& other) noexcept : m_ref(std::exchange(other.m_ref, nullptr)) {}
+    CFRef(CFRef&& other) noexcept : mRef(std::exchange(other.mRef, nullptr)) {}
     CFRef& operator=(CFRef&& other) noexcept {
-        reset(std::exchange(other.m_ref, nullptr));
+        reset(std::exchange(other.mRef, nullptr));
         return *this;
     }
     ~CFRef() { reset(); }
 
-    Ref get() const { return m_ref; }
-    explicit operator bool() const { return m_ref != nullptr; }
-    Ref release() { return std::exchange(m_ref, nullptr); }
+    Ref get() const { return mRef; }
+    explicit operator bool() const { return mRef != nullptr; }
+    Ref release() { return std::exchange(mRef, nullptr); }
     void reset(Ref ref = nullptr) {
-        if (m_ref)
-            CFRelease(m_ref);
-        m_ref = ref;
+        if (mRef)
+            CFRelease(mRef);
+        mRef = ref;
     }
 
   private:
-    Ref m_ref{nullptr};
+    Ref mRef{nullptr};
 };
 
 std::string CFStringCopyStdString(CFStringRef string);

@@ -12,11 +12,11 @@
 
 namespace {
 
-bool HasRecordedFileSystem(const Volume& volume, const AliasContents& contents) {
+bool hasRecordedFileSystem(const Volume& volume, const AliasContents& contents) {
     return contents.fileSystemID != 0 && FileSystemIDOf(volume.mountPoint) == contents.fileSystemID;
 }
 
-std::optional<Volume> FindVolume(const AliasContents& contents) {
+std::optional<Volume> findVolume(const AliasContents& contents) {
     std::vector<Volume> volumes = ListVolumes();
     if (contents.volumeDevice) {
         for (const Volume& volume : volumes) {
@@ -28,7 +28,7 @@ std::optional<Volume> FindVolume(const AliasContents& contents) {
                 return volume;
         }
         for (const Volume& volume : volumes) {
-            if (HasRecordedFileSystem(volume, contents))
+            if (hasRecordedFileSystem(volume, contents))
                 return volume;
         }
         return std::nullopt;
@@ -44,7 +44,7 @@ std::optional<Volume> FindVolume(const AliasContents& contents) {
     return std::nullopt;
 }
 
-std::string Join(const std::string& folder, const std::string& below) {
+std::string join(const std::string& folder, const std::string& below) {
     if (below == "/")
         return folder;
     return folder == "/" ? below : folder + below;
@@ -52,9 +52,9 @@ std::string Join(const std::string& folder, const std::string& below) {
 
 // The recorded path on the found volume: the POSIX path below the mount point, else the HFS
 // path's components below the volume's name.
-std::optional<std::string> RecordedPath(const AliasContents& contents, const Volume& volume) {
+std::optional<std::string> recordedPath(const AliasContents& contents, const Volume& volume) {
     if (contents.pathOnVolume)
-        return Join(volume.mountPoint, *contents.pathOnVolume);
+        return join(volume.mountPoint, *contents.pathOnVolume);
     if (!contents.hfsPath)
         return std::nullopt;
     size_t colon = contents.hfsPath->find(':');
@@ -69,14 +69,14 @@ std::optional<std::string> PathFromAliasFolder(const AliasContents& contents,
                                                const std::optional<std::string>& aliasFilePath) {
     if (!aliasFilePath || !contents.pathFromAliasFolder)
         return std::nullopt;
-    return Join(ParentPathOf(*aliasFilePath), "/" + *contents.pathFromAliasFolder);
+    return join(ParentPathOf(*aliasFilePath), "/" + *contents.pathFromAliasFolder);
 }
 
 class Resolution {
   public:
     Resolution(const AliasContents& contents, const Volume& volume,
                const std::optional<std::string>& aliasFilePath)
-        : mContents(contents), mVolume(volume), mRecordedPath(RecordedPath(contents, volume)),
+        : mContents(contents), mVolume(volume), mRecordedPath(recordedPath(contents, volume)),
           mPathFromAliasFolder(PathFromAliasFolder(contents, aliasFilePath)) {
         if (contents.identity) {
             mIdentity = *contents.identity;
@@ -133,7 +133,7 @@ class Resolution {
 OSErr ResolveAliasContents(const AliasContents& contents,
                            const std::optional<std::string>& aliasFilePath,
                            unsigned long mountFlags, std::string& foundPath) {
-    std::optional<Volume> volume = FindVolume(contents);
+    std::optional<Volume> volume = findVolume(contents);
     if (!volume)
         return nsvErr;
     Resolution resolution(contents, *volume, aliasFilePath);

@@ -14,28 +14,28 @@
 
 namespace {
 
-bool Before(const ResourceEntry& entry, std::pair<ResType, SInt16> key) {
+bool before(const ResourceEntry& entry, std::pair<ResType, SInt16> key) {
     return std::pair(entry.type, entry.id) < key;
 }
 
 // Whether the fork may be written: the item and the folder its sidecar is replaced in.
-bool CanWrite(const std::string& path) {
+bool canWrite(const std::string& path) {
     return access(path.c_str(), W_OK) == 0 && access(ParentPathOf(path).c_str(), W_OK) == 0;
 }
 
-OSErr GrantWriting(SInt8 permission, const std::string& path, bool& writable) {
+OSErr grantWriting(SInt8 permission, const std::string& path, bool& writable) {
     switch (permission) {
     case fsRdPerm:
         writable = false;
         return noErr;
     case fsCurPerm:
-        writable = CanWrite(path);
+        writable = canWrite(path);
         return noErr;
     case fsWrPerm:
     case fsRdWrPerm:
     case fsRdWrShPerm:
         writable = true;
-        return CanWrite(path) ? noErr : permErr;
+        return canWrite(path) ? noErr : permErr;
     default:
         return paramErr;
     }
@@ -54,7 +54,7 @@ OSErr ResourceFile::open(const FSRef& ref, SInt8 permission, std::unique_ptr<Res
     if (stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
         return notAFileErr;
     bool writable = false;
-    if (OSErr status = GrantWriting(permission, path, writable); status != noErr)
+    if (OSErr status = grantWriting(permission, path, writable); status != noErr)
         return status;
     AppleDouble::Sidecar sidecar;
     if (OSErr status = AppleDouble::ReadSidecar(path, sidecar); status != noErr)
@@ -85,7 +85,7 @@ ResourceFile::~ResourceFile() {
 }
 
 ResourceEntry* ResourceFile::find(ResType type, SInt16 id) {
-    auto it = std::lower_bound(mEntries.begin(), mEntries.end(), std::pair(type, id), Before);
+    auto it = std::lower_bound(mEntries.begin(), mEntries.end(), std::pair(type, id), before);
     if (it == mEntries.end() || it->type != type || it->id != id)
         return nullptr;
     return &*it;
@@ -128,7 +128,7 @@ Handle ResourceFile::load(ResourceEntry& entry) {
 OSErr ResourceFile::add(Handle handle, ResType type, SInt16 id, std::optional<std::string> name) {
     if (!mWritable || find(type, id))
         return addResFailed;
-    auto it = std::lower_bound(mEntries.begin(), mEntries.end(), std::pair(type, id), Before);
+    auto it = std::lower_bound(mEntries.begin(), mEntries.end(), std::pair(type, id), before);
     ResourceEntry entry;
     entry.type = type;
     entry.id = id;

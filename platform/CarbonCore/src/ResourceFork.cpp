@@ -25,14 +25,14 @@ struct Span {
 };
 
 // Types ascending, then IDs ascending: the order the Resource Manager looks resources up in.
-void SortByTypeAndID(std::vector<Resource>& resources) {
+void sortByTypeAndID(std::vector<Resource>& resources) {
     std::sort(resources.begin(), resources.end(), [](const Resource& a, const Resource& b) {
         return std::pair(a.type, a.id) < std::pair(b.type, b.id);
     });
 }
 
 // True when any two non-empty spans share a byte.
-bool AnyOverlap(std::vector<Span> spans) {
+bool anyOverlap(std::vector<Span> spans) {
     std::sort(spans.begin(), spans.end(),
               [](const Span& a, const Span& b) { return a.start < b.start; });
     for (std::size_t i = 1; i < spans.size(); ++i) {
@@ -87,9 +87,9 @@ class MapReader {
                 resources.push_back(std::move(resource));
             }
         }
-        if (AnyOverlap(std::move(lists)) || AnyOverlap(std::move(dataSpans)))
+        if (anyOverlap(std::move(lists)) || anyOverlap(std::move(dataSpans)))
             return mapReadErr;
-        SortByTypeAndID(resources);
+        sortByTypeAndID(resources);
         out = std::move(resources);
         return noErr;
     }
@@ -123,7 +123,7 @@ class MapReader {
     std::span<const UInt8> mMap;
 };
 
-void WriteHeader(UInt8* at, UInt32 dataLength, UInt32 mapOffset, UInt32 mapLength) {
+void writeHeader(UInt8* at, UInt32 dataLength, UInt32 mapOffset, UInt32 mapLength) {
     BigEndian::Write32(at, kDataAreaOffset);
     BigEndian::Write32(at + 4, mapOffset);
     BigEndian::Write32(at + 8, dataLength);
@@ -143,14 +143,14 @@ OSErr Parse(std::span<const UInt8> fork, std::vector<Resource>& out) {
         return mapReadErr;
     if (mapOffset < kHeaderSize || mapOffset + mapLength > fork.size())
         return mapReadErr;
-    if (AnyOverlap({{dataOffset, dataOffset + dataLength}, {mapOffset, mapOffset + mapLength}}))
+    if (anyOverlap({{dataOffset, dataOffset + dataLength}, {mapOffset, mapOffset + mapLength}}))
         return mapReadErr;
     MapReader reader(fork.subspan(dataOffset, dataLength), fork.subspan(mapOffset, mapLength));
     return reader.read(out);
 }
 
 OSErr Serialize(std::vector<Resource> resources, std::vector<UInt8>& out) {
-    SortByTypeAndID(resources);
+    sortByTypeAndID(resources);
     std::vector<std::pair<ResType, std::size_t>> types; // type and its resource count
     for (const Resource& resource : resources) {
         if (types.empty() || types.back().first != resource.type)
@@ -189,13 +189,13 @@ OSErr Serialize(std::vector<Resource> resources, std::vector<UInt8>& out) {
     UInt32 mapOffset = static_cast<UInt32>(kDataAreaOffset + data.size());
 
     std::vector<UInt8> fork(kDataAreaOffset);
-    WriteHeader(fork.data(), static_cast<UInt32>(data.size()), mapOffset,
+    writeHeader(fork.data(), static_cast<UInt32>(data.size()), mapOffset,
                 static_cast<UInt32>(mapLength));
     fork.insert(fork.end(), data.begin(), data.end());
 
     std::size_t mapStart = fork.size();
     fork.resize(mapStart + kMapHeaderSize);
-    WriteHeader(&fork[mapStart], static_cast<UInt32>(data.size()), mapOffset,
+    writeHeader(&fork[mapStart], static_cast<UInt32>(data.size()), mapOffset,
                 static_cast<UInt32>(mapLength));
     BigEndian::Write16(&fork[mapStart + 24], static_cast<UInt16>(kMapHeaderSize));
     BigEndian::Write16(&fork[mapStart + 26], static_cast<UInt16>(nameListOffset));

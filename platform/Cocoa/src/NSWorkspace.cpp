@@ -11,7 +11,7 @@ namespace {
 inline constexpr OSType kFinderSignature = 'MACS';
 
 // The path as a file URL: it names an item that no longer exists as well as one that does.
-std::string FileURLText(const NSString& path) {
+std::string fileURLText(const NSString& path) {
     QByteArray bytes = path.toUtf8();
     CFRef<CFURLRef> url(CFURLCreateFromFileSystemRepresentation(
         nullptr, reinterpret_cast<const UInt8*>(bytes.constData()), bytes.size(), false));
@@ -28,7 +28,7 @@ NSWorkspace* NSWorkspace::sharedWorkspace() {
 }
 
 void NSWorkspace::noteFileSystemChanged(const NSString& path) {
-    std::string url = FileURLText(path);
+    std::string url = fileURLText(path);
     if (path.isEmpty() || url.empty())
         return;
     OSType finder = kFinderSignature;

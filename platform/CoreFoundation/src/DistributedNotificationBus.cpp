@@ -18,17 +18,17 @@ constexpr const char* kBusPath = "/org/freedesktop/DBus";
 // table is only emptied when it grows large.
 constexpr size_t kMaximumRememberedSenders = 4096;
 
-int IgnoreMessage(sd_bus_message*, void*, sd_bus_error*) {
+int ignoreMessage(sd_bus_message*, void*, sd_bus_error*) {
     return 0;
 }
 
 // A name that would need quoting inside a match rule is asked for through the rule for every
 // name instead: the center filters by name anyway.
-bool NeedsQuoting(const std::string& name) {
+bool needsQuoting(const std::string& name) {
     return name.find_first_of("'\\") != std::string::npos;
 }
 
-std::string MatchRule(const std::optional<std::string>& name) {
+std::string matchRule(const std::optional<std::string>& name) {
     std::string rule = std::string("type='signal',path='") + kObjectPath + "',interface='" +
                        kInterface + "',member='" + kMember + "'";
     if (name)
@@ -38,7 +38,7 @@ std::string MatchRule(const std::optional<std::string>& name) {
 
 // The bus has already read the arguments while matching the message against the rules, so
 // reading starts again from the first.
-std::optional<WireNotification> ReadNotification(sd_bus_message* message) {
+std::optional<WireNotification> readNotification(sd_bus_message* message) {
     if (sd_bus_message_rewind(message, true) < 0)
         return std::nullopt;
     const char* name = nullptr;
@@ -104,11 +104,11 @@ bool NotificationBus::Post(const WireNotification& notification) {
 }
 
 bool NotificationBus::Observe(const std::optional<std::string>& name) {
-    std::optional<std::string> key = name && NeedsQuoting(*name) ? std::nullopt : name;
+    std::optional<std::string> key = name && needsQuoting(*name) ? std::nullopt : name;
     Match& match = mMatches[key];
     if (match.observers == 0) {
         int status =
-            sd_bus_add_match(mBus, &match.slot, MatchRule(key).c_str(), IgnoreMessage, nullptr);
+            sd_bus_add_match(mBus, &match.slot, matchRule(key).c_str(), ignoreMessage, nullptr);
         if (status < 0) {
             std::fprintf(stderr, "Distributed notifications %s cannot be observed: %s\n",
                          key ? key->c_str() : "(any)", std::strerror(-status));
@@ -126,7 +126,7 @@ bool NotificationBus::Observe(const std::optional<std::string>& name) {
 void NotificationBus::Unobserve(const std::optional<std::string>& name) {
     if (name)
         Withdraw(*name);
-    std::optional<std::string> key = name && NeedsQuoting(*name) ? std::nullopt : name;
+    std::optional<std::string> key = name && needsQuoting(*name) ? std::nullopt : name;
     auto found = mMatches.find(key);
     if (found == mMatches.end() || --found->second.observers > 0)
         return;
@@ -212,7 +212,7 @@ void NotificationBus::Receive(std::vector<WireNotification>& received) {
         collected.swap(mCollected);
         for (sd_bus_message* message : collected) {
             if (SenderIsThisUser(message)) {
-                if (std::optional<WireNotification> notification = ReadNotification(message))
+                if (std::optional<WireNotification> notification = readNotification(message))
                     received.push_back(std::move(*notification));
             }
             sd_bus_message_unref(message);

@@ -12,13 +12,13 @@ namespace {
 
 // Every IconRef alive, so that a stale or foreign pointer is answered with a status instead of
 // being used.
-std::set<IconRef>& LiveIconRefs() {
+std::set<IconRef>& liveIconRefs() {
     static std::set<IconRef> live;
     return live;
 }
 
-IconRef Register(OpaqueIconRef* iconRef) {
-    LiveIconRefs().insert(iconRef);
+IconRef register(OpaqueIconRef* iconRef) {
+    liveIconRefs().insert(iconRef);
     return iconRef;
 }
 
@@ -29,7 +29,7 @@ IconRef NewIconRef(std::vector<IconImage> images) {
         return nullptr;
     auto* iconRef = new OpaqueIconRef;
     iconRef->images = std::move(images);
-    return Register(iconRef);
+    return register(iconRef);
 }
 
 IconRef NewIconRefFromFamily(std::vector<UInt8> family) {
@@ -43,11 +43,11 @@ IconRef NewIconRefFromFamily(std::vector<UInt8> family) {
             iconRef->images.push_back({pixels, std::move(element.data)});
     }
     iconRef->family = std::move(family);
-    return Register(iconRef);
+    return register(iconRef);
 }
 
 bool IsLiveIconRef(IconRef iconRef) {
-    return iconRef && LiveIconRefs().count(iconRef) > 0;
+    return iconRef && liveIconRefs().count(iconRef) > 0;
 }
 
 std::optional<std::vector<UInt8>> ReadSmallFile(const std::string& path, std::size_t limit) {
@@ -68,7 +68,7 @@ OSErr ReleaseIconRef(IconRef theIconRef) {
     if (!IsLiveIconRef(theIconRef))
         return invalidIconRefErr;
     if (--theIconRef->retainCount == 0) {
-        LiveIconRefs().erase(theIconRef);
+        liveIconRefs().erase(theIconRef);
         delete theIconRef;
     }
     return noErr;

@@ -13,11 +13,11 @@ namespace {
 
 // The executable's name is taken from a file anyone may have written: it must stay a plain
 // name inside Contents/MacOS.
-bool IsPlainFileName(const std::string& name) {
+bool isPlainFileName(const std::string& name) {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
 }
 
-bool IsRunnableFile(const std::string& path) {
+bool isRunnableFile(const std::string& path) {
     struct stat status {};
     return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
            access(path.c_str(), X_OK) == 0;
@@ -31,11 +31,11 @@ OSStatus FindApplicationProgram(const ItemFacts& application, LSItemInfoFlags fl
         CFRef<CFDictionaryRef> info(CFBundleCopyInfoDictionaryForPath(application.path));
         std::optional<std::string> name =
             CFDictionaryGetStdString(info.get(), kCFBundleExecutableKey);
-        if (!name || !IsPlainFileName(*name))
+        if (!name || !isPlainFileName(*name))
             return kLSNoExecutableErr;
         program = application.path + "/Contents/MacOS/" + *name;
     } else {
         program = application.path;
     }
-    return IsRunnableFile(program) ? noErr : kLSNoExecutableErr;
+    return isRunnableFile(program) ? noErr : kLSNoExecutableErr;
 }

@@ -36,7 +36,7 @@ class Folders : public ::testing::Test {
     std::string mSavedHome;
 };
 
-bool Exists(const std::string& path) {
+bool exists(const std::string& path) {
     struct stat info {};
     return stat(path.c_str(), &info) == 0;
 }
@@ -57,7 +57,7 @@ TEST_F(Folders, FindsExistingAndCreatesOnlyWhenAsked) {
         std::string expected = home() + c.relative;
         if (*c.relative) {
             EXPECT_EQ(Find(c.type, kDontCreateFolder).status, fnfErr) << c.relative;
-            EXPECT_FALSE(Exists(expected)) << c.relative;
+            EXPECT_FALSE(exists(expected)) << c.relative;
         }
         Found created = Find(c.type, kCreateFolder);
         EXPECT_EQ(created.status, noErr) << c.relative;
@@ -88,7 +88,7 @@ TEST_F(Folders, DesktopFollowsTheXDGSettings) {
     // A value that is neither under $HOME nor absolute is ignored.
     MakeFile(In(config, "user-dirs.dirs"), "XDG_DESKTOP_DIR=\"Desktop\"\n");
     EXPECT_EQ(Find(kDesktopFolderType, kDontCreateFolder).status, fnfErr);
-    EXPECT_FALSE(Exists(home() + "/Desktop"));
+    EXPECT_FALSE(exists(home() + "/Desktop"));
 }
 
 TEST_F(Folders, RefusesWhatItCannotFind) {

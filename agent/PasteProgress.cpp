@@ -31,7 +31,7 @@ NSString byteCount(uint64_t bytes) {
     return {};
 }
 
-NSString TimeLeft(double seconds) {
+NSString timeLeftText(double seconds) {
     if (seconds < 60)
         return stringWithFormat(LocalizedString("PROGRESS_SECONDS_LEFT"),
                                 std::max(1, int(std::ceil(seconds))));
@@ -142,6 +142,6 @@ TDProgressWindowController::Texts PasteProgress::texts() const {
         texts.timeLeft = LocalizedString("PROGRESS_ESTIMATING");
     else
         texts.timeLeft =
-            TimeLeft(double(mTotalBytes - done) * (double(elapsed) / 1000.0) / double(done));
+            timeLeftText(double(mTotalBytes - done) * (double(elapsed) / 1000.0) / double(done));
     return texts;
 }

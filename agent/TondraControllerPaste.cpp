@@ -91,7 +91,7 @@ std::optional<std::string> objectPath(const NSString& path) {
 }
 
 // Whether the object at `item` lies inside the folder at `holder`, at any depth.
-bool Holds(const std::string& holder, const std::string& item) {
+bool holdsItem(const std::string& holder, const std::string& item) {
     return item.starts_with(holder + "/");
 }
 
@@ -227,14 +227,14 @@ void TondraController::pasteItem(const NSData& aliasData, uint64_t bytes, const 
     std::optional<std::string> existing = objectPath(destination);
     std::optional<std::string> sourceObject = existing ? objectPath(*source) : std::nullopt;
     // Replacing what holds the item would remove the item itself, and all else it holds.
-    if (sourceObject && Holds(*existing, *sourceObject)) {
+    if (sourceObject && holdsItem(*existing, *sourceObject)) {
         NSLog("Skipped %@: it lies inside %@, which it would replace.", *source, destination);
         mFailures.add(*source, PasteFailures::itemInsideReplaced());
         return;
     }
     // Replacing a part of the item would remove that part, and a folder cannot be copied
     // or moved into itself: the paste would then fail with the part gone.
-    if (sourceObject && Holds(*sourceObject, *existing)) {
+    if (sourceObject && holdsItem(*sourceObject, *existing)) {
         NSLog("Skipped %@: %@, which it would replace, lies inside it.", *source, destination);
         mFailures.add(*source, PasteFailures::replacedInsideItem());
         return;
@@ -272,7 +272,7 @@ NSString TondraController::reasonOfFailedPaste(PasteOperation operation, const N
     std::optional<std::string> sourceObject = objectPath(source);
     std::optional<std::string> folderObject = objectPath(folder);
     if (sourceObject && folderObject &&
-        (*folderObject == *sourceObject || Holds(*sourceObject, *folderObject)))
+        (*folderObject == *sourceObject || holdsItem(*sourceObject, *folderObject)))
         return PasteFailures::folderIntoItself();
     return PasteFailures::ofFileManagerError(mItemError);
 }

@@ -34,7 +34,7 @@ std::optional<std::string> unicodeTagValue(std::string_view value) {
 }
 
 // The '/'-separated components of a path, after its leading '/' when it has one.
-std::vector<std::string_view> Components(std::string_view path) {
+std::vector<std::string_view> componentsOf(std::string_view path) {
     std::vector<std::string_view> components;
     size_t start = path.starts_with('/') ? 1 : 0;
     while (start <= path.size()) {
@@ -53,7 +53,7 @@ bool isPlainAbsolutePath(std::string_view path) {
         return false;
     if (path == "/")
         return true;
-    for (std::string_view component : Components(path)) {
+    for (std::string_view component : componentsOf(path)) {
         if (component.empty() || component == "." || component == "..")
             return false;
     }
@@ -65,7 +65,7 @@ bool isPathFromFolder(std::string_view path) {
     if (path.empty() || path.starts_with('/') || path.find('\0') != std::string_view::npos)
         return false;
     bool inNames = false;
-    for (std::string_view component : Components(path)) {
+    for (std::string_view component : componentsOf(path)) {
         if (component.empty() || component == ".")
             return false;
         if (component == "..") {
@@ -78,7 +78,7 @@ bool isPathFromFolder(std::string_view path) {
     return inNames;
 }
 
-FSRefData& Identity(AliasContents& contents) {
+FSRefData& identityOf(AliasContents& contents) {
     if (!contents.identity) {
         contents.identity = FSRefData{};
         contents.identity->signature = kFSRefDataSignature;
@@ -125,14 +125,14 @@ bool readTag(SInt16 tag, std::string_view value, AliasContents& contents) {
     case kTagFileIdentity:
         if (value.size() != kFileIdentitySize)
             return false;
-        Identity(contents).device = read64(bytes);
-        Identity(contents).inode = read64(bytes + 8);
+        identityOf(contents).device = read64(bytes);
+        identityOf(contents).inode = read64(bytes + 8);
         return true;
     case kTagFileHandle: {
         size_t handleSize = value.size() < 4 ? 0 : value.size() - 4;
         if (handleSize == 0 || handleSize > sizeof(FSRefData::handle))
             return false;
-        FSRefData& identity = Identity(contents);
+        FSRefData& identity = identityOf(contents);
         identity.handleType = static_cast<SInt32>(BigEndian::Read32(bytes));
         identity.handleSize = static_cast<UInt8>(handleSize);
         std::memcpy(identity.handle, bytes + 4, handleSize);

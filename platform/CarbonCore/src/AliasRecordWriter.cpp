@@ -65,7 +65,7 @@ bool isNetworkFileSystem(const std::string& type) {
     return kNetworkTypes.contains(type);
 }
 
-std::string PathBelowMountPoint(const std::string& path, const std::string& mountPoint) {
+std::string pathBelowMount(const std::string& path, const std::string& mountPoint) {
     if (mountPoint == "/")
         return path;
     std::string below = path.substr(mountPoint.size());
@@ -99,7 +99,7 @@ std::string hfsPathOf(const Volume& volume, const std::string& pathBelowMountPoi
     return hfsPath;
 }
 
-std::vector<std::string> Components(const std::string& path) {
+std::vector<std::string> componentsOf(const std::string& path) {
     std::vector<std::string> components;
     for (size_t start = 1; start < path.size();) {
         size_t end = std::min(path.find('/', start), path.size());
@@ -119,8 +119,8 @@ struct RelativeWay {
 // folder; nothing when the target is that folder or above it.
 std::optional<RelativeWay> wayFromAliasFolder(const std::string& fromPath,
                                               const std::string& targetPath) {
-    std::vector<std::string> from = Components(ParentPathOf(fromPath));
-    std::vector<std::string> to = Components(targetPath);
+    std::vector<std::string> from = componentsOf(ParentPathOf(fromPath));
+    std::vector<std::string> to = componentsOf(targetPath);
     size_t common = 0;
     while (common < from.size() && common < to.size() && from[common] == to[common])
         ++common;
@@ -223,7 +223,7 @@ OSErr WriteAliasRecord(const std::string& targetPath, const std::optional<std::s
 
     record.assign(kFixedPartSize, 0);
     writeFixedPart(target, userType, way, record.data());
-    std::string pathOnVolume = PathBelowMountPoint(targetPath, mountPoint);
+    std::string pathOnVolume = pathBelowMount(targetPath, mountPoint);
     if (!target.isVolumeRoot) {
         std::string parent = ParentPathOf(targetPath);
         appendTag(record, kTagParentName,

@@ -65,7 +65,7 @@ std::optional<std::string> recordedPath(const AliasContents& contents, const Vol
     return onVolume;
 }
 
-std::optional<std::string> PathFromAliasFolder(const AliasContents& contents,
+std::optional<std::string> pathFromAliasFile(const AliasContents& contents,
                                                const std::optional<std::string>& aliasFilePath) {
     if (!aliasFilePath || !contents.pathFromAliasFolder)
         return std::nullopt;
@@ -77,7 +77,7 @@ class Resolution {
     Resolution(const AliasContents& contents, const Volume& volume,
                const std::optional<std::string>& aliasFilePath)
         : mContents(contents), mVolume(volume), mRecordedPath(recordedPath(contents, volume)),
-          mPathFromAliasFolder(PathFromAliasFolder(contents, aliasFilePath)) {
+          mPathFromAliasFolder(pathFromAliasFile(contents, aliasFilePath)) {
         if (contents.identity) {
             mIdentity = *contents.identity;
             // A volume mounted again may carry another device number; its inodes are the same.

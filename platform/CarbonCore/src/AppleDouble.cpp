@@ -98,7 +98,7 @@ OSErr readAttributes(std::span<const UInt8> bytes, const Descriptor& entry,
     return noErr;
 }
 
-std::span<const UInt8> Contents(std::span<const UInt8> bytes, const Descriptor& entry) {
+std::span<const UInt8> entryContents(std::span<const UInt8> bytes, const Descriptor& entry) {
     return bytes.subspan(entry.offset, entry.length);
 }
 
@@ -168,7 +168,7 @@ OSErr Parse(std::span<const UInt8> bytes, Sidecar& out) {
 
     Sidecar sidecar;
     for (const Descriptor& entry : descriptors) {
-        std::span<const UInt8> contents = Contents(bytes, entry);
+        std::span<const UInt8> contents = entryContents(bytes, entry);
         switch (entry.id) {
         case kFinderInfoEntryID: {
             // Writers that know nothing of attributes may store fewer than 32 bytes; the rest

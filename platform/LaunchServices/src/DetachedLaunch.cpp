@@ -100,7 +100,7 @@ OSStatus statusOfLaunchError(int error) {
     }
 }
 
-int HighestDescriptor() {
+int highestOpenDescriptor() {
     struct rlimit limit {};
     if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
         return 65535;
@@ -135,7 +135,7 @@ OSStatus StartDetached(const std::string& program) {
         return statusOfLaunchError(error);
     }
     char* const arguments[] = {const_cast<char*>(program.c_str()), nullptr};
-    LaunchPlan plan{program.c_str(), arguments, nullDevice, report[1], HighestDescriptor()};
+    LaunchPlan plan{program.c_str(), arguments, nullDevice, report[1], highestOpenDescriptor()};
 
     pid_t intermediate = fork();
     int forkError = errno;

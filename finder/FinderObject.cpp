@@ -5,6 +5,7 @@
 
 #include "AE/AECppSupport.h"
 #include "AE/AEObjects.h"
+#include "AE/AppleEvents.h"
 #include "CarbonCore/MacErrors.h"
 
 #include <optional>
@@ -84,4 +85,12 @@ OSErr resolve(const AEDesc& specifier, const FrontWindow& window, int depth, Fin
 OSErr resolveFinderObject(const AEDesc& specifier, const FrontWindow& window,
                           FinderObject* object) {
     return resolve(specifier, window, 0, object);
+}
+
+OSErr resolveDirectObject(const AppleEvent* event, const FrontWindow& window,
+                          FinderObject* object) {
+    ScopedAEDesc direct;
+    if (OSErr status = AEGetParamDesc(event, keyDirectObject, typeWildCard, direct.get()))
+        return status;
+    return resolveFinderObject(*direct, window, object);
 }

@@ -73,14 +73,9 @@ OSErr coerceToRequestedType(DescType requestedType, AEDesc* value) {
 
 OSErr handleGetData(const AppleEvent* event, AppleEvent* reply, SRefCon window) {
     FinderObject object;
-    {
-        ScopedAEDesc direct;
-        if (OSErr status = AEGetParamDesc(event, keyDirectObject, typeWildCard, direct.get()))
-            return status;
-        if (OSErr status =
-                resolveFinderObject(*direct, *static_cast<const FrontWindow*>(window), &object))
-            return status;
-    }
+    if (OSErr status =
+            resolveDirectObject(event, *static_cast<const FrontWindow*>(window), &object))
+        return status;
 
     DescType requestedType = typeWildCard;
     DescType actualType;

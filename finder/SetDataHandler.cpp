@@ -8,14 +8,9 @@
 
 OSErr handleSetData(const AppleEvent* event, AppleEvent*, SRefCon window) {
     FinderObject object;
-    {
-        ScopedAEDesc direct;
-        if (OSErr status = AEGetParamDesc(event, keyDirectObject, typeWildCard, direct.get()))
-            return status;
-        if (OSErr status =
-                resolveFinderObject(*direct, *static_cast<const FrontWindow*>(window), &object))
-            return status;
-    }
+    if (OSErr status =
+            resolveDirectObject(event, *static_cast<const FrontWindow*>(window), &object))
+        return status;
     if (object.kind != FinderObject::Kind::Comment)
         return errAEWriteDenied;
 

@@ -206,65 +206,51 @@ std::string formatOne(const Conversion& conversion, int width, int precision,
 }
 
 // The kinds of arguments a va_list holds, as the conversions say.
-enum class ArgumentKind {
-    Int,
-    Long,
-    LongLong,
-    SignedSize,
-    IntMax,
-    UnsignedInt,
-    UnsignedLong,
-    UnsignedLongLong,
-    Size,
-    UnsignedIntMax,
-    Double,
-    LongDouble,
-    CString,
-    UniCharString,
-    Pointer,
-    Object,
+enum class ArgumentType { Integer, Double, LongDouble, CString, UniCharString, Pointer, Object };
+enum class IntegerWidth { Int, Long, LongLong, Size, IntMax };
+
+struct ArgumentKind {
+    explicit ArgumentKind(ArgumentType type, IntegerWidth width = IntegerWidth::Int,
+                          bool isSigned = true)
+        : type(type), width(width), isSigned(isSigned) {}
+    ArgumentType type;
+    IntegerWidth width;
+    bool isSigned;
 };
 
+IntegerWidth integerWidth(const std::string& length) {
+    if (length == "l")
+        return IntegerWidth::Long;
+    if (length == "ll" || length == "q")
+        return IntegerWidth::LongLong;
+    if (length == "z" || length == "t")
+        return IntegerWidth::Size;
+    if (length == "j")
+        return IntegerWidth::IntMax;
+    return IntegerWidth::Int;
+}
+
 std::optional<ArgumentKind> kindOf(const Conversion& conversion) {
-    const std::string& length = conversion.length;
-    bool isLong = length == "l";
-    bool isLongLong = length == "ll" || length == "q";
     switch (conversion.specifier) {
     case 'd':
     case 'i':
-        if (isLong)
-            return ArgumentKind::Long;
-        if (isLongLong)
-            return ArgumentKind::LongLong;
-        if (length == "z" || length == "t")
-            return ArgumentKind::SignedSize;
-        if (length == "j")
-            return ArgumentKind::IntMax;
-        return ArgumentKind::Int;
+        return ArgumentKind{ArgumentType::Integer, integerWidth(conversion.length), true};
     case 'u':
     case 'o':
     case 'x':
     case 'X':
-        if (isLong)
-            return ArgumentKind::UnsignedLong;
-        if (isLongLong)
-            return ArgumentKind::UnsignedLongLong;
-        if (length == "z" || length == "t")
-            return ArgumentKind::Size;
-        if (length == "j")
-            return ArgumentKind::UnsignedIntMax;
-        return ArgumentKind::UnsignedInt;
+        return ArgumentKind{ArgumentType::Integer, integerWidth(conversion.length), false};
     case 'c':
     case 'C':
-        return ArgumentKind::Int;
+        return ArgumentKind{ArgumentType::Integer};
     case 's':
-        return ArgumentKind::CString;
+        return ArgumentKind{ArgumentType::CString};
     case 'S':
-        return ArgumentKind::UniCharString;
+        return ArgumentKind{ArgumentType::UniCharString};
     case 'p':
-        return ArgumentKind::Pointer;
+        return ArgumentKind{ArgumentType::Pointer};
     case '@':
-        return ArgumentKind::Object;
+        return ArgumentKind{ArgumentType::Object};
     case 'f':
     case 'F':
     case 'e':
@@ -273,7 +259,8 @@ std::optional<ArgumentKind> kindOf(const Conversion& conversion) {
     case 'G':
     case 'a':
     case 'A':
-        return length == "L" ? ArgumentKind::LongDouble : ArgumentKind::Double;
+        return ArgumentKind{conversion.length == "L" ? ArgumentType::LongDouble
+                                                     : ArgumentType::Double};
     default:
         return std::nullopt;
     }
@@ -298,11 +285,11 @@ std::map<size_t, ArgumentKind> argumentKinds(std::string_view format) {
         if (!kind)
             continue;
         if (conversion->width == "*")
-            kinds[next++] = ArgumentKind::Int;
+            kinds.insert_or_assign(next++, ArgumentKind{ArgumentType::Integer});
         if (conversion->precision == "*")
-            kinds[next++] = ArgumentKind::Int;
+            kinds.insert_or_assign(next++, ArgumentKind{ArgumentType::Integer});
         size_t position = conversion->position ? *conversion->position - 1 : next++;
-        kinds[position] = *kind;
+        kinds.insert_or_assign(position, *kind);
     }
     return kinds;
 }
@@ -322,41 +309,49 @@ std::string textOfUniChars(const UniChar* chars) {
     return CF::encodeUTF8(std::u16string_view(reinterpret_cast<const char16_t*>(chars), length));
 }
 
-CFFormatArgument takeArgument(ArgumentKind kind, va_list& args) {
-    switch (kind) {
-    case ArgumentKind::Int:
-        return static_cast<long long>(va_arg(args, int));
-    case ArgumentKind::Long:
-        return static_cast<long long>(va_arg(args, long));
-    case ArgumentKind::LongLong:
-        return va_arg(args, long long);
-    case ArgumentKind::SignedSize:
-        return static_cast<long long>(va_arg(args, ptrdiff_t));
-    case ArgumentKind::IntMax:
-        return static_cast<long long>(va_arg(args, intmax_t));
-    case ArgumentKind::UnsignedInt:
+CFFormatArgument takeInteger(const ArgumentKind& kind, va_list& args) {
+    switch (kind.width) {
+    case IntegerWidth::Int:
+        if (kind.isSigned)
+            return static_cast<long long>(va_arg(args, int));
         return static_cast<unsigned long long>(va_arg(args, unsigned int));
-    case ArgumentKind::UnsignedLong:
+    case IntegerWidth::Long:
+        if (kind.isSigned)
+            return static_cast<long long>(va_arg(args, long));
         return static_cast<unsigned long long>(va_arg(args, unsigned long));
-    case ArgumentKind::UnsignedLongLong:
+    case IntegerWidth::LongLong:
+        if (kind.isSigned)
+            return va_arg(args, long long);
         return va_arg(args, unsigned long long);
-    case ArgumentKind::Size:
+    case IntegerWidth::Size:
+        if (kind.isSigned)
+            return static_cast<long long>(va_arg(args, ptrdiff_t));
         return static_cast<unsigned long long>(va_arg(args, size_t));
-    case ArgumentKind::UnsignedIntMax:
+    case IntegerWidth::IntMax:
+        if (kind.isSigned)
+            return static_cast<long long>(va_arg(args, intmax_t));
         return static_cast<unsigned long long>(va_arg(args, uintmax_t));
-    case ArgumentKind::Double:
+    }
+    return 0LL;
+}
+
+CFFormatArgument takeArgument(const ArgumentKind& kind, va_list& args) {
+    switch (kind.type) {
+    case ArgumentType::Integer:
+        return takeInteger(kind, args);
+    case ArgumentType::Double:
         return va_arg(args, double);
-    case ArgumentKind::LongDouble:
+    case ArgumentType::LongDouble:
         return static_cast<double>(va_arg(args, long double));
-    case ArgumentKind::CString: {
+    case ArgumentType::CString: {
         const char* text = va_arg(args, const char*);
         return std::string(text ? text : "(null)");
     }
-    case ArgumentKind::UniCharString:
+    case ArgumentType::UniCharString:
         return textOfUniChars(va_arg(args, const UniChar*));
-    case ArgumentKind::Pointer:
+    case ArgumentType::Pointer:
         return static_cast<const void*>(va_arg(args, void*));
-    case ArgumentKind::Object:
+    case ArgumentType::Object:
         return describeObject(va_arg(args, CFTypeRef));
     }
     return std::string();
@@ -426,8 +421,8 @@ std::string formatUTF8(const std::string& format, va_list arguments) {
     va_copy(args, arguments);
     // Arguments are read in order; a position no conversion names leaves the rest unread, as
     // their kinds cannot be known.
-    for (size_t position = 0; kinds.count(position); ++position)
-        values.push_back(takeArgument(kinds[position], args));
+    for (auto kind = kinds.find(0); kind != kinds.end() && kind->first == values.size(); ++kind)
+        values.push_back(takeArgument(kind->second, args));
     va_end(args);
     return CFStringFormatArguments(format, values);
 }

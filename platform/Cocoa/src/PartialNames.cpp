@@ -89,8 +89,8 @@ std::optional<ProcessInstance> MakerOfPartialName(std::string_view name) {
         return std::nullopt;
     std::string_view rest = name.substr(kPrefix.size());
     std::string_view machine = takePart(rest);
-    std::optional<pid_t> pid = ParseNumber<pid_t>(takePart(rest));
-    std::optional<unsigned long long> startTime = ParseNumber<unsigned long long>(takePart(rest));
+    std::optional<pid_t> pid = parseNumber<pid_t>(takePart(rest));
+    std::optional<unsigned long long> startTime = parseNumber<unsigned long long>(takePart(rest));
     // The random part is all that is left.
     if (!isMachine(machine) || !pid || *pid <= 0 || !startTime || !isSuffix(rest))
         return std::nullopt;

@@ -48,11 +48,6 @@ Array* mutableArray(CFMutableArrayRef ref) {
     return a && a->isMutable ? const_cast<Array*>(a) : nullptr;
 }
 
-bool validRange(const Array* a, CFRange range) {
-    return range.location >= 0 && range.length >= 0 &&
-           static_cast<size_t>(range.location + range.length) <= a->values.size();
-}
-
 CFMutableArrayRef make(ValuePolicy policy, bool isMutable, const void** values, CFIndex count) {
     auto* a = new Array(policy, isMutable);
     for (CFIndex i = 0; i < count; ++i)

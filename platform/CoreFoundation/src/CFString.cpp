@@ -23,13 +23,6 @@ CFStringRef makeString(std::u16string chars) {
 
 namespace {
 
-String* mutableString(CFMutableStringRef ref) {
-    const String* s = string(ref);
-    if (!s || !s->isMutable())
-        return nullptr;
-    return const_cast<String*>(s);
-}
-
 char16_t foldCase(char16_t c) {
     if (c >= 'A' && c <= 'Z')
         return static_cast<char16_t>(c + 32);

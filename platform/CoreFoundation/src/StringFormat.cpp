@@ -4,6 +4,7 @@
 
 #include "CoreFoundation/CFStringFormat.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>

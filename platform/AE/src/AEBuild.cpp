@@ -4,6 +4,7 @@
 #include "AE/AppleEvents.h"
 
 #include "BuildParser.h"
+#include "DescData.h"
 
 #include "CarbonCore/MacErrors.h"
 

@@ -17,7 +17,7 @@ std::set<IconRef>& liveIconRefs() {
     return live;
 }
 
-IconRef register(OpaqueIconRef* iconRef) {
+IconRef registerIconRef(OpaqueIconRef* iconRef) {
     liveIconRefs().insert(iconRef);
     return iconRef;
 }
@@ -29,7 +29,7 @@ IconRef NewIconRef(std::vector<IconImage> images) {
         return nullptr;
     auto* iconRef = new OpaqueIconRef;
     iconRef->images = std::move(images);
-    return register(iconRef);
+    return registerIconRef(iconRef);
 }
 
 IconRef NewIconRefFromFamily(std::vector<UInt8> family) {
@@ -43,7 +43,7 @@ IconRef NewIconRefFromFamily(std::vector<UInt8> family) {
             iconRef->images.push_back({pixels, std::move(element.data)});
     }
     iconRef->family = std::move(family);
-    return register(iconRef);
+    return registerIconRef(iconRef);
 }
 
 bool IsLiveIconRef(IconRef iconRef) {

@@ -8,13 +8,15 @@ std::optional<std::u16string> unitsOfUnicodeText(Bytes bytes) {
     if (bytes.size() % 2)
         return std::nullopt;
     std::u16string units(bytes.size() / 2, u'\0');
-    std::memcpy(units.data(), bytes.data(), bytes.size());
+    if (!units.empty())
+        std::memcpy(units.data(), bytes.data(), bytes.size());
     return units;
 }
 
 std::vector<std::uint8_t> unicodeTextOfUnits(std::u16string_view units) {
     std::vector<std::uint8_t> bytes(units.size() * sizeof(char16_t));
-    std::memcpy(bytes.data(), units.data(), bytes.size());
+    if (!bytes.empty())
+        std::memcpy(bytes.data(), units.data(), bytes.size());
     return bytes;
 }
 

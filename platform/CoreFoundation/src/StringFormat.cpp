@@ -29,6 +29,10 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
+bool isFloatSpecifier(char c) {
+    return c != 0 && std::strchr("fFeEgGaA", c);
+}
+
 bool isKnownSpecifier(char c) {
     return c != 0 && std::strchr("@diuoxXcCsSpfFeEgGaA", c);
 }
@@ -189,14 +193,9 @@ std::string formatOne(const Conversion& conversion, int width, int precision,
             return padded(hexOf(reinterpret_cast<std::uintptr_t>(*pointer)), width, -1,
                           leftAligned);
         break;
-    case 'f':
-    case 'F':
-    case 'e':
-    case 'E':
-    case 'g':
-    case 'G':
-    case 'a':
-    case 'A':
+    default:
+        if (!isFloatSpecifier(conversion.specifier))
+            break;
         if (const auto* number = std::get_if<double>(&argument))
             return printfOne(conversion, width, precision, "", *number);
         if (integer)
@@ -252,18 +251,11 @@ std::optional<ArgumentKind> kindOf(const Conversion& conversion) {
         return ArgumentKind{ArgumentType::Pointer};
     case '@':
         return ArgumentKind{ArgumentType::Object};
-    case 'f':
-    case 'F':
-    case 'e':
-    case 'E':
-    case 'g':
-    case 'G':
-    case 'a':
-    case 'A':
+    default:
+        if (!isFloatSpecifier(conversion.specifier))
+            return std::nullopt;
         return ArgumentKind{conversion.length == "L" ? ArgumentType::LongDouble
                                                      : ArgumentType::Double};
-    default:
-        return std::nullopt;
     }
 }
 

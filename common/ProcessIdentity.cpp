@@ -2,10 +2,9 @@
 
 #include "AE/Processes.h"
 
-Boolean RVCurrentProcessHasBundleID(CFStringRef bundleID) {
-    ProcessSerialNumber current = {0, kCurrentProcess};
+bool Process_HasBundleID(const ProcessSerialNumber& process, CFStringRef bundleID) {
     CFDictionaryRef information =
-        ProcessInformationCopyDictionary(&current, kProcessDictionaryIncludeAllInformationMask);
+        ProcessInformationCopyDictionary(&process, kProcessDictionaryIncludeAllInformationMask);
     if (!information)
         return false;
     auto identifier =
@@ -14,4 +13,12 @@ Boolean RVCurrentProcessHasBundleID(CFStringRef bundleID) {
                 CFStringCompare(identifier, bundleID, 0) == kCFCompareEqualTo;
     CFRelease(information);
     return same;
+}
+
+Boolean RVCurrentProcessHasBundleID(CFStringRef bundleID) {
+    return Process_HasBundleID({0, kCurrentProcess}, bundleID);
+}
+
+Boolean RVCurrentProcessIsFinder() {
+    return RVCurrentProcessHasBundleID(CFSTR("com.apple.finder"));
 }

@@ -18,7 +18,7 @@ constexpr qint64 kShowTextsMilliseconds = 250;
 // The time left is guessed from the rate so far only once there is a rate to speak of.
 constexpr qint64 kEstimateAfterMilliseconds = 2000;
 
-NSString ByteCount(uint64_t bytes) {
+NSString byteCount(uint64_t bytes) {
     constexpr double kKilo = 1000;
     if (bytes < kKilo)
         return stringWithFormat(LocalizedString("BYTES"), int(bytes));
@@ -31,7 +31,7 @@ NSString ByteCount(uint64_t bytes) {
     return {};
 }
 
-NSString TimeLeft(double seconds) {
+NSString timeLeftText(double seconds) {
     if (seconds < 60)
         return stringWithFormat(LocalizedString("PROGRESS_SECONDS_LEFT"),
                                 std::max(1, int(std::ceil(seconds))));
@@ -130,7 +130,7 @@ TDProgressWindowController::Texts PasteProgress::texts() const {
                           : stringWithFormat(LocalizedString(mItemKey), inside);
     uint64_t done = mBytesBeforeItem + mItemCopied;
     texts.figures = stringWithFormat(LocalizedString("PROGRESS_FIGURES"), int(mItemsDone),
-                                     int(mTotalItems), ByteCount(done), ByteCount(mTotalBytes));
+                                     int(mTotalItems), byteCount(done), byteCount(mTotalBytes));
     if (mErasing) {
         // The erasing tool says nothing of its progress.
         texts.fraction = -1;
@@ -144,6 +144,6 @@ TDProgressWindowController::Texts PasteProgress::texts() const {
         texts.timeLeft = LocalizedString("PROGRESS_ESTIMATING");
     else
         texts.timeLeft =
-            TimeLeft(double(mTotalBytes - done) * (double(elapsed) / 1000.0) / double(done));
+            timeLeftText(double(mTotalBytes - done) * (double(elapsed) / 1000.0) / double(done));
     return texts;
 }

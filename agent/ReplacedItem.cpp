@@ -10,20 +10,20 @@ namespace {
 
 // The hidden names start so, with the agent's process ID: one agent's items are told from
 // another's.
-NSString HiddenPrefix() {
+NSString hiddenPrefix() {
     return QStringLiteral(".tondra-replaced-%1-").arg(getpid());
 }
 
 // The item's hidden name in its folder. It leaves room for the "._" of its sidecar's name
 // within the longest name the file system takes, shortening the item's name (by whole
 // characters) where needed; a name already taken gets a number.
-NSString UnusedHiddenPath(const NSString& path) {
+NSString unusedHiddenPath(const NSString& path) {
     NSFileManager& manager = NSFileManager::defaultManager();
     NSString folder = stringByDeletingLastPathComponent(path);
     NSString name = lastPathComponent(path);
     constexpr qsizetype kLongestName = NAME_MAX - 2;
     for (int attempt = 1;; ++attempt) {
-        NSString prefix = HiddenPrefix();
+        NSString prefix = hiddenPrefix();
         if (attempt > 1)
             prefix += QStringLiteral("%1-").arg(attempt);
         NSString hidden = prefix + name;
@@ -42,7 +42,7 @@ NSString UnusedHiddenPath(const NSString& path) {
 
 std::optional<ReplacedItem> ReplacedItem::setAside(const NSString& path,
                                                    NSFileManagerHandler* handler) {
-    NSString hiddenPath = UnusedHiddenPath(path);
+    NSString hiddenPath = unusedHiddenPath(path);
     if (!NSFileManager::defaultManager().movePath(path, hiddenPath, handler)) {
         NSLog("Unable to set %@ aside to replace it; it stays as it is.", path);
         return std::nullopt;

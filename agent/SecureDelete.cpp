@@ -20,7 +20,7 @@ const NSString kToolName = QStringLiteral("srm");
 const QStringList kToolOptions = {QStringLiteral("-r"), QStringLiteral("-l"), QStringLiteral("--")};
 
 // The tool's path: the first line the locator prints, when it is an absolute path.
-std::optional<NSString> LocateTool() {
+std::optional<NSString> locateTool() {
     auto locator = std::make_unique<NSTask>();
     auto output = NSPipe::pipe();
     if (!output)
@@ -42,7 +42,7 @@ std::optional<NSString> LocateTool() {
 constexpr useconds_t kWatchInterval = 20000;
 
 // NO when keepGoing stopped the tool.
-BOOL RunTool(const NSString& tool, const NSString& path, const KeepGoing& keepGoing) {
+BOOL runTool(const NSString& tool, const NSString& path, const KeepGoing& keepGoing) {
     auto task = NSTask::launchedTaskWithLaunchPath(tool, kToolOptions + QStringList{path});
     if (!task)
         return YES;
@@ -58,19 +58,19 @@ BOOL RunTool(const NSString& tool, const NSString& path, const KeepGoing& keepGo
     return YES;
 }
 
-bool LinkStatus(const QByteArray& path, struct stat& status) {
+bool linkStatus(const QByteArray& path, struct stat& status) {
     return lstat(path.constData(), &status) == 0;
 }
 
 // The path without trailing slashes: with one, the system would resolve a final link and the
 // tool would erase what it points to.
-NSString ItemPath(NSString path) {
+NSString itemPath(NSString path) {
     while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
         path.chop(1);
     return path;
 }
 
-NSString SidecarPath(const NSString& item) {
+NSString sidecarPath(const NSString& item) {
     qsizetype slash = item.lastIndexOf(QLatin1Char('/'));
     return item.left(slash + 1) + QStringLiteral("._") + item.mid(slash + 1);
 }
@@ -79,22 +79,22 @@ NSString SidecarPath(const NSString& item) {
 
 BOOL securelyRemoveFileAtPath(NSFileManager&, const NSString& path, NSFileManagerHandler*,
                               const KeepGoing& keepGoing) {
-    std::optional<NSString> tool = LocateTool();
+    std::optional<NSString> tool = locateTool();
     if (!tool)
         return YES;
-    NSString item = ItemPath(path);
+    NSString item = itemPath(path);
     QByteArray itemName = QFile::encodeName(item);
     struct stat status;
     // A link holds nothing to overwrite; it goes itself, and what it points to stays.
-    if (LinkStatus(itemName, status) && S_ISLNK(status.st_mode))
+    if (linkStatus(itemName, status) && S_ISLNK(status.st_mode))
         (void)unlink(itemName.constData());
-    else if (!RunTool(*tool, item, keepGoing))
+    else if (!runTool(*tool, item, keepGoing))
         return NO;
     // The sidecar holds the item's resource fork: it is erased too, once its item is gone.
-    NSString sidecar = SidecarPath(item);
+    NSString sidecar = sidecarPath(item);
     QByteArray sidecarName = QFile::encodeName(sidecar);
-    if (!LinkStatus(itemName, status) && LinkStatus(sidecarName, status) && S_ISREG(status.st_mode))
-        (void)RunTool(*tool, sidecar, {});
+    if (!linkStatus(itemName, status) && linkStatus(sidecarName, status) && S_ISREG(status.st_mode))
+        (void)runTool(*tool, sidecar, {});
     return YES;
 }
 

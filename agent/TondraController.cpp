@@ -1,7 +1,6 @@
 #include "TondraController.h"
 
 #include "PartialLeftovers.h"
-#include "TondraNotifications.h"
 #include "TondraSettings.h"
 
 #include "Cocoa/NSButton.h"
@@ -15,27 +14,6 @@
 #include "Cocoa/NSTimer.h"
 #include "Cocoa/NSUserDefaults.h"
 
-namespace {
-
-// Each message with its handler, in the order the controller registers them.
-struct MessageHandler {
-    const NSString& name;
-    const char* selector;
-};
-
-const MessageHandler kMessageHandlers[] = {
-    {kTondraConfigureNotification, "tondraConfigure:"},
-    {kTondraCopyFilesNotification, "tondraCopyFiles:"},
-    {kTondraCopyToNotification, "tondraCopyTo:"},
-    {kTondraLogCutNotification, "tondraLogCut:"},
-    {kTondraMakeAliasesNotification, "tondraMakeAliases:"},
-    {kTondraMoveFilesNotification, "tondraMoveFiles:"},
-    {kTondraMoveSecurelyNotification, "tondraMoveSecurely:"},
-    {kTondraMoveToNotification, "tondraMoveTo:"},
-};
-
-} // namespace
-
 TondraController::TondraController() {
     initialize();
 
@@ -44,14 +22,8 @@ TondraController::TondraController() {
     registerOutlet("mMessageField", mMessageField);
 
     registerSelector("applicationWillTerminate:", &TondraController::applicationWillTerminate);
-    registerSelector("tondraConfigure:", &TondraController::tondraConfigure);
-    registerSelector("tondraCopyFiles:", &TondraController::tondraCopyFiles);
-    registerSelector("tondraCopyTo:", &TondraController::tondraCopyTo);
-    registerSelector("tondraLogCut:", &TondraController::tondraLogCut);
-    registerSelector("tondraMakeAliases:", &TondraController::tondraMakeAliases);
-    registerSelector("tondraMoveFiles:", &TondraController::tondraMoveFiles);
-    registerSelector("tondraMoveSecurely:", &TondraController::tondraMoveSecurely);
-    registerSelector("tondraMoveTo:", &TondraController::tondraMoveTo);
+    for (const TondraAgentMessage& message : kTondraAgentMessages)
+        registerSelector(message.selector, message.handler);
     registerSelector("quitTimerFired:", &TondraController::quitTimerFired);
     registerSelector("dismissWarning:", &TondraController::dismissWarning);
     registerSelector("openPanelDidEnd:returnCode:contextInfo:", &TondraController::openPanelDidEnd);
@@ -72,8 +44,8 @@ void TondraController::initialize() {
 void TondraController::awakeFromNib() {
     NSDistributedNotificationCenter* center = NSDistributedNotificationCenter::defaultCenter();
     if (center) {
-        for (const MessageHandler& handler : kMessageHandlers)
-            center->addObserver(this, handler.selector, handler.name, std::nullopt);
+        for (const TondraAgentMessage& message : kTondraAgentMessages)
+            center->addObserver(this, message.selector, message.name, std::nullopt);
     } else {
         NSLog("Unable to observe the agent messages: no session bus.");
     }

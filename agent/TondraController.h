@@ -23,6 +23,7 @@
 #include "Cocoa/NSObject.h"
 #include "Cocoa/NSString.h"
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -170,3 +171,15 @@ class TondraController : public NSObject, public NSFileManagerHandler {
     // The destination chooser on screen, if any; the panel keeps itself alive meanwhile.
     std::weak_ptr<NSOpenPanel> mChooser;
 };
+
+// One agent message as the controller observes it: its name (TondraNotifications.h), the
+// selector the notification center calls, and the handler behind that selector. Each message
+// is written once, in kTondraAgentMessages (TondraControllerMessages.cpp).
+struct TondraAgentMessage {
+    const NSString& name;
+    const char* selector;
+    void (TondraController::*handler)(NSNotification* notification);
+};
+
+// Every agent message, in the order the controller registers and observes them.
+extern const std::array<TondraAgentMessage, 8> kTondraAgentMessages;

@@ -13,7 +13,7 @@
 namespace {
 
 // The operation a message name stands for: one of the two constants, or none.
-const NSString* OperationTag(const NSString& name) {
+const NSString* operationTag(const NSString& name) {
     if (name == kTondraCopyToNotification)
         return &kTondraCopyToNotification;
     if (name == kTondraMoveToNotification)
@@ -37,7 +37,7 @@ void TondraController::copyOrMoveFiles(const NSString& name) {
     panel->setCanCreateDirectories(YES);
     panel->setPrompt(
         NSBundle::mainBundle().localizedStringForKey(QStringLiteral("Choose"), {}, {}));
-    const NSString* tag = OperationTag(name);
+    const NSString* tag = operationTag(name);
     NSApp->activateIgnoringOtherApps(YES);
     panel->beginForDirectory({}, {}, {}, this,
                              "openPanelDidEnd:returnCode:contextInfo:", const_cast<NSString*>(tag));

@@ -12,6 +12,17 @@
 
 #include <QDir>
 
+const std::array<TondraAgentMessage, 8> kTondraAgentMessages = {{
+    {kTondraConfigureNotification, "tondraConfigure:", &TondraController::tondraConfigure},
+    {kTondraCopyFilesNotification, "tondraCopyFiles:", &TondraController::tondraCopyFiles},
+    {kTondraCopyToNotification, "tondraCopyTo:", &TondraController::tondraCopyTo},
+    {kTondraLogCutNotification, "tondraLogCut:", &TondraController::tondraLogCut},
+    {kTondraMakeAliasesNotification, "tondraMakeAliases:", &TondraController::tondraMakeAliases},
+    {kTondraMoveFilesNotification, "tondraMoveFiles:", &TondraController::tondraMoveFiles},
+    {kTondraMoveSecurelyNotification, "tondraMoveSecurely:", &TondraController::tondraMoveSecurely},
+    {kTondraMoveToNotification, "tondraMoveTo:", &TondraController::tondraMoveTo},
+}};
+
 std::optional<NSString>
 TondraController::destinationFolderOfMessage(const NSNotification& notification) {
     const QVariant& object = notification.object();

@@ -41,7 +41,7 @@
 namespace {
 
 // The item's file reference, made from its file URL.
-std::optional<FSRef> ReferenceForPath(const NSString& path) {
+std::optional<FSRef> referenceForPath(const NSString& path) {
     FSRef ref{};
     if (!TDUtilities::getFSRef(fileURLWithPath(path), &ref))
         return std::nullopt;
@@ -49,16 +49,16 @@ std::optional<FSRef> ReferenceForPath(const NSString& path) {
 }
 
 // The item's Finder comment, when the Finder gives one.
-CFRef<CFStringRef> CopyFinderComment(const NSString& path) {
-    std::optional<FSRef> item = ReferenceForPath(path);
+CFRef<CFStringRef> copyFinderComment(const NSString& path) {
+    std::optional<FSRef> item = referenceForPath(path);
     CFStringRef comment = nullptr;
     if (item)
         (void)RVCopyFinderComment(&*item, &comment);
     return CFRef<CFStringRef>(comment);
 }
 
-void ApplyFinderComment(const NSString& path, CFStringRef comment) {
-    std::optional<FSRef> item = ReferenceForPath(path);
+void applyFinderComment(const NSString& path, CFStringRef comment) {
+    std::optional<FSRef> item = referenceForPath(path);
     if (!item)
         return;
     OSErr status = RVSetFinderComment(&*item, comment);
@@ -68,7 +68,7 @@ void ApplyFinderComment(const NSString& path, CFStringRef comment) {
 
 // Flushes the volume holding the folder, so that a copy made there survives a crash before
 // its source is erased.
-bool FlushVolumeOfFolder(const NSString& folder) {
+bool flushVolumeOfFolder(const NSString& folder) {
     int descriptor =
         open(fileSystemRepresentation(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0)
@@ -80,7 +80,7 @@ bool FlushVolumeOfFolder(const NSString& folder) {
 
 // The existing item's own path as the File Manager names it, its folders free of links. A
 // symbolic link is the link: replacing or moving it touches nothing it points to.
-std::optional<std::string> ObjectPath(const NSString& path) {
+std::optional<std::string> objectPath(const NSString& path) {
     FSRef ref{};
     if (!TDUtilities::getItemFSRef(path, &ref))
         return std::nullopt;
@@ -91,13 +91,13 @@ std::optional<std::string> ObjectPath(const NSString& path) {
 }
 
 // Whether the object at `item` lies inside the folder at `holder`, at any depth.
-bool Holds(const std::string& holder, const std::string& item) {
+bool holdsItem(const std::string& holder, const std::string& item) {
     return item.starts_with(holder + "/");
 }
 
 // Opens an entry of the folder to read it, without marking it read: measuring must leave every
 // item as it was (O_NOATIME, which only the owner may use; others open it as usual).
-int OpenUntouched(int folder, const char* name, int flags) {
+int openUntouched(int folder, const char* name, int flags) {
     int descriptor = openat(folder, name, flags | O_NOATIME | O_NOFOLLOW | O_CLOEXEC);
     if (descriptor < 0 && errno == EPERM)
         descriptor = openat(folder, name, flags | O_NOFOLLOW | O_CLOEXEC);
@@ -106,7 +106,7 @@ int OpenUntouched(int folder, const char* name, int flags) {
 
 // The bytes of the files in the open folder, at any depth; links are not followed. Takes the
 // descriptor.
-uint64_t FolderBytes(int descriptor, PasteProgress& progress) {
+uint64_t folderBytes(int descriptor, PasteProgress& progress) {
     DIR* folder = fdopendir(descriptor);
     if (!folder) {
         close(descriptor);
@@ -122,9 +122,9 @@ uint64_t FolderBytes(int descriptor, PasteProgress& progress) {
         if (S_ISREG(status.st_mode)) {
             bytes += uint64_t(status.st_size);
         } else if (S_ISDIR(status.st_mode)) {
-            int inner = OpenUntouched(dirfd(folder), entry->d_name, O_RDONLY | O_DIRECTORY);
+            int inner = openUntouched(dirfd(folder), entry->d_name, O_RDONLY | O_DIRECTORY);
             if (inner >= 0)
-                bytes += FolderBytes(inner, progress);
+                bytes += folderBytes(inner, progress);
         }
         (void)progress.proceed();
     }
@@ -133,7 +133,7 @@ uint64_t FolderBytes(int descriptor, PasteProgress& progress) {
 }
 
 // The bytes of the files of the item, a folder with everything in it.
-uint64_t MeasureItem(const NSString& path, PasteProgress& progress) {
+uint64_t measureItem(const NSString& path, PasteProgress& progress) {
     QByteArray name = fileSystemRepresentation(path);
     struct stat status;
     if (lstat(name.constData(), &status) != 0)
@@ -142,26 +142,26 @@ uint64_t MeasureItem(const NSString& path, PasteProgress& progress) {
         return uint64_t(status.st_size);
     if (!S_ISDIR(status.st_mode))
         return 0;
-    int folder = OpenUntouched(AT_FDCWD, name.constData(), O_RDONLY | O_DIRECTORY);
-    return folder < 0 ? 0 : FolderBytes(folder, progress);
+    int folder = openUntouched(AT_FDCWD, name.constData(), O_RDONLY | O_DIRECTORY);
+    return folder < 0 ? 0 : folderBytes(folder, progress);
 }
 
 // The bytes of each clipboard item, for the progress of the operation.
-std::vector<uint64_t> MeasureItems(const std::vector<std::vector<UInt8>>& items,
+std::vector<uint64_t> measureItems(const std::vector<std::vector<UInt8>>& items,
                                    PasteProgress& progress) {
     std::vector<uint64_t> sizes;
     uint64_t total = 0;
     for (const std::vector<UInt8>& bytes : items) {
         std::optional<NSString> source = aliasInDataToPath(
             NSData(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
-        sizes.push_back(source ? MeasureItem(*source, progress) : 0);
+        sizes.push_back(source ? measureItem(*source, progress) : 0);
         total += sizes.back();
     }
     progress.setTotals(qint64(items.size()), total);
     return sizes;
 }
 
-void NoteFolderChanged(const NSString& folder) {
+void noteFolderChanged(const NSString& folder) {
     if (NSWorkspace* workspace = NSWorkspace::sharedWorkspace())
         workspace->noteFileSystemChanged(folder);
 }
@@ -191,7 +191,7 @@ void TondraController::pasteEachItem(const NSString& folder, PasteOperation oper
     mProgress = &progress;
     PartialLeftovers::sweepBeforePaste(folder, cutFilesCacheLocation());
     std::vector<std::vector<UInt8>> items = Pasteboard_GetFiles(true);
-    std::vector<uint64_t> sizes = MeasureItems(items, progress);
+    std::vector<uint64_t> sizes = measureItems(items, progress);
     size_t index = 0;
     for (; index < items.size() && !operationStopped(); ++index) {
         NSData aliasData(reinterpret_cast<const char*>(items[index].data()),
@@ -224,17 +224,17 @@ void TondraController::pasteItem(const NSData& aliasData, uint64_t bytes, const 
     if (path(*source, destination))
         return;
     // Only an existing item would be replaced, and only an existing source can hold it.
-    std::optional<std::string> existing = ObjectPath(destination);
-    std::optional<std::string> sourceObject = existing ? ObjectPath(*source) : std::nullopt;
+    std::optional<std::string> existing = objectPath(destination);
+    std::optional<std::string> sourceObject = existing ? objectPath(*source) : std::nullopt;
     // Replacing what holds the item would remove the item itself, and all else it holds.
-    if (sourceObject && Holds(*existing, *sourceObject)) {
+    if (sourceObject && holdsItem(*existing, *sourceObject)) {
         NSLog("Skipped %@: it lies inside %@, which it would replace.", *source, destination);
         mFailures.add(*source, PasteFailures::itemInsideReplaced());
         return;
     }
     // Replacing a part of the item would remove that part, and a folder cannot be copied
     // or moved into itself: the paste would then fail with the part gone.
-    if (sourceObject && Holds(*sourceObject, *existing)) {
+    if (sourceObject && holdsItem(*sourceObject, *existing)) {
         NSLog("Skipped %@: %@, which it would replace, lies inside it.", *source, destination);
         mFailures.add(*source, PasteFailures::replacedInsideItem());
         return;
@@ -269,10 +269,10 @@ NSString TondraController::reasonOfFailedPaste(PasteOperation operation, const N
                                                const NSString& folder) const {
     if (operation == PasteOperation::MakeAliases)
         return PasteFailures::aliasNotMade();
-    std::optional<std::string> sourceObject = ObjectPath(source);
-    std::optional<std::string> folderObject = ObjectPath(folder);
+    std::optional<std::string> sourceObject = objectPath(source);
+    std::optional<std::string> folderObject = objectPath(folder);
     if (sourceObject && folderObject &&
-        (*folderObject == *sourceObject || Holds(*sourceObject, *folderObject)))
+        (*folderObject == *sourceObject || holdsItem(*sourceObject, *folderObject)))
         return PasteFailures::folderIntoItself();
     return PasteFailures::ofFileManagerError(mItemError);
 }
@@ -302,7 +302,7 @@ void TondraController::copyPasteboardFilesToDirectory(const NSString& folder) {
                 logNotPasted("copy", source, destination);
                 return NO;
             }
-            NoteFolderChanged(folder);
+            noteFolderChanged(folder);
             return YES;
         });
 }
@@ -311,15 +311,15 @@ void TondraController::movePasteboardFilesToDirectory(const NSString& folder) {
     pasteEachItem(
         folder, PasteOperation::Move,
         [this, &folder](const NSData&, const NSString& source, const NSString& destination) {
-            CFRef<CFStringRef> comment = CopyFinderComment(source);
+            CFRef<CFStringRef> comment = copyFinderComment(source);
             if (!NSFileManager::defaultManager().movePath(source, destination, this)) {
                 logNotPasted("move", source, destination);
                 return NO;
             }
-            NoteFolderChanged(stringByDeletingLastPathComponent(source));
-            NoteFolderChanged(folder);
+            noteFolderChanged(stringByDeletingLastPathComponent(source));
+            noteFolderChanged(folder);
             if (comment)
-                ApplyFinderComment(destination, comment.get());
+                applyFinderComment(destination, comment.get());
             return YES;
         });
 }
@@ -333,10 +333,10 @@ void TondraController::movePasteboardFilesSecurelyToDirectory(const NSString& fo
                 logNotPasted("copy", source, destination);
                 return NO;
             }
-            NoteFolderChanged(folder);
+            noteFolderChanged(folder);
             // The source is erased for good: only once its copy is on disk. The copy stands at the
             // destination either way.
-            if (!FlushVolumeOfFolder(folder)) {
+            if (!flushVolumeOfFolder(folder)) {
                 NSLog("Unable to flush %@ to disk; %@ was copied and not erased.", folder, source);
                 mFailures.add(source, PasteFailures::copiedNotErased());
                 return YES;
@@ -348,7 +348,7 @@ void TondraController::movePasteboardFilesSecurelyToDirectory(const NSString& fo
                 NSLog(
                     "Stopped erasing %@ securely: it is partly erased. Its copy at %@ is complete.",
                     source, destination);
-            NoteFolderChanged(stringByDeletingLastPathComponent(source));
+            noteFolderChanged(stringByDeletingLastPathComponent(source));
             return YES;
         });
 }
@@ -364,7 +364,7 @@ void TondraController::makeAliasesInDirectory(const NSString& folder) {
                 NSLog("Unable to make an alias of %@ at %@", source, destination);
                 return NO;
             }
-            NoteFolderChanged(folder);
+            noteFolderChanged(folder);
             return YES;
         });
 }

@@ -26,7 +26,7 @@ namespace {
 constexpr NSInteger kReplaceButtonTag = 1;
 constexpr CGFloat kAlertIconSize = 128;
 
-void ShowProtectedFolderAlert(const NSString& name) {
+void showProtectedFolderAlert(const NSString& name) {
     NSAlert alert;
     alert.addButtonWithTitle(QStringLiteral("OK"));
     alert.setInformativeText(stringWithFormat(LocalizedString("PROT_OBJ"), name));
@@ -34,7 +34,7 @@ void ShowProtectedFolderAlert(const NSString& name) {
     (void)alert.runModal();
 }
 
-NSString ReplaceQuestion(const NSString& name) {
+NSString replaceQuestion(const NSString& name) {
     NSString stem = stringByDeletingPathExtension(name);
     NSString extension = pathExtension(name);
     if (extension.isEmpty())
@@ -53,7 +53,7 @@ BOOL TondraController::okayToCreateFileNamed(const NSString& path,
     FSRef item{};
     if (TDUtilities::getFSRef(path, &item) &&
         ProtectedFolders_Contain(ProtectedFolders_Find(), item, nullptr)) {
-        ShowProtectedFolderAlert(name);
+        showProtectedFolderAlert(name);
         return NO;
     }
     if (!userAgreesToReplace(name))
@@ -70,7 +70,7 @@ BOOL TondraController::userAgreesToReplace(const NSString& name) {
         NSLog("Unable to ask whether to replace \"%@\": the warning panel is missing.", name);
         return NO;
     }
-    mMessageField->setStringValue(ReplaceQuestion(name));
+    mMessageField->setStringValue(replaceQuestion(name));
     NSApp->activateIgnoringOtherApps(YES);
     return NSApp->runModalForWindow(mWarnPanel) == kReplaceButtonTag;
 }

@@ -9,14 +9,14 @@
 namespace {
 
 // The number of objects in the context; only a list has any.
-long CountContextItems(const AEDesc* context) {
+long countContextItems(const AEDesc* context) {
     long count = 0;
     if (!context || context->descriptorType != typeAEList || AECountItems(context, &count) != noErr)
         return 0;
     return count;
 }
 
-void PutItemAsAlias(PasteboardRef pasteboard, const AEDesc* context, long index,
+void putItemAsAlias(PasteboardRef pasteboard, const AEDesc* context, long index,
                     CFStringRef flavor) {
     FSRef ref{};
     if (AEGetNthPtr(context, index, typeFSRef, nullptr, nullptr, &ref, sizeof ref, nullptr) !=
@@ -40,7 +40,7 @@ void PutItemAsAlias(PasteboardRef pasteboard, const AEDesc* context, long index,
 
 void Context_StoreInPasteboard(const AEDesc* context, SInt32 commandID) {
     CFStringRef flavor = commandID == kTondraCmdCut ? kTondraCutFlavor : kTondraCopyFlavor;
-    long count = CountContextItems(context);
+    long count = countContextItems(context);
     if (count <= 0)
         return;
     PasteboardRef pasteboard = nullptr;
@@ -49,6 +49,6 @@ void Context_StoreInPasteboard(const AEDesc* context, SInt32 commandID) {
     // The previous contents go before any item is converted, even if none converts.
     PasteboardClear(pasteboard);
     for (long index = 1; index <= count; ++index)
-        PutItemAsAlias(pasteboard, context, index, flavor);
+        putItemAsAlias(pasteboard, context, index, flavor);
     CFRelease(pasteboard);
 }

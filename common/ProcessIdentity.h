@@ -2,7 +2,12 @@
 // products carry these; the plug-in's module exports them by name.
 #pragma once
 
+#include "AE/ProcessSerialNumber.h"
 #include "CoreFoundation/CFString.h"
+
+// Whether the process's bundle identifier is bundleID (case matters); false when its
+// information cannot be had.
+bool Process_HasBundleID(const ProcessSerialNumber& process, CFStringRef bundleID);
 
 // Whether the calling process's bundle identifier is bundleID (case matters).
 extern "C" Boolean RVCurrentProcessHasBundleID(CFStringRef bundleID);

@@ -12,7 +12,7 @@ namespace {
 // Adds the folder and each folder above it. The holders are taken from the folder's own path,
 // free of links, and not from its parent references: those end at the root of its volume, and
 // the folders above a mount point hold the folder too.
-void AddFolderWithHolders(ProtectedFolders& found, const FSRef& folder) {
+void addFolderWithHolders(ProtectedFolders& found, const FSRef& folder) {
     found.folders.push_back(folder);
     std::vector<UInt8> buffer(PATH_MAX);
     if (FSRefMakePath(&folder, buffer.data(), static_cast<UInt32>(buffer.size())) != noErr)
@@ -29,7 +29,7 @@ void AddFolderWithHolders(ProtectedFolders& found, const FSRef& folder) {
     }
 }
 
-bool IsVolumeRoot(const FSRef& folder, const FSCatalogInfo* info) {
+bool isVolumeRoot(const FSRef& folder, const FSCatalogInfo* info) {
     FSCatalogInfo read = {};
     if (!info) {
         if (FSGetCatalogInfo(&folder, kFSCatInfoParentDirID, &read, nullptr, nullptr, nullptr) !=
@@ -48,7 +48,7 @@ ProtectedFolders ProtectedFolders_Find() {
          {kDomainTopLevelFolderType, kDomainLibraryFolderType, kDesktopFolderType}) {
         FSRef folder = {};
         if (FSFindFolder(kUserDomain, folderType, kDontCreateFolder, &folder) == noErr)
-            AddFolderWithHolders(found, folder);
+            addFolderWithHolders(found, folder);
     }
     return found;
 }
@@ -59,5 +59,5 @@ bool ProtectedFolders_Contain(const ProtectedFolders& protectedFolders, const FS
         if (FSCompareFSRefs(&candidate, &folder) == noErr)
             return true;
     }
-    return IsVolumeRoot(folder, info);
+    return isVolumeRoot(folder, info);
 }

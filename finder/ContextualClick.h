@@ -4,8 +4,9 @@
 
 #include "CommandLine.h"
 #include "FinderSession.h"
-#include "OwnedDesc.h"
 #include "PlugInHost.h"
+
+#include "AE/AECppSupport.h"
 
 #include <memory>
 #include <string>
@@ -31,6 +32,6 @@ class ContextualClick {
         : m_session(std::move(session)) {}
 
     std::unique_ptr<FinderSession> m_session;
-    OwnedDesc m_context;
+    ScopedAEDesc m_context;
     PlugInHost m_host;
 };

@@ -1,6 +1,6 @@
 #include "ContextualMenuEntries.h"
-#include "OwnedDesc.h"
 
+#include "AE/AECppSupport.h"
 #include "CoreFoundation/CFCppSupport.h"
 #include "HIToolbox/ContextualMenuPlugins.h"
 
@@ -26,7 +26,7 @@ std::optional<ContextualMenuEntry> takeEntry(const AERecord* record) {
         return std::nullopt;
     ContextualMenuEntry entry{CFStringCopyStdString(title.get()), std::nullopt, {}};
 
-    OwnedDesc submenu;
+    ScopedAEDesc submenu;
     if (AEGetParamDesc(record, keyContextualMenuSubmenu, typeAEList, submenu.get()) == noErr) {
         entry.submenu = takeContextualMenuEntries(submenu.get());
         return entry;
@@ -49,7 +49,7 @@ std::vector<ContextualMenuEntry> takeContextualMenuEntries(const AEDescList* com
     if (AECountItems(commandList, &count) != noErr)
         return entries;
     for (long index = 1; index <= count; ++index) {
-        OwnedDesc record;
+        ScopedAEDesc record;
         AEKeyword keyword = 0;
         std::optional<ContextualMenuEntry> entry;
         if (AEGetNthDesc(commandList, index, typeAERecord, &keyword, record.get()) == noErr)

@@ -2,6 +2,7 @@
 
 #include "RecordValue.h"
 
+#include "AE/AECppSupport.h"
 #include "AE/AEObjects.h"
 #include "CarbonCore/HFSPaths.h"
 #include "CarbonCore/MacErrors.h"
@@ -31,12 +32,10 @@ std::optional<std::string> posixPathOfName(std::string hfsPath) {
 }
 
 bool containerIsApplication(const AEDesc& specifier) {
-    AEDesc container = {typeNull, nullptr};
-    if (AEGetKeyDesc(&specifier, keyAEContainer, typeWildCard, &container) != noErr)
+    ScopedAEDesc container;
+    if (AEGetKeyDesc(&specifier, keyAEContainer, typeWildCard, container.get()) != noErr)
         return false;
-    bool isApplication = container.descriptorType == typeNull;
-    AEDisposeDesc(&container);
-    return isApplication;
+    return container->descriptorType == typeNull;
 }
 
 } // namespace
@@ -66,11 +65,10 @@ bool isFinderItemSpecifier(const AEDesc& desc) {
 OSErr resolveFinderItemSpecifier(const AEDesc& specifier, std::string* posixPath) {
     if (!isFinderItemSpecifier(specifier))
         return errAENoSuchObject;
-    AEDesc keyData = {typeNull, nullptr};
-    if (OSErr status = AEGetKeyDesc(&specifier, keyAEKeyData, typeWildCard, &keyData))
+    ScopedAEDesc keyData;
+    if (OSErr status = AEGetKeyDesc(&specifier, keyAEKeyData, typeWildCard, keyData.get()))
         return status;
-    std::optional<std::string> name = utf8OfTextDesc(keyData);
-    AEDisposeDesc(&keyData);
+    std::optional<std::string> name = utf8OfTextDesc(*keyData);
     if (!name)
         return errAECoercionFail;
     std::optional<std::string> path = posixPathOfName(*name);

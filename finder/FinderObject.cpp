@@ -3,7 +3,9 @@
 
 #include "RecordValue.h"
 
+#include "AE/AECppSupport.h"
 #include "AE/AEObjects.h"
+#include "AE/AppleEvents.h"
 #include "CarbonCore/MacErrors.h"
 
 #include <optional>
@@ -63,12 +65,11 @@ OSErr resolve(const AEDesc& specifier, const FrontWindow& window, int depth, Fin
     if (specifier.descriptorType != typeObjectSpecifier || depth == kMaximumDepth)
         return errAENoSuchObject;
     std::optional<DescType> form = recordValue<DescType>(specifier, keyAEKeyForm, typeEnumerated);
-    AEDesc containerSpecifier = {typeNull, nullptr};
-    if (!form || AEGetKeyDesc(&specifier, keyAEContainer, typeWildCard, &containerSpecifier))
+    ScopedAEDesc containerSpecifier;
+    if (!form || AEGetKeyDesc(&specifier, keyAEContainer, typeWildCard, containerSpecifier.get()))
         return errAENoSuchObject;
     FinderObject container;
-    OSErr status = resolve(containerSpecifier, window, depth + 1, &container);
-    AEDisposeDesc(&containerSpecifier);
+    OSErr status = resolve(*containerSpecifier, window, depth + 1, &container);
     if (status)
         return status;
     if (*form != formPropertyID)
@@ -84,4 +85,12 @@ OSErr resolve(const AEDesc& specifier, const FrontWindow& window, int depth, Fin
 OSErr resolveFinderObject(const AEDesc& specifier, const FrontWindow& window,
                           FinderObject* object) {
     return resolve(specifier, window, 0, object);
+}
+
+OSErr resolveDirectObject(const AppleEvent* event, const FrontWindow& window,
+                          FinderObject* object) {
+    ScopedAEDesc direct;
+    if (OSErr status = AEGetParamDesc(event, keyDirectObject, typeWildCard, direct.get()))
+        return status;
+    return resolveFinderObject(*direct, window, object);
 }

@@ -23,3 +23,7 @@ struct FinderObject {
 // Follows the specifier from the application down. errAENoSuchObject for what this Finder
 // does not have, fnfErr for an item that does not exist.
 OSErr resolveFinderObject(const AEDesc& specifier, const FrontWindow& window, FinderObject* object);
+
+// The object an event's direct parameter names, resolved as above; the status of reading the
+// parameter when it cannot be read.
+OSErr resolveDirectObject(const AppleEvent* event, const FrontWindow& window, FinderObject* object);

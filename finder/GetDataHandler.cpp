@@ -4,6 +4,7 @@
 #include "ScriptingHandlers.h"
 #include "UnicodeTextDesc.h"
 
+#include "AE/AECppSupport.h"
 #include "CarbonCore/Files.h"
 #include "CarbonCore/MacErrors.h"
 
@@ -22,14 +23,12 @@ OSErr itemReference(const std::string& path, AEDesc* value) {
 // The insertion location is answered as a list of one specifier, as the Finder does when it
 // could name several.
 OSErr insertionLocationList(const std::string& path, AEDesc* value) {
-    AEDesc specifier = {typeNull, nullptr};
-    if (OSErr status = makeFinderItemSpecifier(path, &specifier))
+    ScopedAEDesc specifier;
+    if (OSErr status = makeFinderItemSpecifier(path, specifier.get()))
         return status;
-    OSErr status = AECreateList(nullptr, 0, false, value);
-    if (!status)
-        status = AEPutDesc(value, 0, &specifier);
-    AEDisposeDesc(&specifier);
-    return status;
+    if (OSErr status = AECreateList(nullptr, 0, false, value))
+        return status;
+    return AEPutDesc(value, 0, specifier.get());
 }
 
 OSErr commentText(const std::string& path, AEDesc* value) {
@@ -62,24 +61,20 @@ OSErr valueOf(const FinderObject& object, DescType requestedType, AEDesc* value)
 OSErr coerceToRequestedType(DescType requestedType, AEDesc* value) {
     if (requestedType == typeWildCard || requestedType == value->descriptorType)
         return noErr;
-    AEDesc coerced = {typeNull, nullptr};
-    if (OSErr status = AECoerceDesc(value, requestedType, &coerced))
+    ScopedAEDesc coerced;
+    if (OSErr status = AECoerceDesc(value, requestedType, coerced.get()))
         return status;
     AEDisposeDesc(value);
-    *value = coerced;
+    *value = coerced.release();
     return noErr;
 }
 
 } // namespace
 
 OSErr handleGetData(const AppleEvent* event, AppleEvent* reply, SRefCon window) {
-    AEDesc direct = {typeNull, nullptr};
-    if (OSErr status = AEGetParamDesc(event, keyDirectObject, typeWildCard, &direct))
-        return status;
     FinderObject object;
-    OSErr status = resolveFinderObject(direct, *static_cast<const FrontWindow*>(window), &object);
-    AEDisposeDesc(&direct);
-    if (status)
+    if (OSErr status =
+            resolveDirectObject(event, *static_cast<const FrontWindow*>(window), &object))
         return status;
 
     DescType requestedType = typeWildCard;
@@ -88,12 +83,11 @@ OSErr handleGetData(const AppleEvent* event, AppleEvent* reply, SRefCon window) 
     AEGetParamPtr(event, keyAERequestedType, typeType, &actualType, &requestedType,
                   sizeof requestedType, &actualSize);
 
-    AEDesc value = {typeNull, nullptr};
-    status = valueOf(object, requestedType, &value);
+    ScopedAEDesc value;
+    OSErr status = valueOf(object, requestedType, value.get());
     if (!status)
-        status = coerceToRequestedType(requestedType, &value);
+        status = coerceToRequestedType(requestedType, value.get());
     if (!status && reply->descriptorType != typeNull)
-        status = AEPutParamDesc(reply, keyDirectObject, &value);
-    AEDisposeDesc(&value);
+        status = AEPutParamDesc(reply, keyDirectObject, value.get());
     return status;
 }

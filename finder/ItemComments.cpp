@@ -1,5 +1,6 @@
 #include "ItemComments.h"
 
+#include "CarbonCore/ErrnoStatus.h"
 #include "CarbonCore/MacErrors.h"
 
 #include <cerrno>
@@ -8,26 +9,6 @@
 #include <vector>
 
 namespace {
-
-OSErr statusForErrno(int error) {
-    switch (error) {
-    case ENOENT:
-    case ENOTDIR:
-        return fnfErr;
-    case EACCES:
-    case EPERM:
-        return permErr;
-    case EROFS:
-        return wPrErr;
-    case ENOSPC:
-    case EDQUOT:
-        return dskFulErr;
-    case ENAMETOOLONG:
-        return bdNamErr;
-    default:
-        return ioErr;
-    }
-}
 
 // The Finder shows a line or a paragraph, not a document; more than this is refused.
 inline constexpr size_t kMaximumCommentBytes = 64 * 1024;
@@ -48,7 +29,7 @@ OSErr readItemComment(const std::string& path, std::string* utf8) {
             return noErr;
         }
         if (size < 0)
-            return statusForErrno(errno);
+            return StatusFromErrno(errno);
         if (static_cast<size_t>(size) > kMaximumCommentBytes)
             return ioErr;
         std::vector<char> bytes(static_cast<size_t>(size));
@@ -60,7 +41,7 @@ OSErr readItemComment(const std::string& path, std::string* utf8) {
             return noErr;
         }
         if (read < 0)
-            return statusForErrno(errno);
+            return StatusFromErrno(errno);
         utf8->assign(bytes.data(), static_cast<size_t>(read));
         return noErr;
     }
@@ -75,9 +56,9 @@ OSErr writeItemComment(const std::string& path, const std::string& utf8) {
         if (lremovexattr(path.c_str(), kCommentAttributeName) == 0 || errno == ENODATA ||
             (errno == EPERM && isSymbolicLink(path)))
             return noErr;
-        return statusForErrno(errno);
+        return StatusFromErrno(errno);
     }
     if (lsetxattr(path.c_str(), kCommentAttributeName, utf8.data(), utf8.size(), 0) != 0)
-        return statusForErrno(errno);
+        return StatusFromErrno(errno);
     return noErr;
 }

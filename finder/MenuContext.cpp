@@ -2,7 +2,7 @@
 
 #include "CarbonCore/Files.h"
 
-MenuContextResult makeMenuContext(const std::vector<std::string>& paths, OwnedDesc& context) {
+MenuContextResult makeMenuContext(const std::vector<std::string>& paths, ScopedAEDesc& context) {
     if (OSErr status = AECreateList(nullptr, 0, false, context.get()))
         return {status, {}};
     for (const std::string& path : paths) {

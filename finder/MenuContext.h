@@ -3,7 +3,7 @@
 // them is referred to itself, not what it points to.
 #pragma once
 
-#include "OwnedDesc.h"
+#include "AE/AECppSupport.h"
 
 #include <string>
 #include <vector>
@@ -13,4 +13,4 @@ struct MenuContextResult {
     std::string failedPath; // the item that could not be referred to, when status is not noErr
 };
 
-MenuContextResult makeMenuContext(const std::vector<std::string>& paths, OwnedDesc& context);
+MenuContextResult makeMenuContext(const std::vector<std::string>& paths, ScopedAEDesc& context);

@@ -1,6 +1,7 @@
 #include "MenuSession.h"
-#include "OwnedDesc.h"
 #include "PlugInDiagnostics.h"
+
+#include "AE/AECppSupport.h"
 
 #include <cstdio>
 
@@ -50,7 +51,7 @@ std::optional<SInt32> findIn(const std::vector<ContextualMenuEntry>& entries, st
 std::vector<OfferedMenu> examineContext(const PlugInHost& host, const AEDesc* context) {
     std::vector<OfferedMenu> menus;
     for (const auto& plugIn : host.plugIns()) {
-        OwnedDesc commandList;
+        ScopedAEDesc commandList;
         if (AECreateList(nullptr, 0, false, commandList.get()) != noErr)
             continue;
         OSStatus status = noErr;

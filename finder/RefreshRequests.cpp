@@ -1,6 +1,6 @@
 #include "RefreshRequests.h"
-#include "OwnedDesc.h"
 
+#include "AE/AECppSupport.h"
 #include "AE/FinderRegistry.h"
 #include "CarbonCore/Files.h"
 #include "CarbonCore/MacErrors.h"
@@ -29,7 +29,7 @@ OSErr pathOfFileURL(const AEDesc& url, std::string* path) {
 }
 
 OSErr pathOfItem(const AppleEvent* event, std::string* path) {
-    OwnedDesc direct;
+    ScopedAEDesc direct;
     if (OSErr status = AEGetParamDesc(event, keyDirectObject, typeWildCard, direct.get()))
         return status;
     if (direct.get()->descriptorType == typeFileURL)

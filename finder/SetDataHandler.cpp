@@ -3,25 +3,21 @@
 #include "ScriptingHandlers.h"
 #include "UnicodeTextDesc.h"
 
+#include "AE/AECppSupport.h"
 #include "CarbonCore/MacErrors.h"
 
 OSErr handleSetData(const AppleEvent* event, AppleEvent*, SRefCon window) {
-    AEDesc direct = {typeNull, nullptr};
-    if (OSErr status = AEGetParamDesc(event, keyDirectObject, typeWildCard, &direct))
-        return status;
     FinderObject object;
-    OSErr status = resolveFinderObject(direct, *static_cast<const FrontWindow*>(window), &object);
-    AEDisposeDesc(&direct);
-    if (status)
+    if (OSErr status =
+            resolveDirectObject(event, *static_cast<const FrontWindow*>(window), &object))
         return status;
     if (object.kind != FinderObject::Kind::Comment)
         return errAEWriteDenied;
 
-    AEDesc data = {typeNull, nullptr};
-    if (OSErr dataStatus = AEGetParamDesc(event, keyAEData, typeWildCard, &data))
-        return dataStatus;
-    std::optional<std::string> comment = utf8OfTextDesc(data);
-    AEDisposeDesc(&data);
+    ScopedAEDesc data;
+    if (OSErr status = AEGetParamDesc(event, keyAEData, typeWildCard, data.get()))
+        return status;
+    std::optional<std::string> comment = utf8OfTextDesc(*data);
     if (!comment)
         return errAEWrongDataType;
     return writeItemComment(object.path, *comment);

@@ -1,5 +1,6 @@
 #include "UnicodeTextDesc.h"
 
+#include "AE/AECppSupport.h"
 #include "CarbonCore/MacErrors.h"
 #include "CoreFoundation/CFCppSupport.h"
 
@@ -17,14 +18,13 @@ OSErr makeUnicodeTextDesc(const std::string& utf8, AEDesc* text) {
 }
 
 std::optional<std::string> utf8OfTextDesc(const AEDesc& text) {
-    AEDesc unicode = {typeNull, nullptr};
-    if (AECoerceDesc(&text, typeUnicodeText, &unicode) != noErr)
+    ScopedAEDesc unicode;
+    if (AECoerceDesc(&text, typeUnicodeText, unicode.get()) != noErr)
         return std::nullopt;
-    std::vector<UniChar> units(static_cast<size_t>(AEGetDescDataSize(&unicode)) / sizeof(UniChar));
-    OSErr status =
-        AEGetDescData(&unicode, units.data(), static_cast<Size>(units.size() * sizeof(UniChar)));
-    AEDisposeDesc(&unicode);
-    if (status)
+    std::vector<UniChar> units(static_cast<size_t>(AEGetDescDataSize(unicode.get())) /
+                               sizeof(UniChar));
+    if (AEGetDescData(unicode.get(), units.data(),
+                      static_cast<Size>(units.size() * sizeof(UniChar))))
         return std::nullopt;
     CFRef<CFStringRef> string(CFStringCreateWithCharacters(kCFAllocatorDefault, units.data(),
                                                            static_cast<CFIndex>(units.size())));

@@ -1,7 +1,7 @@
 // Questions the plug-in puts to the Finder by Apple Event: where the Finder would put a new
 // item (its insertion location), and what an object specifier it handed out refers to. Every
-// send waits for the answer with no time-out, calling MyIdleFunction meanwhile. All but
-// GetFinderPSN are exported from the plug-in's module by name.
+// question is a 'core' event sent with a wait for the answer, no time-out, and MyIdleFunction
+// meanwhile. All but GetFinderPSN are exported from the plug-in's module by name.
 #pragma once
 
 #include "AE/AEDataModel.h"

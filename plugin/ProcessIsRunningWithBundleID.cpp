@@ -1,24 +1,9 @@
 #include "ProcessIsRunningWithBundleID.h"
 
+#include "ProcessIdentity.h"
+
 #include "AE/Processes.h"
 #include "CarbonCore/MacErrors.h"
-
-namespace {
-
-bool processHasBundleID(const ProcessSerialNumber& process, CFStringRef bundleID) {
-    CFDictionaryRef information =
-        ProcessInformationCopyDictionary(&process, kProcessDictionaryIncludeAllInformationMask);
-    if (!information)
-        return false;
-    auto identifier =
-        static_cast<CFStringRef>(CFDictionaryGetValue(information, CFSTR("CFBundleIdentifier")));
-    bool matches = identifier && CFGetTypeID(identifier) == CFStringGetTypeID() &&
-                   CFStringCompare(identifier, bundleID, 0) == kCFCompareEqualTo;
-    CFRelease(information);
-    return matches;
-}
-
-} // namespace
 
 OSErr FindProcessWithBundleID(CFStringRef bundleID, ProcessSerialNumber* process) {
     ProcessSerialNumber candidate = {0, kNoProcess};
@@ -26,7 +11,7 @@ OSErr FindProcessWithBundleID(CFStringRef bundleID, ProcessSerialNumber* process
     while (true) {
         if (OSErr status = GetNextProcess(&candidate); status != noErr)
             return status;
-        if (processHasBundleID(candidate, bundleID)) {
+        if (Process_HasBundleID(candidate, bundleID)) {
             *process = candidate;
             return noErr;
         }

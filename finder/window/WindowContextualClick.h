@@ -3,7 +3,8 @@
 #pragma once
 
 #include "ContextMenuBuilder.h"
-#include "OwnedDesc.h"
+
+#include "AE/AECppSupport.h"
 
 #include <memory>
 #include <string>
@@ -31,7 +32,7 @@ class WindowContextualClick {
   private:
     WindowContextualClick() = default;
 
-    OwnedDesc m_context;
+    ScopedAEDesc m_context;
     std::vector<OfferedMenu> m_offered;
     BuiltContextMenu m_built;
 };

@@ -1,6 +1,7 @@
 // Naming an item for the Finder: an object specifier keyed by the item's full HFS path.
 #include "fssupport/FinderComment.h"
 
+#include "AE/AECppSupport.h"
 #include "AE/AEObjects.h"
 #include "CarbonCore/MacErrors.h"
 #include "CarbonCore/MacMemory.h"
@@ -26,16 +27,14 @@ OSErr createSpecifier(CFStringRef hfsPath, bool isFolder, AEDesc* specifier) {
     if (isFolder)
         path[units - 1] = ':';
 
-    AEDesc keyData = {typeNull, nullptr};
-    OSErr status = AECreateDesc(typeUnicodeText, path, byteCount, &keyData);
+    ScopedAEDesc keyData;
+    OSErr status = AECreateDesc(typeUnicodeText, path, byteCount, keyData.get());
     DisposePtr(reinterpret_cast<Ptr>(path));
     if (status)
         return status;
     AEDesc application = {typeNull, nullptr};
-    status = CreateObjSpecifier(isFolder ? cObject : cFile, &application, formName, &keyData, false,
-                                specifier);
-    AEDisposeDesc(&keyData);
-    return status;
+    return CreateObjSpecifier(isFolder ? cObject : cFile, &application, formName, keyData.get(),
+                              false, specifier);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "FinderCommentEvents.h"
 
 #include "AE/AEBuild.h"
+#include "AE/AECppSupport.h"
 #include "CarbonCore/MacErrors.h"
 #include "CarbonCore/MacMemory.h"
 
@@ -31,22 +32,19 @@ OSErr readReply(const AppleEvent& reply, AEDesc* text) {
 }
 
 OSErr askFinder(const FSRef* item, AEDesc* text) {
-    AEDesc specifier = {typeNull, nullptr};
-    if (OSErr status = MoreAEOCreateObjSpecifierFromFSRef(item, &specifier))
+    ScopedAEDesc event;
+    {
+        ScopedAEDesc specifier;
+        if (OSErr status = MoreAEOCreateObjSpecifierFromFSRef(item, specifier.get()))
+            return status;
+        if (OSErr status = buildReadEvent(*specifier, event.get()))
+            return status;
+    }
+    ScopedAEDesc reply;
+    if (OSErr status = AESend(event.get(), reply.get(), kAEWaitReply, kAENormalPriority, kNoTimeOut,
+                              TrivialIdleFunction, nullptr))
         return status;
-    AppleEvent event = {typeNull, nullptr};
-    OSErr status = buildReadEvent(specifier, &event);
-    AEDisposeDesc(&specifier);
-    if (status)
-        return status;
-    AppleEvent reply = {typeNull, nullptr};
-    status = AESend(&event, &reply, kAEWaitReply, kAENormalPriority, kNoTimeOut,
-                    TrivialIdleFunction, nullptr);
-    if (!status)
-        status = readReply(reply, text);
-    AEDisposeDesc(&reply);
-    AEDisposeDesc(&event);
-    return status;
+    return readReply(*reply, text);
 }
 
 OSErr memoryStatus() {
@@ -75,16 +73,15 @@ OSErr copyString(const AEDesc& text, CFStringRef* comment) {
 } // namespace
 
 OSErr RVCopyFinderComment(const FSRef* item, CFStringRef* comment) {
-    AEDesc text = {typeNull, nullptr};
-    OSErr status = askFinder(item, &text);
-    if (!status && !comment)
-        status = paramErr;
-    AEDesc unicodeText = {typeNull, nullptr};
-    if (!status)
-        status = AECoerceDesc(&text, typeUnicodeText, &unicodeText);
-    AEDisposeDesc(&text);
-    if (!status && unicodeText.descriptorType == typeUnicodeText)
-        status = copyString(unicodeText, comment);
-    AEDisposeDesc(&unicodeText);
-    return status;
+    ScopedAEDesc text;
+    if (OSErr status = askFinder(item, text.get()))
+        return status;
+    if (!comment)
+        return paramErr;
+    ScopedAEDesc unicodeText;
+    if (OSErr status = AECoerceDesc(text.get(), typeUnicodeText, unicodeText.get()))
+        return status;
+    if (unicodeText->descriptorType != typeUnicodeText)
+        return noErr;
+    return copyString(*unicodeText, comment);
 }

@@ -4,6 +4,7 @@
 #include "FinderCommentEvents.h"
 
 #include "AE/AEBuild.h"
+#include "AE/AECppSupport.h"
 #include "CarbonCore/MacErrors.h"
 #include "CarbonCore/MacMemory.h"
 
@@ -35,28 +36,24 @@ OSErr buildWriteEvent(const AEDesc& specifier, const AEDesc& text, AppleEvent* e
 }
 
 OSErr sendWithoutReply(const AEDesc& specifier, const AEDesc& text) {
-    AppleEvent event = {typeNull, nullptr};
-    if (OSErr status = buildWriteEvent(specifier, text, &event))
+    ScopedAEDesc event;
+    if (OSErr status = buildWriteEvent(specifier, text, event.get()))
         return status;
-    AppleEvent reply = {typeNull, nullptr};
-    OSErr status =
-        AESend(&event, &reply, kAENoReply, kAENormalPriority, kNoTimeOut, nullptr, nullptr);
-    AEDisposeDesc(&reply);
-    AEDisposeDesc(&event);
-    return status;
+    ScopedAEDesc reply;
+    return AESend(event.get(), reply.get(), kAENoReply, kAENormalPriority, kNoTimeOut, nullptr,
+                  nullptr);
 }
 
 } // namespace
 
 OSErr RVSetFinderComment(const FSRef* item, CFStringRef comment) {
-    AEDesc specifier = {typeNull, nullptr};
-    if (OSErr status = MoreAEOCreateObjSpecifierFromFSRef(item, &specifier))
+    ScopedAEDesc specifier;
+    if (OSErr status = MoreAEOCreateObjSpecifierFromFSRef(item, specifier.get()))
         return status;
-    AEDesc text = {typeNull, nullptr};
-    OSErr status = comment ? makeText(comment, &text) : paramErr;
-    if (!status)
-        status = sendWithoutReply(specifier, text);
-    AEDisposeDesc(&text);
-    AEDisposeDesc(&specifier);
-    return status;
+    if (!comment)
+        return paramErr;
+    ScopedAEDesc text;
+    if (OSErr status = makeText(comment, text.get()))
+        return status;
+    return sendWithoutReply(*specifier, *text);
 }

@@ -33,7 +33,7 @@ NSString Path(const fs::path& path) {
     return QFile::decodeName(path.c_str());
 }
 
-std::string Hex(const QByteArray& bytes) {
+std::string hex(const QByteArray& bytes) {
     return bytes.toHex().toStdString();
 }
 
@@ -68,7 +68,7 @@ class CutLogTest : public testing::Test {
     static Records clipboard() {
         Records records;
         for (const std::vector<UInt8>& item : Pasteboard_GetFiles(false))
-            records.push_back(Hex(
+            records.push_back(hex(
                 QByteArray(reinterpret_cast<const char*>(item.data()), qsizetype(item.size()))));
         return records;
     }

@@ -35,7 +35,7 @@ QList<QJsonObject> Shown(const QString& automation) {
     return shown;
 }
 
-bool WaitFor(const std::function<bool()>& condition) {
+bool waitFor(const std::function<bool()>& condition) {
     QElapsedTimer clock;
     clock.start();
     while (!condition() && clock.elapsed() < 15000) {
@@ -47,7 +47,7 @@ bool WaitFor(const std::function<bool()>& condition) {
 }
 
 // ShowSubmenu and CutBehavior as the plug-in reads them: the stored domain, from disk.
-std::optional<long> StoredInteger(const QString& home, const char* key) {
+std::optional<long> storedInteger(const QString& home, const char* key) {
     std::string savedHome = std::getenv("HOME");
     setenv("HOME", home.toUtf8().constData(), 1);
     CFStringRef domain = CFSTR("com.zindor.TondraAgent");
@@ -76,7 +76,7 @@ class PrefsAgentProcessTest : public testing::Test {
         qsizetype before = Shown(automation.path()).size();
         NSDistributedNotificationCenter::defaultCenter()->postNotificationName(
             "com.zindor.TondraAgent.Configure", std::nullopt);
-        EXPECT_TRUE(WaitFor([&] { return Shown(automation.path()).size() > before; }))
+        EXPECT_TRUE(waitFor([&] { return Shown(automation.path()).size() > before; }))
             << agent.log().toStdString();
         QFile file(automation.path() + "/answers");
         EXPECT_TRUE(file.open(QIODevice::Append));
@@ -104,14 +104,14 @@ TEST_F(PrefsAgentProcessTest, ConfirmedSettingsReachThePlugInsReadingAndCancelle
     EXPECT_EQ(window["matrices"][0]["selectedTag"], 0);
     EXPECT_TRUE(window["texts"].toArray().contains("Items you cut are not recorded."));
     // Cancelled: nothing stored, so the plug-in finds no value.
-    ASSERT_TRUE(WaitFor([&] { return answersTaken() == 1; }));
-    EXPECT_EQ(StoredInteger(agent.home(), "ShowSubmenu"), std::nullopt);
+    ASSERT_TRUE(waitFor([&] { return answersTaken() == 1; }));
+    EXPECT_EQ(storedInteger(agent.home(), "ShowSubmenu"), std::nullopt);
 
     configure("check mSwitchSubmenu 0\nselect mMatrixCutBehavior 2\npress 1\n");
-    EXPECT_TRUE(WaitFor([&] { return StoredInteger(agent.home(), "ShowSubmenu").has_value(); }))
+    EXPECT_TRUE(waitFor([&] { return storedInteger(agent.home(), "ShowSubmenu").has_value(); }))
         << agent.log().toStdString();
-    EXPECT_EQ(StoredInteger(agent.home(), "ShowSubmenu"), 0);
-    EXPECT_EQ(StoredInteger(agent.home(), "CutBehavior"), 2);
+    EXPECT_EQ(storedInteger(agent.home(), "ShowSubmenu"), 0);
+    EXPECT_EQ(storedInteger(agent.home(), "CutBehavior"), 2);
 
     // Opened again, the window shows what was stored.
     window = configure("cancel\n");

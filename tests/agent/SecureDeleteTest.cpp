@@ -1,4 +1,5 @@
 #include "SecureDelete.h"
+#include "FileContents.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -51,18 +52,15 @@ class SearchPath {
     std::string mSaved;
 };
 
-void Write(const fs::path& path, const std::string& contents) {
+void write(const fs::path& path, const std::string& contents) {
     std::ofstream(path, std::ios::binary) << contents;
 }
 
-std::string Read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream contents;
-    contents << in.rdbuf();
-    return in ? contents.str() : "<missing>";
+std::string read(const fs::path& path) {
+    return readFileContents(path).value_or("<missing>");
 }
 
-std::vector<std::string> Entries(const fs::path& folder) {
+std::vector<std::string> entries(const fs::path& folder) {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder))
         names.push_back(entry.path().filename().string());
@@ -70,7 +68,7 @@ std::vector<std::string> Entries(const fs::path& folder) {
     return names;
 }
 
-BOOL Erase(const fs::path& path) {
+BOOL erase(const fs::path& path) {
     return SecureDelete::securelyRemoveFileAtPath(NSFileManager::defaultManager(),
                                                   QFile::decodeName(path.c_str()), nullptr);
 }
@@ -89,18 +87,18 @@ class ErasedItemTest : public SecureDeleteTest, public testing::WithParamInterfa
 TEST_P(ErasedItemTest, ErasesTheItemWithEverythingInItAndItsSidecar) {
     fs::path folder = scratch.path(GetParam());
     fs::create_directories(folder / "nested");
-    Write(folder / "secret", "secret data");
-    Write(folder / "._secret", "its resource fork");
-    Write(folder / "nested" / GetParam(), "more");
-    Write(scratch.path(std::string("._") + GetParam()), "the folder's sidecar");
+    write(folder / "secret", "secret data");
+    write(folder / "._secret", "its resource fork");
+    write(folder / "nested" / GetParam(), "more");
+    write(scratch.path(std::string("._") + GetParam()), "the folder's sidecar");
     fs::path file = scratch.path(std::string(GetParam()) + " file");
-    Write(file, "a file on its own");
-    Write(scratch.path(std::string("._") + GetParam() + " file"), "the file's sidecar");
+    write(file, "a file on its own");
+    write(scratch.path(std::string("._") + GetParam() + " file"), "the file's sidecar");
 
-    EXPECT_TRUE(Erase(folder));
-    EXPECT_TRUE(Erase(file));
+    EXPECT_TRUE(erase(folder));
+    EXPECT_TRUE(erase(file));
 
-    EXPECT_THAT(Entries(scratch.root()), IsEmpty());
+    EXPECT_THAT(entries(scratch.root()), IsEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, ErasedItemTest,
@@ -116,48 +114,48 @@ INSTANTIATE_TEST_SUITE_P(Names, ErasedItemTest,
 
 TEST_F(SecureDeleteTest, RemovesALinkAndNeverWhatItPointsTo) {
     fs::create_directory(scratch.path("target"));
-    Write(scratch.path("target/kept"), "kept");
-    Write(scratch.path("file"), "also kept");
+    write(scratch.path("target/kept"), "kept");
+    write(scratch.path("file"), "also kept");
     for (const char* spelling : {"link/", "link"}) {
         SCOPED_TRACE(spelling);
         fs::create_directory_symlink("target", scratch.path("link"));
         fs::create_symlink("file", scratch.path("file-link"));
 
-        EXPECT_TRUE(Erase(scratch.root() / spelling));
-        EXPECT_TRUE(Erase(scratch.path("file-link")));
+        EXPECT_TRUE(erase(scratch.root() / spelling));
+        EXPECT_TRUE(erase(scratch.path("file-link")));
 
-        EXPECT_THAT(Entries(scratch.root()), ElementsAre("file", "target"));
-        EXPECT_EQ(Read(scratch.path("target/kept")), "kept");
-        EXPECT_EQ(Read(scratch.path("file")), "also kept");
+        EXPECT_THAT(entries(scratch.root()), ElementsAre("file", "target"));
+        EXPECT_EQ(read(scratch.path("target/kept")), "kept");
+        EXPECT_EQ(read(scratch.path("file")), "also kept");
     }
 }
 
 TEST_F(SecureDeleteTest, WithoutTheToolTheItemStays) {
     ScratchFolder emptySearchPath;
     SearchPath path(emptySearchPath.root().string());
-    Write(scratch.path("item"), "stays");
+    write(scratch.path("item"), "stays");
 
-    EXPECT_TRUE(Erase(scratch.path("item")));
+    EXPECT_TRUE(erase(scratch.path("item")));
 
-    EXPECT_EQ(Read(scratch.path("item")), "stays");
+    EXPECT_EQ(read(scratch.path("item")), "stays");
 }
 
 // A stand-in tool records the words it is given, one per line of its record.
 TEST_F(SecureDeleteTest, GivesTheToolItsOptionsAndThePathAsOneArgument) {
     ScratchFolder tools;
     fs::path record = tools.path("record");
-    Write(tools.path("srm"), "#!/bin/sh\nfor word in \"$@\"; do printf '[%s]' \"$word\"; done "
+    write(tools.path("srm"), "#!/bin/sh\nfor word in \"$@\"; do printf '[%s]' \"$word\"; done "
                              ">> \"$SRM_RECORD\"\necho >> \"$SRM_RECORD\"\n");
     fs::permissions(tools.path("srm"), fs::perms::owner_all);
     SearchPath path(tools.root().string() + ":/usr/bin:/bin");
     setenv("SRM_RECORD", record.c_str(), 1);
     fs::path item = scratch.path("-a \"strange\"\nname");
-    Write(item, "data");
+    write(item, "data");
 
-    EXPECT_TRUE(Erase(item));
+    EXPECT_TRUE(erase(item));
 
     unsetenv("SRM_RECORD");
-    EXPECT_EQ(Read(record), "[-r][-l][--][" + item.string() + "]\n");
+    EXPECT_EQ(read(record), "[-r][-l][--][" + item.string() + "]\n");
 }
 
 } // namespace

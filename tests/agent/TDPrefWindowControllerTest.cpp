@@ -3,6 +3,7 @@
 
 #include "PythonPlist.h"
 #include "ScratchUser.h"
+#include "qt/EventLoop.h"
 
 #include "Cocoa/NSApplication.h"
 #include "Cocoa/NSButton.h"
@@ -52,17 +53,6 @@ struct Shown {
 std::ostream& operator<<(std::ostream& out, const Shown& shown) {
     return out << "{" << shown.showSubmenu << ", " << shown.cutBehavior << ", \""
                << shown.description.toStdString() << "\"}";
-}
-
-bool RunLoopUntil(const std::function<bool()>& condition) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition() && clock.elapsed() < 5000) {
-        QEventLoop loop;
-        QTimer::singleShot(10, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return condition();
 }
 
 class PrefsWindowTest : public testing::Test {
@@ -116,7 +106,7 @@ class PrefsWindowTest : public testing::Test {
         for (const QByteArray& answer : answers)
             file.write(answer + '\n');
         file.close();
-        EXPECT_TRUE(RunLoopUntil([&] { return !controller->window()->isVisible(); }));
+        EXPECT_TRUE(runEventLoopUntil([&] { return !controller->window()->isVisible(); }));
         unsetenv("TONDRA_AUTOMATION_DIR");
     }
 
@@ -244,7 +234,7 @@ TEST_F(PrefsWindowTest, EachConfigureMessageShowsANewWindow) {
     controller->tondraConfigure(nullptr);
 
     QList<QPointer<QWidget>> windows;
-    EXPECT_TRUE(RunLoopUntil([&] {
+    EXPECT_TRUE(runEventLoopUntil([&] {
         windows.clear();
         for (QWidget* window : QApplication::topLevelWidgets())
             if (window->windowTitle() == "Tondra Preferences" && window->isVisible())
@@ -259,7 +249,7 @@ TEST_F(PrefsWindowTest, EachConfigureMessageShowsANewWindow) {
     ASSERT_TRUE(answers.open(QIODevice::Append));
     answers.write("cancel\ncancel\n");
     answers.close();
-    EXPECT_TRUE(RunLoopUntil([&] {
+    EXPECT_TRUE(runEventLoopUntil([&] {
         // Off screen, each goes with its controller.
         return std::none_of(windows.begin(), windows.end(),
                             [](const QPointer<QWidget>& window) { return window; });

@@ -5,6 +5,7 @@
 #include "TondraNotifications.h"
 
 #include "ScratchUser.h"
+#include "qt/EventLoop.h"
 
 #include "Cocoa/NSApplication.h"
 #include "Cocoa/NSDistributedNotificationCenter.h"
@@ -24,26 +25,13 @@
 #include <cstdlib>
 #include <functional>
 #include <optional>
+#include <utility>
 
 using testing::HasSubstr;
 
 namespace {
 
 const QString kLifeSpanKey = QStringLiteral("AgentLifeSpan");
-
-void runEventLoopFor(int milliseconds) {
-    QEventLoop loop;
-    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-bool runEventLoopUntil(const std::function<bool()>& condition, int milliseconds = 5000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition() && clock.elapsed() < milliseconds)
-        runEventLoopFor(10);
-    return condition();
-}
 
 void post(const QString& name, const std::optional<QString>& object) {
     NSDistributedNotificationCenter* center = NSDistributedNotificationCenter::defaultCenter();
@@ -52,39 +40,33 @@ void post(const QString& name, const std::optional<QString>& object) {
 }
 
 // A controller whose message handlers only record what arrived, so that the test sees the
-// observer registrations themselves.
+// observer registrations themselves. It replaces the handler of each selector the controller
+// registers, from the controller's own table of messages.
 class RecordingController : public TondraController {
   public:
     RecordingController() {
-        registerSelector("tondraConfigure:", &RecordingController::configure);
-        registerSelector("tondraCopyFiles:", &RecordingController::copyFiles);
-        registerSelector("tondraCopyTo:", &RecordingController::copyTo);
-        registerSelector("tondraLogCut:", &RecordingController::logCut);
-        registerSelector("tondraMakeAliases:", &RecordingController::makeAliases);
-        registerSelector("tondraMoveFiles:", &RecordingController::moveFiles);
-        registerSelector("tondraMoveSecurely:", &RecordingController::moveSecurely);
-        registerSelector("tondraMoveTo:", &RecordingController::moveTo);
+        registerRecorders(
+            std::make_index_sequence<std::tuple_size_v<decltype(kTondraAgentMessages)>>());
     }
 
     // "selector name object" for each delivery, in order.
     QStringList deliveries;
 
   private:
-    void record(const char* selector, NSNotification* notification) {
+    template <std::size_t... Index> void registerRecorders(std::index_sequence<Index...>) {
+        (registerSelector(kTondraAgentMessages[Index].selector,
+                          &RecordingController::recordMessage<Index>),
+         ...);
+    }
+    // The handler that replaces the one of the message at Index: the selector recorded is the
+    // one under which it was registered.
+    template <std::size_t Index> void recordMessage(NSNotification* notification) {
         deliveries.append(QStringLiteral("%1 %2 %3")
-                              .arg(selector, notification->name(),
+                              .arg(kTondraAgentMessages[Index].selector, notification->name(),
                                    notification->object().isValid()
                                        ? notification->object().toString()
                                        : "(none)"));
     }
-    void configure(NSNotification* n) { record("tondraConfigure:", n); }
-    void copyFiles(NSNotification* n) { record("tondraCopyFiles:", n); }
-    void copyTo(NSNotification* n) { record("tondraCopyTo:", n); }
-    void logCut(NSNotification* n) { record("tondraLogCut:", n); }
-    void makeAliases(NSNotification* n) { record("tondraMakeAliases:", n); }
-    void moveFiles(NSNotification* n) { record("tondraMoveFiles:", n); }
-    void moveSecurely(NSNotification* n) { record("tondraMoveSecurely:", n); }
-    void moveTo(NSNotification* n) { record("tondraMoveTo:", n); }
 };
 
 class TondraControllerTest : public ::testing::Test {

@@ -13,23 +13,23 @@
 
 void ClipboardTest::SetUp() {
     if (const char* saved = std::getenv("XDG_RUNTIME_DIR"))
-        m_savedRuntimeDir = saved;
-    chmod(m_runtime.root().c_str(), 0700);
-    setenv("XDG_RUNTIME_DIR", m_runtime.root().c_str(), 1);
+        mSavedRuntimeDir = saved;
+    chmod(mRuntime.root().c_str(), 0700);
+    setenv("XDG_RUNTIME_DIR", mRuntime.root().c_str(), 1);
 }
 
 void ClipboardTest::TearDown() {
-    if (m_savedRuntimeDir)
-        setenv("XDG_RUNTIME_DIR", m_savedRuntimeDir->c_str(), 1);
+    if (mSavedRuntimeDir)
+        setenv("XDG_RUNTIME_DIR", mSavedRuntimeDir->c_str(), 1);
     else
         unsetenv("XDG_RUNTIME_DIR");
 }
 
 std::string ClipboardTest::file(const std::string& name) {
-    std::string path = m_files.path(name);
+    std::string path = mFiles.path(name);
     struct stat info;
     if (stat(path.c_str(), &info) != 0)
-        m_files.makeFile(name, name);
+        mFiles.makeFile(name, name);
     char resolved[PATH_MAX];
     return realpath(path.c_str(), resolved) ? resolved : path;
 }

@@ -27,11 +27,11 @@ class ClipboardTest : public ::testing::Test {
     // A file of the scratch folder, made on first use.
     std::string file(const std::string& name);
 
-    ScratchFolder m_files;
+    ScratchFolder mFiles;
 
   private:
-    ScratchFolder m_runtime;
-    std::optional<std::string> m_savedRuntimeDir;
+    ScratchFolder mRuntime;
+    std::optional<std::string> mSavedRuntimeDir;
 };
 
 // A list context. Each entry is a path, made into an 'fsrf' item, or one of the markers below.

@@ -29,7 +29,7 @@ void Store(const std::vector<std::string>& entries, SInt32 command) {
     AEDisposeDesc(&context);
 }
 
-Paths ItemPaths() {
+Paths itemPaths() {
     Paths paths;
     for (const ClipboardItem& item : ClipboardItems())
         paths.push_back(ResolvedAliasPath(item.firstFlavorData));
@@ -44,7 +44,7 @@ TEST_F(ClipboardTest, ACutKeepsEachItemUnderItsPositionWhenOneCannotBeConverted)
     EXPECT_EQ(items[1].id, 3u);
     for (const ClipboardItem& item : items)
         EXPECT_EQ(item.flavors, Paths{kCut});
-    EXPECT_EQ(ItemPaths(), (Paths{file("a"), file("c")}));
+    EXPECT_EQ(itemPaths(), (Paths{file("a"), file("c")}));
     EXPECT_TRUE(Pasteboard_ContentsWereCut());
 }
 
@@ -81,7 +81,7 @@ TEST_F(ClipboardTest, AContextWithoutListedItemsLeavesTheClipboardAsItWas) {
     const AEDesc* contexts[] = {&emptyList, &singleFile, &nullDesc, nullptr};
     for (const AEDesc* context : contexts) {
         Context_StoreInPasteboard(context, kTondraCmdCut);
-        EXPECT_EQ(ItemPaths(), (Paths{file("a"), file("b")}));
+        EXPECT_EQ(itemPaths(), (Paths{file("a"), file("b")}));
         EXPECT_FALSE(Pasteboard_ContentsWereCut());
     }
     AEDisposeDesc(&emptyList);
@@ -192,7 +192,7 @@ TEST_F(ClipboardTest, ACutIntoAFolderOfAnotherUserSaysWhy) {
 
 TEST_F(ClipboardTest, ACutKilledMidWayLeavesThePreviousContentsOrTheWholeCut) {
     Store({file("before 1"), file("before 2")}, kTondraCmdCopy);
-    const Paths before = ItemPaths();
+    const Paths before = itemPaths();
     Paths cut;
     for (int i = 0; i < 2000; ++i)
         cut.push_back(file("cut " + std::to_string(i)));
@@ -222,7 +222,7 @@ TEST_F(ClipboardTest, ACutKilledMidWayLeavesThePreviousContentsOrTheWholeCut) {
             EXPECT_TRUE(Pasteboard_ContentsWereCut());
             EXPECT_EQ(ResolvedAliasPath(items.back().firstFlavorData), cut.back());
         } else {
-            EXPECT_EQ(ItemPaths(), before);
+            EXPECT_EQ(itemPaths(), before);
             EXPECT_FALSE(Pasteboard_ContentsWereCut());
         }
     }
@@ -234,8 +234,8 @@ TEST_F(ClipboardTest, ADamagedClipboardReadsAsEmptyAndTheNextWriteRepairsIt) {
     Store({file("a")}, kTondraCmdCut);
     std::string store =
         std::string(getenv("XDG_RUNTIME_DIR")) + "/tondra-pasteboards/pb-com.zindor.TondraCM";
-    m_files.makeFile("junk", "not a pasteboard at all, but long enough to pass for a header");
-    std::filesystem::copy_file(m_files.path("junk"), store,
+    mFiles.makeFile("junk", "not a pasteboard at all, but long enough to pass for a header");
+    std::filesystem::copy_file(mFiles.path("junk"), store,
                                std::filesystem::copy_options::overwrite_existing);
     testing::internal::CaptureStderr();
     EXPECT_FALSE(Pasteboard_ContentsWereCut());

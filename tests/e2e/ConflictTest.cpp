@@ -26,7 +26,7 @@ bool shown(const EndToEndUser& user, const std::string& text) {
 }
 
 // What the folder holds, described; not the folder itself, whose times change with its entries.
-TreeDescription DescribeContents(const fs::path& folder) {
+TreeDescription describeContents(const fs::path& folder) {
     TreeDescription contents = DescribeTree(folder.string());
     contents.erase(".");
     return contents;
@@ -156,7 +156,7 @@ TEST(ConflictTest, AReplacedItemIsPutBackWhenThePasteDoesNotFit) {
         fs::path destination = user.makeFolder("Small/" + label);
         user.makeFile("Small/" + label + "/Tree/inside/old.txt", "the replaced one\n");
         user.makeFile("Small/" + label + "/._Tree", "the replaced one's Finder information");
-        TreeDescription before = DescribeContents(destination);
+        TreeDescription before = describeContents(destination);
         fs::path tree = user.makeFile("Source " + label + "/Tree/large", std::string(3 << 20, 'l'))
                             .parent_path();
 
@@ -171,7 +171,7 @@ TEST(ConflictTest, AReplacedItemIsPutBackWhenThePasteDoesNotFit) {
         const std::string putBack = "Put " + (destination / "Tree").string() + " back";
         ASSERT_TRUE(eventually([&] { return user.log().find(putBack) != std::string::npos; }))
             << user.log();
-        EXPECT_EQ(DescribeContents(destination), before);
+        EXPECT_EQ(describeContents(destination), before);
         EXPECT_EQ(fs::file_size(tree / "large"), 3u << 20);
     }
 }

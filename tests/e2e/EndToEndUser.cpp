@@ -1,4 +1,5 @@
 #include "EndToEndUser.h"
+#include "FileContents.h"
 #include "ChildProgram.h"
 
 #include "CoreFoundation/CFCppSupport.h"
@@ -223,10 +224,7 @@ bool eventually(const std::function<bool()>& condition, std::chrono::millisecond
 }
 
 std::string readText(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return readFileContents(file).value_or("");
 }
 
 std::string commentOf(const fs::path& item) {

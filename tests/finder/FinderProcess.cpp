@@ -1,4 +1,5 @@
 #include "FinderProcess.h"
+#include "FileContents.h"
 #include "ScratchFolder.h"
 
 #include <fcntl.h>
@@ -11,17 +12,6 @@
 #include <sstream>
 
 extern char** environ;
-
-namespace {
-
-std::string readFile(const std::string& path) {
-    std::ifstream stream(path, std::ios::binary);
-    std::ostringstream contents;
-    contents << stream.rdbuf();
-    return contents.str();
-}
-
-} // namespace
 
 std::string buildDirectory() {
     const char* build = std::getenv("TONDRA_BUILD_DIR");
@@ -74,7 +64,7 @@ FinderResult runFinder(const std::vector<std::string>& arguments, const std::str
     }
     if (WIFEXITED(status))
         result.exitStatus = WEXITSTATUS(status);
-    result.out = readFile(outPath);
-    result.err = readFile(errPath);
+    result.out = readFileContents(outPath).value_or("");
+    result.err = readFileContents(errPath).value_or("");
     return result;
 }

@@ -1,5 +1,6 @@
 // NSWorkspace's refresh request, from this process to a running Finder stand-in, which prints
 // each item it is told changed.
+#include "FileContents.h"
 #include "RunningFinder.h"
 #include "ScratchFolder.h"
 
@@ -14,20 +15,13 @@
 
 namespace {
 
-std::string readFile(const std::string& path) {
-    std::ifstream stream(path, std::ios::binary);
-    std::ostringstream contents;
-    contents << stream.rdbuf();
-    return contents.str();
-}
-
 // Asks the Finder to refresh folder once, then waits a few seconds for its output to show it.
 bool noteAndWaitFor(const std::string& folder, const std::string& outputFile) {
     NSWorkspace::sharedWorkspace()->noteFileSystemChanged(QString::fromStdString(folder));
     std::string expected = "updated " + folder + "\n";
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < deadline) {
-        if (readFile(outputFile).find(expected) != std::string::npos)
+        if (readFileContents(outputFile).value_or("").find(expected) != std::string::npos)
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -51,7 +45,7 @@ TEST(WorkspaceRefreshTest, RunningFinderIsToldWhichFoldersChanged) {
         window.path("Gone away"),
     };
     for (const std::string& folder : folders)
-        EXPECT_TRUE(noteAndWaitFor(folder, output)) << folder << "\n" << readFile(output);
+        EXPECT_TRUE(noteAndWaitFor(folder, output)) << folder << "\n" << readFileContents(output).value_or("");
     EXPECT_EQ(finder->stop(), 0);
 }
 

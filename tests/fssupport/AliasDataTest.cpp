@@ -11,7 +11,7 @@
 
 namespace {
 
-NSString Q(const std::string& path) {
+NSString q(const std::string& path) {
     return QString::fromStdString(path);
 }
 
@@ -23,14 +23,14 @@ TEST(AliasData, PathsMakeRecordsThatResolveBackToThem) {
     std::string folder = scratch.makeFolder("folder");
 
     for (const std::string& path : {file, folder}) {
-        std::optional<NSData> record = pathToAliasInData(Q(path));
+        std::optional<NSData> record = pathToAliasInData(q(path));
         ASSERT_TRUE(record) << path;
         EXPECT_GT(record->size(), 150) << "at least the fixed part of a record";
-        EXPECT_EQ(aliasInDataToPath(*record), Q(path));
-        EXPECT_EQ(aliasInDataToPathFlags(*record, kResolveAliasFileNoUI), Q(path));
+        EXPECT_EQ(aliasInDataToPath(*record), q(path));
+        EXPECT_EQ(aliasInDataToPathFlags(*record, kResolveAliasFileNoUI), q(path));
         EXPECT_EQ(
             aliasInDataToPathFlags(*record, kResolveAliasFileNoUI | kResolveAliasTryFileIDFirst),
-            Q(path));
+            q(path));
     }
 }
 
@@ -45,27 +45,27 @@ TEST(AliasData, ALinksPathMakesARecordOfTheLink) {
         std::string link = scratch.path("link");
         std::filesystem::create_symlink(linkText, link);
 
-        std::optional<NSData> record = pathToAliasInData(Q(link));
+        std::optional<NSData> record = pathToAliasInData(q(link));
         ASSERT_TRUE(record);
-        EXPECT_EQ(aliasInDataToPath(*record), Q(link));
-        EXPECT_EQ(aliasInDataToPathFlags(*record, kResolveAliasTryFileIDFirst), Q(link));
+        EXPECT_EQ(aliasInDataToPath(*record), q(link));
+        EXPECT_EQ(aliasInDataToPathFlags(*record, kResolveAliasTryFileIDFirst), q(link));
         std::string moved = scratch.makeFolder("elsewhere") + "/moved";
         std::filesystem::rename(link, moved);
-        EXPECT_EQ(aliasInDataToPath(*record), Q(moved));
-        EXPECT_EQ(aliasInDataToPathFlags(*record, kResolveAliasTryFileIDFirst), Q(moved));
+        EXPECT_EQ(aliasInDataToPath(*record), q(moved));
+        EXPECT_EQ(aliasInDataToPathFlags(*record, kResolveAliasTryFileIDFirst), q(moved));
     }
 }
 
 TEST(AliasData, RecordsFollowTheirItemWhenItMoves) {
     ScratchFolder scratch;
     std::string before = scratch.makeFile("before");
-    std::optional<NSData> record = pathToAliasInData(Q(before));
+    std::optional<NSData> record = pathToAliasInData(q(before));
     ASSERT_TRUE(record);
     std::string after = scratch.makeFolder("elsewhere") + "/after";
     std::filesystem::rename(before, after);
 
-    EXPECT_EQ(aliasInDataToPath(*record), Q(after));
-    EXPECT_EQ(aliasInDataToPathFlags(*record, kResolveAliasTryFileIDFirst), Q(after));
+    EXPECT_EQ(aliasInDataToPath(*record), q(after));
+    EXPECT_EQ(aliasInDataToPathFlags(*record, kResolveAliasTryFileIDFirst), q(after));
 }
 
 TEST(AliasData, ATildePathNamesTheItemInTheHomeFolder) {
@@ -76,16 +76,16 @@ TEST(AliasData, ATildePathNamesTheItemInTheHomeFolder) {
 
     std::optional<NSData> record = pathToAliasInData("~/in home");
     ASSERT_TRUE(record);
-    EXPECT_EQ(aliasInDataToPath(*record), Q(file));
+    EXPECT_EQ(aliasInDataToPath(*record), q(file));
 }
 
 TEST(AliasData, NoItemNoRecordNoPath) {
     ScratchFolder scratch;
-    EXPECT_EQ(pathToAliasInData(Q(scratch.path("missing"))), std::nullopt);
+    EXPECT_EQ(pathToAliasInData(q(scratch.path("missing"))), std::nullopt);
     EXPECT_EQ(pathToAliasInData(""), std::nullopt);
 
     std::string gone = scratch.makeFile("gone");
-    std::optional<NSData> record = pathToAliasInData(Q(gone));
+    std::optional<NSData> record = pathToAliasInData(q(gone));
     ASSERT_TRUE(record);
     std::filesystem::remove(gone);
     EXPECT_EQ(aliasInDataToPath(*record), std::nullopt);
@@ -95,7 +95,7 @@ TEST(AliasData, NoItemNoRecordNoPath) {
 
 TEST(AliasData, BytesThatAreNoRecordGiveNoPath) {
     ScratchFolder scratch;
-    std::optional<NSData> record = pathToAliasInData(Q(scratch.makeFile("x")));
+    std::optional<NSData> record = pathToAliasInData(q(scratch.makeFile("x")));
     ASSERT_TRUE(record);
     NSData truncated = record->left(100);
     NSData claimsMore = *record;

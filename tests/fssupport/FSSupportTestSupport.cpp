@@ -32,7 +32,7 @@ void SetFinderInfo(const std::string& path, OSType type, OSType creator, UInt16 
 
 namespace {
 
-void AppendBigEndian(QByteArray& bytes, quint32 value) {
+void appendBigEndian(QByteArray& bytes, quint32 value) {
     for (int shift = 24; shift >= 0; shift -= 8)
         bytes.append(static_cast<char>((value >> shift) & 0xFF));
 }
@@ -48,10 +48,10 @@ QByteArray IconFamilyOfColour(int pixels, QColor colour) {
     image.save(&buffer, "PNG");
 
     QByteArray family;
-    AppendBigEndian(family, 'icns');
-    AppendBigEndian(family, static_cast<quint32>(16 + png.size()));
-    AppendBigEndian(family, pixels == 512 ? 'ic09' : 'ic08');
-    AppendBigEndian(family, static_cast<quint32>(8 + png.size()));
+    appendBigEndian(family, 'icns');
+    appendBigEndian(family, static_cast<quint32>(16 + png.size()));
+    appendBigEndian(family, pixels == 512 ? 'ic09' : 'ic08');
+    appendBigEndian(family, static_cast<quint32>(8 + png.size()));
     family += png;
     return family;
 }
@@ -72,15 +72,15 @@ bool Icns2PngExtracts(const ScratchFolder& scratch, const QByteArray& family) {
 }
 
 ScopedEnvironment::ScopedEnvironment(std::string name, const std::string& value)
-    : m_name(std::move(name)) {
-    if (const char* previous = std::getenv(m_name.c_str()))
-        m_previous = previous;
-    setenv(m_name.c_str(), value.c_str(), 1);
+    : mName(std::move(name)) {
+    if (const char* previous = std::getenv(mName.c_str()))
+        mPrevious = previous;
+    setenv(mName.c_str(), value.c_str(), 1);
 }
 
 ScopedEnvironment::~ScopedEnvironment() {
-    if (m_previous)
-        setenv(m_name.c_str(), m_previous->c_str(), 1);
+    if (mPrevious)
+        setenv(mName.c_str(), mPrevious->c_str(), 1);
     else
-        unsetenv(m_name.c_str());
+        unsetenv(mName.c_str());
 }

@@ -32,6 +32,6 @@ class ScopedEnvironment {
     ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
 
   private:
-    std::string m_name;
-    std::optional<std::string> m_previous;
+    std::string mName;
+    std::optional<std::string> mPrevious;
 };

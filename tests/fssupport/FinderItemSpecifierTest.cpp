@@ -19,13 +19,13 @@ class ScratchFolder {
     ScratchFolder() {
         std::string pattern =
             (std::filesystem::temp_directory_path() / "tondra-fssupport.XXXXXX").string();
-        m_path = mkdtemp(pattern.data());
+        mPath = mkdtemp(pattern.data());
     }
-    ~ScratchFolder() { std::filesystem::remove_all(m_path); }
-    const std::string& path() const { return m_path; }
+    ~ScratchFolder() { std::filesystem::remove_all(mPath); }
+    const std::string& path() const { return mPath; }
 
   private:
-    std::string m_path;
+    std::string mPath;
 };
 
 FSRef referenceTo(const std::string& path) {

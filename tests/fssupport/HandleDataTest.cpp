@@ -8,13 +8,13 @@
 
 namespace {
 
-Handle HandleOf(const QByteArray& bytes) {
+Handle handleOf(const QByteArray& bytes) {
     Handle handle = nullptr;
     EXPECT_EQ(PtrToHand(bytes.constData(), &handle, bytes.size()), noErr);
     return handle;
 }
 
-QByteArray BytesOf(Handle handle) {
+QByteArray bytesOf(Handle handle) {
     return QByteArray(*handle, GetHandleSize(handle));
 }
 
@@ -24,11 +24,11 @@ TEST(NSData_Handle, DataAndHandlesCarryTheSameBytesBothWays) {
     const QByteArray bytes("alias\0record\xff\x00", 14);
     Handle handle = NSData_Handle::asHandle(bytes);
     ASSERT_NE(handle, nullptr);
-    EXPECT_EQ(BytesOf(handle), bytes);
+    EXPECT_EQ(bytesOf(handle), bytes);
 
     EXPECT_EQ(NSData_Handle::dataWithHandle(handle), bytes);
     EXPECT_EQ(NSData_Handle::initWithHandle(handle), bytes);
-    EXPECT_EQ(BytesOf(handle), bytes) << "the caller's handle is only read";
+    EXPECT_EQ(bytesOf(handle), bytes) << "the caller's handle is only read";
     DisposeHandle(handle);
 }
 
@@ -56,7 +56,7 @@ TEST(NSMutableData_Handle, DataBecomesExactlyTheHandlesBytes) {
         {"filled from empty", QByteArray(), QByteArray("\0\1\2", 3)},
     };
     for (const auto& c : cases) {
-        Handle handle = HandleOf(c.handleBytes);
+        Handle handle = handleOf(c.handleBytes);
         QByteArray data = c.before;
         NSMutableData_Handle::setDataFromHandle(data, handle);
         EXPECT_EQ(data, c.handleBytes) << c.what;

@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-NSString Q(const std::string& path) {
+NSString q(const std::string& path) {
     return QString::fromStdString(path);
 }
 
@@ -38,14 +38,14 @@ std::string Code(std::uint32_t code) {
     return "'" + text + "'";
 }
 
-QByteArray AsQByteArray(const std::vector<std::uint8_t>& bytes) {
+QByteArray asQByteArray(const std::vector<std::uint8_t>& bytes) {
     return QByteArray(reinterpret_cast<const char*>(bytes.data()),
                       static_cast<qsizetype>(bytes.size()));
 }
 
 // Gives the item a resource fork holding `family` as its custom icon and sets kHasCustomIcon;
 // a folder's custom icon lives in the fork of its "Icon\r" file.
-void GiveCustomIcon(const std::string& item, const QByteArray& family) {
+void giveCustomIcon(const std::string& item, const QByteArray& family) {
     std::string holder = fs::is_directory(item) ? item + "/Icon\r" : item;
     Handle bytes = nullptr;
     ASSERT_EQ(PtrToHand(family.constData(), &bytes, family.size()), noErr);
@@ -68,7 +68,7 @@ void GiveCustomIcon(const std::string& item, const QByteArray& family) {
     SetFinderInfo(item, 0, 0, kHasCustomIcon);
 }
 
-std::string MakeApplicationBundle(const ScratchFolder& scratch, const QByteArray& icon) {
+std::string makeApplicationBundle(const ScratchFolder& scratch, const QByteArray& icon) {
     std::string app = scratch.makeFolder("Tool.app");
     fs::create_directories(app + "/Contents/Resources");
     std::ofstream(app + "/Contents/Info.plist")
@@ -79,14 +79,14 @@ std::string MakeApplicationBundle(const ScratchFolder& scratch, const QByteArray
     return app;
 }
 
-std::string MakeExecutable(const ScratchFolder& scratch, const std::string& name) {
+std::string makeExecutable(const ScratchFolder& scratch, const std::string& name) {
     std::string tool = scratch.makeFile(name, "#!/bin/sh\n");
     fs::permissions(tool, fs::perms::owner_exec, fs::perm_options::add);
     return tool;
 }
 
 // Whether the record's bytes lead the Alias Manager to the item.
-bool ResolvesTo(const std::vector<std::uint8_t>& record, const std::string& target) {
+bool resolvesTo(const std::vector<std::uint8_t>& record, const std::string& target) {
     Handle handle = nullptr;
     if (PtrToHand(record.data(), &handle, static_cast<long>(record.size())) != noErr)
         return false;
@@ -119,10 +119,10 @@ TEST(RVAlias, AliasFilesFollowTheRulesForEachKindOfTarget) {
     const QByteArray documentIcon = IconFamilyOfColour(256, Qt::darkMagenta);
     const std::vector<KindCase> cases = {
         {"application bundle",
-         [&](const ScratchFolder& s) { return MakeApplicationBundle(s, appIcon); }, 'fapa', 'MACS',
+         [&](const ScratchFolder& s) { return makeApplicationBundle(s, appIcon); }, 'fapa', 'MACS',
          0x8400, true, appIcon},
         {"single-file application",
-         [](const ScratchFolder& s) { return MakeExecutable(s, "tool"); }, 'adrp', 'MACS', 0x8400,
+         [](const ScratchFolder& s) { return makeExecutable(s, "tool"); }, 'adrp', 'MACS', 0x8400,
          true, std::nullopt},
         {"document with type and creator",
          [](const ScratchFolder& s) {
@@ -134,7 +134,7 @@ TEST(RVAlias, AliasFilesFollowTheRulesForEachKindOfTarget) {
         {"document with type, creator and custom icon",
          [&](const ScratchFolder& s) {
              std::string doc = s.makeFile("memo", "...");
-             GiveCustomIcon(doc, documentIcon);
+             giveCustomIcon(doc, documentIcon);
              SetFinderInfo(doc, 'TEXT', 'ttxt', kHasCustomIcon);
              return doc;
          },
@@ -156,7 +156,7 @@ TEST(RVAlias, AliasFilesFollowTheRulesForEachKindOfTarget) {
         {"folder with custom icon",
          [&](const ScratchFolder& s) {
              std::string folder = s.makeFolder("decorated");
-             GiveCustomIcon(folder, folderIcon);
+             giveCustomIcon(folder, folderIcon);
              return folder;
          },
          'fdrp', 'MACS', 0x8400, true, folderIcon},
@@ -168,7 +168,7 @@ TEST(RVAlias, AliasFilesFollowTheRulesForEachKindOfTarget) {
         SCOPED_TRACE(c.what);
         ScratchFolder scratch;
         std::string target = c.make(scratch);
-        std::optional<NSData> record = pathToAliasInData(Q(target));
+        std::optional<NSData> record = pathToAliasInData(q(target));
         ASSERT_TRUE(record);
         if (c.targetGone)
             fs::remove(target);
@@ -176,7 +176,7 @@ TEST(RVAlias, AliasFilesFollowTheRulesForEachKindOfTarget) {
         ASSERT_TRUE(alias);
 
         std::string aliasPath = scratch.makeFolder("aliases") + "/" + c.what + " alias";
-        ASSERT_TRUE(alias->writeToFile(Q(aliasPath)));
+        ASSERT_TRUE(alias->writeToFile(q(aliasPath)));
 
         EXPECT_EQ(fs::file_size(aliasPath), 0u) << "empty data fork";
         auto sidecar = SidecarOf(aliasPath);
@@ -190,9 +190,9 @@ TEST(RVAlias, AliasFilesFollowTheRulesForEachKindOfTarget) {
         ASSERT_TRUE(resources);
         auto alis = Find(*resources, rAliasType, 0);
         ASSERT_EQ(alis.size(), 1u);
-        EXPECT_EQ(AsQByteArray(alis[0]->data), *record) << "the record exactly as given";
+        EXPECT_EQ(asQByteArray(alis[0]->data), *record) << "the record exactly as given";
         if (!c.targetGone) {
-            EXPECT_TRUE(ResolvesTo(alis[0]->data, target));
+            EXPECT_TRUE(resolvesTo(alis[0]->data, target));
         }
 
         auto icns = Find(*resources, kIconFamilyType, kCustomIconResource);
@@ -200,7 +200,7 @@ TEST(RVAlias, AliasFilesFollowTheRulesForEachKindOfTarget) {
         ASSERT_EQ(icns.size(), c.icon ? 1u : 0u);
         if (!c.icon)
             continue;
-        QByteArray family = AsQByteArray(icns[0]->data);
+        QByteArray family = asQByteArray(icns[0]->data);
         if (c.exactIcon) {
             EXPECT_EQ(family, *c.exactIcon) << "the target's own icon";
         }
@@ -211,14 +211,14 @@ TEST(RVAlias, AliasFilesFollowTheRulesForEachKindOfTarget) {
 TEST(RVAlias, AliasTypesFollowLaunchServicesKinds) {
     ScratchFolder scratch;
     EXPECT_EQ(aliasOSTypeFor(std::nullopt), static_cast<OSType>('fdrp'));
-    EXPECT_EQ(aliasOSTypeFor(fileURLWithPath(Q(scratch.path("missing")))),
+    EXPECT_EQ(aliasOSTypeFor(fileURLWithPath(q(scratch.path("missing")))),
               static_cast<OSType>('fdrp'));
     EXPECT_EQ(aliasOSTypeFor(NSURL("https://example.invalid/")), static_cast<OSType>('fdrp'));
-    EXPECT_EQ(aliasOSTypeFor(fileURLWithPath(Q(scratch.makeFile("plain")))), 0u);
-    EXPECT_EQ(aliasOSTypeFor(fileURLWithPath(Q(MakeExecutable(scratch, "program")))),
+    EXPECT_EQ(aliasOSTypeFor(fileURLWithPath(q(scratch.makeFile("plain")))), 0u);
+    EXPECT_EQ(aliasOSTypeFor(fileURLWithPath(q(makeExecutable(scratch, "program")))),
               static_cast<OSType>('adrp'));
     std::string app = scratch.makeFolder("Empty.app");
-    EXPECT_EQ(aliasOSTypeFor(fileURLWithPath(Q(app))), static_cast<OSType>('fapa'));
+    EXPECT_EQ(aliasOSTypeFor(fileURLWithPath(q(app))), static_cast<OSType>('fapa'));
 }
 
 TEST(RVAlias, WritingOverAFileReplacesOnlyWhatAnAliasOwns) {
@@ -238,7 +238,7 @@ TEST(RVAlias, WritingOverAFileReplacesOnlyWhatAnAliasOwns) {
         SCOPED_TRACE(c.what);
         ScratchFolder scratch;
         const QByteArray appIcon = IconFamilyOfColour(256, Qt::green);
-        std::string target = c.targetIsApplication ? MakeApplicationBundle(scratch, appIcon)
+        std::string target = c.targetIsApplication ? makeApplicationBundle(scratch, appIcon)
                                                    : scratch.makeFolder("f");
         std::string existing = scratch.makeFile("existing", "data fork stays");
         {
@@ -257,9 +257,9 @@ TEST(RVAlias, WritingOverAFileReplacesOnlyWhatAnAliasOwns) {
         }
         SetFinderInfo(existing, 'XXXX', 'YYYY', before);
 
-        std::optional<NSData> record = pathToAliasInData(Q(target));
+        std::optional<NSData> record = pathToAliasInData(q(target));
         ASSERT_TRUE(record);
-        ASSERT_TRUE(RVAlias::aliasWithData(*record)->writeToURL(fileURLWithPath(Q(existing))));
+        ASSERT_TRUE(RVAlias::aliasWithData(*record)->writeToURL(fileURLWithPath(q(existing))));
 
         std::vector<unsigned char> dataFork = ReadBytes(existing);
         EXPECT_EQ(std::string(dataFork.begin(), dataFork.end()), "data fork stays");
@@ -273,10 +273,10 @@ TEST(RVAlias, WritingOverAFileReplacesOnlyWhatAnAliasOwns) {
         auto resources = ResourcesOf(existing);
         ASSERT_TRUE(resources);
         ASSERT_EQ(resources->size(), 3u) << "one resource per type and ID";
-        EXPECT_EQ(AsQByteArray(Find(*resources, rAliasType, 0).at(0)->data), *record);
-        EXPECT_EQ(AsQByteArray(Find(*resources, kIconFamilyType, kCustomIconResource).at(0)->data),
+        EXPECT_EQ(asQByteArray(Find(*resources, rAliasType, 0).at(0)->data), *record);
+        EXPECT_EQ(asQByteArray(Find(*resources, kIconFamilyType, kCustomIconResource).at(0)->data),
                   c.iconReplaced ? appIcon : QByteArray("old icon"));
-        EXPECT_EQ(AsQByteArray(Find(*resources, 'TEST', 1).at(0)->data),
+        EXPECT_EQ(asQByteArray(Find(*resources, 'TEST', 1).at(0)->data),
                   QByteArray("other resource"));
     }
 }
@@ -284,7 +284,7 @@ TEST(RVAlias, WritingOverAFileReplacesOnlyWhatAnAliasOwns) {
 TEST(RVAlias, TheFileHoldsTheRecordAsGivenEvenWhenResolutionUpdatesIt) {
     ScratchFolder scratch;
     std::string original = scratch.makeFile("original");
-    std::optional<NSData> record = pathToAliasInData(Q(original));
+    std::optional<NSData> record = pathToAliasInData(q(original));
     ASSERT_TRUE(record);
     std::string moved = scratch.makeFolder("moved") + "/renamed";
     fs::rename(original, moved);
@@ -293,36 +293,36 @@ TEST(RVAlias, TheFileHoldsTheRecordAsGivenEvenWhenResolutionUpdatesIt) {
     ASSERT_TRUE(alias);
     EXPECT_EQ(alias->data(), *record);
     std::string aliasPath = scratch.path("alias");
-    ASSERT_TRUE(alias->writeToFile(Q(aliasPath)));
+    ASSERT_TRUE(alias->writeToFile(q(aliasPath)));
 
     auto resources = ResourcesOf(aliasPath);
     ASSERT_TRUE(resources);
-    EXPECT_EQ(AsQByteArray(Find(*resources, rAliasType, 0).at(0)->data), *record);
+    EXPECT_EQ(asQByteArray(Find(*resources, rAliasType, 0).at(0)->data), *record);
     EXPECT_NE(alias->data(), *record) << "resolution brought the object's copy up to date";
-    EXPECT_EQ(pathOfURL(alias->url().value_or(NSURL())), Q(moved));
-    EXPECT_EQ(aliasInDataToPath(alias->data()), Q(moved));
+    EXPECT_EQ(pathOfURL(alias->url().value_or(NSURL())), q(moved));
+    EXPECT_EQ(aliasInDataToPath(alias->data()), q(moved));
 }
 
 TEST(RVAlias, FilesThatCantBeMadeOrOpenedFailAndLeaveNothingBehind) {
     ScratchFolder scratch;
     std::string target = scratch.makeFile("target");
-    auto alias = RVAlias::aliasWithData(*pathToAliasInData(Q(target)));
+    auto alias = RVAlias::aliasWithData(*pathToAliasInData(q(target)));
     ASSERT_TRUE(alias);
 
-    EXPECT_FALSE(alias->writeToFile(Q(scratch.path("no such folder/alias"))));
+    EXPECT_FALSE(alias->writeToFile(q(scratch.path("no such folder/alias"))));
     EXPECT_FALSE(fs::exists(scratch.path("no such folder")));
-    EXPECT_FALSE(alias->writeToFile(Q(scratch.path(std::string(1025, 'a')))));
+    EXPECT_FALSE(alias->writeToFile(q(scratch.path(std::string(1025, 'a')))));
     EXPECT_FALSE(alias->writeToURL(NSURL("https://example.invalid/alias")));
     EXPECT_FALSE(alias->writeToURL(NSURL()));
 
     std::string damaged = scratch.makeFile("damaged", "data");
     std::vector<unsigned char> garbage = {0x00, 0x05, 0x16, 0x07, 'g', 'a', 'r', 'b', 'a', 'g'};
     WriteBytes(scratch.path("._damaged"), garbage);
-    EXPECT_FALSE(alias->writeToFile(Q(damaged)));
+    EXPECT_FALSE(alias->writeToFile(q(damaged)));
     EXPECT_EQ(ReadBytes(scratch.path("._damaged")), garbage);
 
     std::string folder = scratch.makeFolder("a folder");
-    EXPECT_FALSE(alias->writeToFile(Q(folder))) << "a folder is no file to hold an alias";
+    EXPECT_FALSE(alias->writeToFile(q(folder))) << "a folder is no file to hold an alias";
 
     std::vector<std::string> left;
     for (const auto& entry : fs::directory_iterator(scratch.root()))
@@ -333,17 +333,17 @@ TEST(RVAlias, FilesThatCantBeMadeOrOpenedFailAndLeaveNothingBehind) {
 
 TEST(RVAlias, WithoutAnIconToStoreTheFileIsAPlainAlias) {
     ScratchFolder scratch;
-    std::string tool = MakeExecutable(scratch, "tool");
-    std::optional<NSData> record = pathToAliasInData(Q(tool));
+    std::string tool = makeExecutable(scratch, "tool");
+    std::optional<NSData> record = pathToAliasInData(q(tool));
     ASSERT_TRUE(record);
     // No icon theme anywhere: an application without an icon of its own has none.
     std::string noThemes = scratch.makeFolder("no themes");
     ScopedEnvironment dataHome("XDG_DATA_HOME", noThemes);
     ScopedEnvironment dataDirs("XDG_DATA_DIRS", noThemes);
-    ASSERT_EQ(TDResFile::iconFamilyDataForURL(fileURLWithPath(Q(tool))), std::nullopt);
+    ASSERT_EQ(TDResFile::iconFamilyDataForURL(fileURLWithPath(q(tool))), std::nullopt);
 
     std::string aliasPath = scratch.path("tool alias");
-    ASSERT_TRUE(RVAlias::aliasWithData(*record)->writeToFile(Q(aliasPath)));
+    ASSERT_TRUE(RVAlias::aliasWithData(*record)->writeToFile(q(aliasPath)));
     auto sidecar = SidecarOf(aliasPath);
     ASSERT_TRUE(sidecar);
     StoredFileInfo info = FileInfoOf(*sidecar);

@@ -16,24 +16,24 @@ using Bytes = std::vector<std::uint8_t>;
 // Big-endian reads that refuse to go past the end.
 class Cursor {
   public:
-    explicit Cursor(const Bytes& bytes) : m_bytes(bytes) {}
+    explicit Cursor(const Bytes& bytes) : mBytes(bytes) {}
 
     bool has(std::uint64_t offset, std::uint64_t length) const {
-        return offset <= m_bytes.size() && length <= m_bytes.size() - offset;
+        return offset <= mBytes.size() && length <= mBytes.size() - offset;
     }
     std::uint32_t be(std::uint64_t offset, int width) const {
         std::uint32_t value = 0;
         for (int i = 0; i < width; ++i)
-            value = (value << 8) | m_bytes[offset + i];
+            value = (value << 8) | mBytes[offset + i];
         return value;
     }
     Bytes slice(std::uint64_t offset, std::uint64_t length) const {
-        return Bytes(m_bytes.begin() + static_cast<long>(offset),
-                     m_bytes.begin() + static_cast<long>(offset + length));
+        return Bytes(mBytes.begin() + static_cast<long>(offset),
+                     mBytes.begin() + static_cast<long>(offset + length));
     }
 
   private:
-    const Bytes& m_bytes;
+    const Bytes& mBytes;
 };
 
 // Records why a reader gave up; converts to any empty result.

@@ -15,15 +15,15 @@
 
 namespace {
 
-NSString Q(const std::string& path) {
+NSString q(const std::string& path) {
     return QString::fromStdString(path);
 }
 
-std::vector<std::uint8_t> Bytes(const char* text) {
+std::vector<std::uint8_t> bytes(const char* text) {
     return std::vector<std::uint8_t>(text, text + std::strlen(text));
 }
 
-std::vector<std::string> Entries(const ScratchFolder& scratch) {
+std::vector<std::string> entries(const ScratchFolder& scratch) {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(scratch.root()))
         names.push_back(entry.path().filename().string());
@@ -36,7 +36,7 @@ TEST(TDResFile, WritingMakesTheFileAndItsResourcesAtClose) {
     ScratchFolder scratch;
     std::string path = scratch.path("new file");
     {
-        auto file = TDResFile::initForWritingAtURL(fileURLWithPath(Q(path)));
+        auto file = TDResFile::initForWritingAtURL(fileURLWithPath(q(path)));
         ASSERT_TRUE(file);
         EXPECT_TRUE(file->addData("hello", 'TEST', 128));
         EXPECT_TRUE(file->addData(QByteArray("\0\1\2", 3), 'alis', 0));
@@ -51,7 +51,7 @@ TEST(TDResFile, WritingMakesTheFileAndItsResourcesAtClose) {
         EXPECT_EQ(resource.attributes, 0);
     }
     ASSERT_EQ(Find(*resources, 'TEST', 128).size(), 1u);
-    EXPECT_EQ(Find(*resources, 'TEST', 128)[0]->data, Bytes("hello"));
+    EXPECT_EQ(Find(*resources, 'TEST', 128)[0]->data, bytes("hello"));
     ASSERT_EQ(Find(*resources, 'alis', 0).size(), 1u);
     EXPECT_EQ(Find(*resources, 'alis', 0)[0]->data, (std::vector<std::uint8_t>{0, 1, 2}));
     ASSERT_EQ(Find(*resources, 'EMPT', -5).size(), 1u);
@@ -63,13 +63,13 @@ TEST(TDResFile, AnExistingFileKeepsItsDataForkFinderInfoAndOtherResources) {
     std::string path = scratch.makeFile("existing", "the data fork");
     SetFinderInfo(path, 'TEXT', 'ttxt', kIsStationery);
     {
-        auto file = TDResFile::initForPermissionAtPath(fsRdWrPerm, Q(path));
+        auto file = TDResFile::initForPermissionAtPath(fsRdWrPerm, q(path));
         ASSERT_TRUE(file);
         EXPECT_TRUE(file->addData("first", 'TEST', 1));
         EXPECT_TRUE(file->addData("other", 'TEST', 2));
     }
     {
-        auto file = TDResFile::initForWritingAtURL(fileURLWithPath(Q(path)));
+        auto file = TDResFile::initForWritingAtURL(fileURLWithPath(q(path)));
         ASSERT_TRUE(file);
         EXPECT_TRUE(file->addData("second", 'TEST', 1));
         EXPECT_TRUE(file->addData("third", 'TEST', 1));
@@ -85,16 +85,16 @@ TEST(TDResFile, AnExistingFileKeepsItsDataForkFinderInfoAndOtherResources) {
     auto resources = ResourcesOf(path);
     ASSERT_TRUE(resources);
     ASSERT_EQ(Find(*resources, 'TEST', 1).size(), 1u);
-    EXPECT_EQ(Find(*resources, 'TEST', 1)[0]->data, Bytes("third"));
+    EXPECT_EQ(Find(*resources, 'TEST', 1)[0]->data, bytes("third"));
     ASSERT_EQ(Find(*resources, 'TEST', 2).size(), 1u);
-    EXPECT_EQ(Find(*resources, 'TEST', 2)[0]->data, Bytes("other"));
+    EXPECT_EQ(Find(*resources, 'TEST', 2)[0]->data, bytes("other"));
 }
 
 TEST(TDResFile, NamesAreTakenAsWrittenColonsIncluded) {
     ScratchFolder scratch;
     std::string path = scratch.path("10:30 report – ünicode");
     {
-        auto file = TDResFile::initForPermissionAtURL(fsWrPerm, fileURLWithPath(Q(path)));
+        auto file = TDResFile::initForPermissionAtURL(fsWrPerm, fileURLWithPath(q(path)));
         ASSERT_TRUE(file);
         EXPECT_TRUE(file->addData("x", 'TEST', 0));
     }
@@ -119,24 +119,24 @@ TEST(TDResFile, OpensThatFailCreateNothing) {
         {"the root", "/", fsWrPerm},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(TDResFile::initForPermissionAtPath(c.permission, Q(c.path)), nullptr) << c.what;
-        EXPECT_TRUE(Entries(scratch).empty()) << c.what;
+        EXPECT_EQ(TDResFile::initForPermissionAtPath(c.permission, q(c.path)), nullptr) << c.what;
+        EXPECT_TRUE(entries(scratch).empty()) << c.what;
     }
 }
 
 TEST(TDResFile, ReadingNeedsAForkAndRefusesChanges) {
     ScratchFolder scratch;
     std::string plain = scratch.makeFile("plain", "data");
-    EXPECT_EQ(TDResFile::initForPermissionAtPath(fsRdPerm, Q(plain)), nullptr);
+    EXPECT_EQ(TDResFile::initForPermissionAtPath(fsRdPerm, q(plain)), nullptr);
 
     std::string forked = scratch.path("forked");
     {
-        auto file = TDResFile::initForWritingAtURL(fileURLWithPath(Q(forked)));
+        auto file = TDResFile::initForWritingAtURL(fileURLWithPath(q(forked)));
         ASSERT_TRUE(file);
         ASSERT_TRUE(file->addData("kept", 'TEST', 1));
     }
     {
-        auto file = TDResFile::initForPermissionAtPath(fsRdPerm, Q(forked));
+        auto file = TDResFile::initForPermissionAtPath(fsRdPerm, q(forked));
         ASSERT_TRUE(file);
         EXPECT_FALSE(file->addData("replacement", 'TEST', 1));
         EXPECT_FALSE(file->addData("new", 'TEST', 2));
@@ -144,7 +144,7 @@ TEST(TDResFile, ReadingNeedsAForkAndRefusesChanges) {
     auto resources = ResourcesOf(forked);
     ASSERT_TRUE(resources);
     ASSERT_EQ(resources->size(), 1u);
-    EXPECT_EQ((*resources)[0].data, Bytes("kept"));
+    EXPECT_EQ((*resources)[0].data, bytes("kept"));
 }
 
 TEST(TDResFile, AddingRestoresTheCurrentResourceFileOnEveryPath) {
@@ -152,7 +152,7 @@ TEST(TDResFile, AddingRestoresTheCurrentResourceFileOnEveryPath) {
     std::string otherPath = scratch.path("other");
     std::string readOnlyPath = scratch.path("read only");
     for (const std::string& path : {otherPath, readOnlyPath}) {
-        auto file = TDResFile::initForWritingAtURL(fileURLWithPath(Q(path)));
+        auto file = TDResFile::initForWritingAtURL(fileURLWithPath(q(path)));
         ASSERT_TRUE(file);
         ASSERT_TRUE(file->addData("x", 'TEST', 1));
     }
@@ -160,8 +160,8 @@ TEST(TDResFile, AddingRestoresTheCurrentResourceFileOnEveryPath) {
     ResFileRefNum other = FSOpenResFile(&otherRef, fsRdPerm);
     ASSERT_GT(other, 0);
 
-    auto writable = TDResFile::initForWritingAtURL(fileURLWithPath(Q(scratch.path("writable"))));
-    auto readOnly = TDResFile::initForPermissionAtPath(fsRdPerm, Q(readOnlyPath));
+    auto writable = TDResFile::initForWritingAtURL(fileURLWithPath(q(scratch.path("writable"))));
+    auto readOnly = TDResFile::initForPermissionAtPath(fsRdPerm, q(readOnlyPath));
     ASSERT_TRUE(writable && readOnly);
 
     UseResFile(other);
@@ -179,7 +179,7 @@ TEST(TDResFile, DamagedSidecarsAndForksAreRefusedAndKept) {
     ScratchFolder scratch;
     std::string good = scratch.makeFile("good");
     {
-        auto file = TDResFile::initForWritingAtURL(fileURLWithPath(Q(good)));
+        auto file = TDResFile::initForWritingAtURL(fileURLWithPath(q(good)));
         ASSERT_TRUE(file);
         ASSERT_TRUE(file->addData("record", 'alis', 0));
     }
@@ -229,31 +229,31 @@ TEST(TDResFile, DamagedSidecarsAndForksAreRefusedAndKept) {
         auto contents = ReadAppleDouble(damaged, error);
         EXPECT_TRUE(!contents || !ReadResourceFork(contents->resourceFork, error))
             << c.what << ": the independent reader refuses it too";
-        EXPECT_EQ(TDResFile::initForWritingAtURL(fileURLWithPath(Q(path))), nullptr) << c.what;
-        EXPECT_EQ(TDResFile::initForPermissionAtPath(fsRdPerm, Q(path)), nullptr) << c.what;
+        EXPECT_EQ(TDResFile::initForWritingAtURL(fileURLWithPath(q(path))), nullptr) << c.what;
+        EXPECT_EQ(TDResFile::initForPermissionAtPath(fsRdPerm, q(path)), nullptr) << c.what;
         EXPECT_EQ(ReadBytes(sidecar), damaged) << c.what << ": kept for a person to recover";
     }
 }
 
 TEST(TDResFile, IconFamilyDataIsTheItemsIconAsRealIcns) {
     ScratchFolder scratch;
-    EXPECT_EQ(TDResFile::iconFamilyDataForURL(fileURLWithPath(Q(scratch.path("missing")))),
+    EXPECT_EQ(TDResFile::iconFamilyDataForURL(fileURLWithPath(q(scratch.path("missing")))),
               std::nullopt);
 
     // An item with a custom icon gives exactly that icon.
     std::string custom = scratch.makeFile("custom");
     const QByteArray family = IconFamilyOfColour(256, Qt::darkCyan);
     {
-        auto file = TDResFile::initForWritingAtURL(fileURLWithPath(Q(custom)));
+        auto file = TDResFile::initForWritingAtURL(fileURLWithPath(q(custom)));
         ASSERT_TRUE(file);
         ASSERT_TRUE(file->addData(family, kIconFamilyType, kCustomIconResource));
     }
     SetFinderInfo(custom, 0, 0, kHasCustomIcon);
-    EXPECT_EQ(TDResFile::iconFamilyDataForURL(fileURLWithPath(Q(custom))), family);
+    EXPECT_EQ(TDResFile::iconFamilyDataForURL(fileURLWithPath(q(custom))), family);
 
     // A folder's themed icon, as icns that icnsutils reads.
     std::optional<NSData> folderIcon =
-        TDResFile::iconFamilyDataForURL(fileURLWithPath(Q(scratch.makeFolder("folder"))));
+        TDResFile::iconFamilyDataForURL(fileURLWithPath(q(scratch.makeFolder("folder"))));
     ASSERT_TRUE(folderIcon);
     ASSERT_GE(folderIcon->size(), 8);
     EXPECT_EQ(folderIcon->left(4), QByteArray("icns"));

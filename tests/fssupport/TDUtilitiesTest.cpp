@@ -15,7 +15,7 @@ using namespace std::string_literals;
 
 namespace {
 
-NSString Q(const std::string& path) {
+NSString q(const std::string& path) {
     return QString::fromStdString(path);
 }
 
@@ -27,16 +27,16 @@ TEST(TDUtilities, PathsAndURLsGiveReferencesToExistingItemsOnly) {
     FSRef expected = RefOf(file);
 
     FSRef fromPath{};
-    ASSERT_TRUE(TDUtilities::getFSRef(Q(file), &fromPath));
+    ASSERT_TRUE(TDUtilities::getFSRef(q(file), &fromPath));
     EXPECT_EQ(FSCompareFSRefs(&fromPath, &expected), noErr);
     FSRef fromURL{};
-    ASSERT_TRUE(TDUtilities::getFSRef(fileURLWithPath(Q(file)), &fromURL));
+    ASSERT_TRUE(TDUtilities::getFSRef(fileURLWithPath(q(file)), &fromURL));
     EXPECT_EQ(FSCompareFSRefs(&fromURL, &expected), noErr);
 
     FSRef none{};
-    EXPECT_FALSE(TDUtilities::getFSRef(Q(scratch.path("missing")), &none));
-    EXPECT_FALSE(TDUtilities::getFSRef(fileURLWithPath(Q(scratch.path("missing"))), &none));
-    EXPECT_FALSE(TDUtilities::getFSRef(NSURL("https://example.invalid" + Q(file)), &none));
+    EXPECT_FALSE(TDUtilities::getFSRef(q(scratch.path("missing")), &none));
+    EXPECT_FALSE(TDUtilities::getFSRef(fileURLWithPath(q(scratch.path("missing"))), &none));
+    EXPECT_FALSE(TDUtilities::getFSRef(NSURL("https://example.invalid" + q(file)), &none));
     EXPECT_FALSE(TDUtilities::getFSRef(NSURL(), &none));
 }
 
@@ -62,19 +62,19 @@ TEST(TDUtilities, OnlyAPathsReferenceFollowsAFinalLink) {
         std::filesystem::create_symlink(c.linkText, link);
 
         FSRef followed{};
-        ASSERT_EQ(bool(TDUtilities::getFSRef(Q(link), &followed)), c.leadsTo != nullptr);
+        ASSERT_EQ(bool(TDUtilities::getFSRef(q(link), &followed)), c.leadsTo != nullptr);
         if (c.leadsTo) {
-            EXPECT_EQ(pathOfURL(*TDUtilities::URLWithFSRef(&followed)), Q(scratch.path(c.leadsTo)));
+            EXPECT_EQ(pathOfURL(*TDUtilities::URLWithFSRef(&followed)), q(scratch.path(c.leadsTo)));
         }
         FSRef item{};
-        ASSERT_TRUE(TDUtilities::getItemFSRef(Q(link), &item));
-        EXPECT_EQ(pathOfURL(*TDUtilities::URLWithFSRef(&item)), Q(link));
+        ASSERT_TRUE(TDUtilities::getItemFSRef(q(link), &item));
+        EXPECT_EQ(pathOfURL(*TDUtilities::URLWithFSRef(&item)), q(link));
         FSRef fromURL{};
-        ASSERT_TRUE(TDUtilities::getFSRef(fileURLWithPath(Q(link)), &fromURL));
+        ASSERT_TRUE(TDUtilities::getFSRef(fileURLWithPath(q(link)), &fromURL));
         EXPECT_EQ(FSCompareFSRefs(&fromURL, &item), noErr);
     }
     FSRef none{};
-    EXPECT_FALSE(TDUtilities::getItemFSRef(Q("/no/such/item"), &none));
+    EXPECT_FALSE(TDUtilities::getItemFSRef(q("/no/such/item"), &none));
     EXPECT_FALSE(TDUtilities::getItemFSRef(NSString(), &none));
 }
 
@@ -84,11 +84,11 @@ TEST(TDUtilities, ReferencesGiveTheItemsURLWhereverItIsNow) {
     FSRef ref = RefOf(file);
     std::optional<NSURL> url = TDUtilities::URLWithFSRef(&ref);
     ASSERT_TRUE(url);
-    EXPECT_EQ(pathOfURL(*url), Q(file));
+    EXPECT_EQ(pathOfURL(*url), q(file));
 
     std::string moved = scratch.makeFolder("folder") + "/after";
     std::filesystem::rename(file, moved);
-    EXPECT_EQ(pathOfURL(TDUtilities::URLWithFSRef(&ref).value_or(NSURL())), Q(moved));
+    EXPECT_EQ(pathOfURL(TDUtilities::URLWithFSRef(&ref).value_or(NSURL())), q(moved));
 
     std::filesystem::remove(moved);
     EXPECT_EQ(TDUtilities::URLWithFSRef(&ref), std::nullopt);
@@ -129,7 +129,7 @@ TEST(TDUtilities, FinderInfoReadsWhatIsStoredAndOnlyIntoGivenPointers) {
     ScratchFolder scratch;
     std::string file = scratch.makeFile("document");
     SetFinderInfo(file, 'TEXT', 'ttxt', kIsStationery | kHasBeenInited);
-    NSURL url = fileURLWithPath(Q(file));
+    NSURL url = fileURLWithPath(q(file));
 
     UInt16 flags = 0;
     OSType type = 0;
@@ -146,7 +146,7 @@ TEST(TDUtilities, FinderInfoReadsWhatIsStoredAndOnlyIntoGivenPointers) {
 
     std::string plain = scratch.makeFile("without sidecar");
     flags = 0xFFFF;
-    ASSERT_TRUE(TDUtilities::finderInfoFlags(fileURLWithPath(Q(plain)), &flags, &type, &creator));
+    ASSERT_TRUE(TDUtilities::finderInfoFlags(fileURLWithPath(q(plain)), &flags, &type, &creator));
     EXPECT_EQ(flags, 0);
     EXPECT_EQ(type, 0u);
     EXPECT_EQ(creator, 0u);
@@ -162,7 +162,7 @@ TEST(TDUtilities, AFoldersFlagsReadCorrectly) {
     ASSERT_EQ(FSSetCatalogInfo(&ref, kFSCatInfoFinderInfo, &catalogInfo), noErr);
 
     UInt16 flags = 0;
-    ASSERT_TRUE(TDUtilities::finderInfoFlags(fileURLWithPath(Q(folder)), &flags, nullptr, nullptr));
+    ASSERT_TRUE(TDUtilities::finderInfoFlags(fileURLWithPath(q(folder)), &flags, nullptr, nullptr));
     EXPECT_EQ(flags, kHasCustomIcon | kIsInvisible);
 }
 
@@ -198,7 +198,7 @@ TEST(TDUtilities, FlagWritesTouchOnlyTheMaskedBitsAndAlwaysTypeAndCreator) {
         std::memcpy(catalogInfo.finderInfo, &info, sizeof info);
         ASSERT_EQ(FSSetCatalogInfo(&ref, kFSCatInfoFinderInfo, &catalogInfo), noErr);
 
-        ASSERT_TRUE(TDUtilities::setFinderInfoFlags(fileURLWithPath(Q(file)), c.flags, c.mask,
+        ASSERT_TRUE(TDUtilities::setFinderInfoFlags(fileURLWithPath(q(file)), c.flags, c.mask,
                                                     'fdrp', 'MACS'));
 
         // Read back from the sidecar itself: big-endian, as other AppleDouble readers see it.
@@ -221,7 +221,7 @@ TEST(TDUtilities, FinderInfoOfAMissingItemOrBrokenSidecarIsNoAndWritesNothing) {
     ScratchFolder scratch;
     UInt16 flags = 0x1111;
     OSType type = 0x2222;
-    NSURL missing = fileURLWithPath(Q(scratch.path("missing")));
+    NSURL missing = fileURLWithPath(q(scratch.path("missing")));
     EXPECT_FALSE(TDUtilities::finderInfoFlags(missing, &flags, &type, nullptr));
     EXPECT_FALSE(TDUtilities::setFinderInfoFlags(missing, kIsAlias, kIsAlias, 'fdrp', 'MACS'));
     EXPECT_FALSE(std::filesystem::exists(scratch.path("missing")));
@@ -230,7 +230,7 @@ TEST(TDUtilities, FinderInfoOfAMissingItemOrBrokenSidecarIsNoAndWritesNothing) {
     std::string file = scratch.makeFile("damaged");
     const std::string garbage = "\x00\x05\x16\x07 not really a sidecar"s;
     std::string sidecar = scratch.makeFile("._damaged", garbage);
-    NSURL url = fileURLWithPath(Q(file));
+    NSURL url = fileURLWithPath(q(file));
     EXPECT_FALSE(TDUtilities::finderInfoFlags(url, &flags, &type, nullptr));
     EXPECT_FALSE(TDUtilities::setFinderInfoFlags(url, kIsAlias, kIsAlias, 'fdrp', 'MACS'));
     EXPECT_EQ(flags, 0x1111);

@@ -14,7 +14,7 @@
 
 namespace {
 
-void RequireBuiltOrNothing(OSStatus status, const AEDesc& built, const AEBuildError& error,
+void requireBuiltOrNothing(OSStatus status, const AEDesc& built, const AEBuildError& error,
                            std::size_t formatLength) {
     if (status != noErr) {
         Require(built.descriptorType == typeNull && built.dataHandle == nullptr,
@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     AEDesc desc{typeNull, nullptr};
     AEBuildError error{99, 99};
     OSStatus status = AEBuildDesc(&desc, &error, format.c_str());
-    RequireBuiltOrNothing(status, desc, error, size);
+    requireBuiltOrNothing(status, desc, error, size);
     AEDisposeDesc(&desc);
 
     ProcessSerialNumber self{0, kCurrentProcess};
@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     status =
         AEBuildAppleEvent(kAECoreSuite, kAEGetData, typeProcessSerialNumber, &self, sizeof self,
                           kAutoGenerateReturnID, kAnyTransactionID, &event, &error, format.c_str());
-    RequireBuiltOrNothing(status, event, error, size);
+    requireBuiltOrNothing(status, event, error, size);
     AEDisposeDesc(&event);
 
     Require(AEBuildAppleEvent(kAECoreSuite, kAEGetData, typeProcessSerialNumber, &self, sizeof self,

@@ -30,17 +30,17 @@ struct Item {
 };
 
 // The user's pasteboards live in a runtime folder of the fuzzer's own.
-const ScratchFolder& RuntimeFolder() {
+const ScratchFolder& runtimeFolder() {
     static ScratchFolder folder;
     return folder;
 }
 
-std::string StorePath() {
-    return RuntimeFolder().path("tondra-pasteboards/pb-fuzzed");
+std::string storePath() {
+    return runtimeFolder().path("tondra-pasteboards/pb-fuzzed");
 }
 
 // Every item and flavor, or the status of the first call that failed.
-OSStatus ReadAll(PasteboardRef pasteboard, std::vector<Item>& items) {
+OSStatus readAll(PasteboardRef pasteboard, std::vector<Item>& items) {
     ItemCount count = 0;
     if (OSStatus status = PasteboardGetItemCount(pasteboard, &count))
         return status;
@@ -72,7 +72,7 @@ OSStatus ReadAll(PasteboardRef pasteboard, std::vector<Item>& items) {
     return noErr;
 }
 
-OSStatus PutAll(PasteboardRef pasteboard, const std::vector<Item>& items) {
+OSStatus putAll(PasteboardRef pasteboard, const std::vector<Item>& items) {
     if (OSStatus status = PasteboardClear(pasteboard))
         return status;
     for (const Item& item : items) {
@@ -91,21 +91,21 @@ OSStatus PutAll(PasteboardRef pasteboard, const std::vector<Item>& items) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    setenv("XDG_RUNTIME_DIR", RuntimeFolder().path().c_str(), 1);
-    mkdir(RuntimeFolder().path("tondra-pasteboards").c_str(), 0700);
+    setenv("XDG_RUNTIME_DIR", runtimeFolder().path().c_str(), 1);
+    mkdir(runtimeFolder().path("tondra-pasteboards").c_str(), 0700);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::vector<unsigned char> store(data, data + size);
-    WriteBytes(StorePath(), store);
-    chmod(StorePath().c_str(), 0600);
+    WriteBytes(storePath(), store);
+    chmod(storePath().c_str(), 0600);
 
     PasteboardRef pasteboard = nullptr;
     Require(PasteboardCreate(CFSTR("fuzzed"), &pasteboard) == noErr, "the pasteboard opens");
     std::vector<Item> items;
-    OSStatus status = ReadAll(pasteboard, items);
-    Require(ReadBytes(StorePath()) == store, "reading leaves the store as it was");
+    OSStatus status = readAll(pasteboard, items);
+    Require(ReadBytes(storePath()) == store, "reading leaves the store as it was");
     if (status != noErr) {
         Require(status == badPasteboardSyncErr, "a damaged store gives badPasteboardSyncErr");
         ItemCount count = 0;
@@ -121,9 +121,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         PasteboardCreate(kPasteboardUniqueName, &unique);
         return unique;
     }();
-    Require(PutAll(copy, items) == noErr, "what a pasteboard holds can be put on another");
+    Require(putAll(copy, items) == noErr, "what a pasteboard holds can be put on another");
     std::vector<Item> copied;
-    Require(ReadAll(copy, copied) == noErr && copied == items,
+    Require(readAll(copy, copied) == noErr && copied == items,
             "what is put on a pasteboard reads back equal");
     return 0;
 }

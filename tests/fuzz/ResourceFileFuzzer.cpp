@@ -25,7 +25,7 @@ struct Listed {
     bool operator==(const Listed&) const = default;
 };
 
-Handle HandleWith(const std::vector<UInt8>& bytes) {
+Handle handleWith(const std::vector<UInt8>& bytes) {
     Handle handle = nullptr;
     PtrToHand(bytes.data(), &handle, static_cast<long>(bytes.size()));
     return handle;
@@ -33,7 +33,7 @@ Handle HandleWith(const std::vector<UInt8>& bytes) {
 
 // Every resource of the current file through the indexed calls, checking on the way that types
 // and IDs ascend and that each resource is found by its type and ID with the same handle.
-std::vector<Listed> ListResources() {
+std::vector<Listed> listResources() {
     std::vector<Listed> listed;
     ResourceCount typeCount = Count1Types();
     for (ResourceIndex t = 1; t <= typeCount; ++t) {
@@ -65,7 +65,7 @@ std::vector<Listed> ListResources() {
 }
 
 // A type and ID the file doesn't hold.
-Listed NewResource(const std::vector<Listed>& listed) {
+Listed newResource(const std::vector<Listed>& listed) {
     Listed fresh{'fUzZ', 128, "", {'n', 'e', 'w'}};
     while (std::any_of(listed.begin(), listed.end(), [&](const Listed& resource) {
         return resource.type == fresh.type && resource.id == fresh.id;
@@ -76,19 +76,19 @@ Listed NewResource(const std::vector<Listed>& listed) {
 
 class Item {
   public:
-    Item() : m_path(m_scratch.makeFile("item")) {
-        FSPathMakeRef(reinterpret_cast<const UInt8*>(m_path.c_str()), &m_ref, nullptr);
+    Item() : mPath(mScratch.makeFile("item")) {
+        FSPathMakeRef(reinterpret_cast<const UInt8*>(mPath.c_str()), &mRef, nullptr);
     }
-    const std::string& path() const { return m_path; }
+    const std::string& path() const { return mPath; }
     std::vector<unsigned char> sidecarBytes() const {
-        return ReadBytes(AppleDouble::SidecarPathFor(m_path));
+        return ReadBytes(AppleDouble::SidecarPathFor(mPath));
     }
-    ResFileRefNum open(SInt8 permission) const { return FSOpenResFile(&m_ref, permission); }
+    ResFileRefNum open(SInt8 permission) const { return FSOpenResFile(&mRef, permission); }
 
   private:
-    ScratchFolder m_scratch;
-    std::string m_path;
-    FSRef m_ref{};
+    ScratchFolder mScratch;
+    std::string mPath;
+    FSRef mRef{};
 };
 
 } // namespace
@@ -107,25 +107,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Require(item.sidecarBytes() == before, "a corrupt fork is never rewritten");
         return 0;
     }
-    std::vector<Listed> expected = ListResources();
+    std::vector<Listed> expected = listResources();
 
     if (!expected.empty()) {
         const Listed& existing = expected.front();
-        Handle duplicate = HandleWith({'d', 'u', 'p'});
+        Handle duplicate = handleWith({'d', 'u', 'p'});
         AddResource(duplicate, existing.type, existing.id, nullptr);
         Require(ResError() == addResFailed, "adding an existing type and ID fails");
         DisposeHandle(duplicate);
-        Require(ListResources() == expected, "a failed add changes nothing");
+        Require(listResources() == expected, "a failed add changes nothing");
     }
-    Listed added = NewResource(expected);
-    AddResource(HandleWith(added.data), added.type, added.id, nullptr);
+    Listed added = newResource(expected);
+    AddResource(handleWith(added.data), added.type, added.id, nullptr);
     Require(ResError() == noErr, "a new type and ID is added");
     expected.insert(std::upper_bound(expected.begin(), expected.end(), added,
                                      [](const Listed& a, const Listed& b) {
                                          return std::tie(a.type, a.id) < std::tie(b.type, b.id);
                                      }),
                     added);
-    Require(ListResources() == expected, "the added resource is listed in its place");
+    Require(listResources() == expected, "the added resource is listed in its place");
 
     CloseResFile(file);
     OSErr closed = ResError();
@@ -140,7 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     file = item.open(fsRdPerm);
     Require(file != kResFileNotOpened, "the written file opens again");
-    Require(ListResources() == expected, "the written file holds what was closed");
+    Require(listResources() == expected, "the written file holds what was closed");
     CloseResFile(file);
     return 0;
 }

@@ -14,7 +14,7 @@ namespace {
 
 const std::vector<Resource> kUntouched = {{'keep', 1, std::string("kept"), 0, {1, 2, 3}}};
 
-bool SortedAndUnique(const std::vector<Resource>& resources) {
+bool sortedAndUnique(const std::vector<Resource>& resources) {
     for (std::size_t i = 1; i < resources.size(); ++i) {
         const Resource& a = resources[i - 1];
         const Resource& b = resources[i];
@@ -25,7 +25,7 @@ bool SortedAndUnique(const std::vector<Resource>& resources) {
 }
 
 // What a written fork says of the resources read: the same ones, the changed bit cleared.
-std::vector<Resource> AsWritten(std::vector<Resource> resources) {
+std::vector<Resource> asWritten(std::vector<Resource> resources) {
     for (Resource& resource : resources)
         resource.attributes &= ~ResourceFork::kResChangedAttribute;
     return resources;
@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Require(read == kUntouched, "a corrupt fork leaves the output untouched");
         return 0;
     }
-    Require(SortedAndUnique(read), "a fork reads by ascending type and ID, each pair once");
+    Require(sortedAndUnique(read), "a fork reads by ascending type and ID, each pair once");
 
     std::vector<UInt8> written{0xAA};
     status = ResourceFork::Serialize(read, written);
@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     std::vector<Resource> again;
     Require(ResourceFork::Parse(written, again) == noErr, "a written fork reads back");
-    Require(again == AsWritten(read), "a written fork reads back equal");
+    Require(again == asWritten(read), "a written fork reads back equal");
     std::vector<UInt8> rewritten;
     Require(ResourceFork::Serialize(again, rewritten) == noErr && rewritten == written,
             "writing what was read back changes nothing");

@@ -19,7 +19,7 @@ AppleDouble::Sidecar Untouched() {
 
 // What the writer keeps of a sidecar: Finder information and the resource fork take two of the
 // fifteen descriptors, and other entries beyond what is left can't be written.
-AppleDouble::Sidecar Writable(AppleDouble::Sidecar sidecar) {
+AppleDouble::Sidecar writable(AppleDouble::Sidecar sidecar) {
     constexpr std::size_t kOtherEntries = AppleDouble::kMaxEntries - 2;
     if (sidecar.otherEntries.size() > kOtherEntries)
         sidecar.otherEntries.resize(kOtherEntries);
@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<UInt8> written = AppleDouble::Serialize(read);
     AppleDouble::Sidecar again;
     Require(AppleDouble::Parse(written, again) == noErr, "a written sidecar reads back");
-    Require(again == Writable(read), "a written sidecar reads back equal");
+    Require(again == writable(read), "a written sidecar reads back equal");
     Require(AppleDouble::Serialize(again) == written, "writing what was read back changes nothing");
     return 0;
 }

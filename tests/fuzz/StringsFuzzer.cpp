@@ -12,7 +12,7 @@ namespace {
 
 // A table in the format's plainest form: every entry quoted, every character outside printable
 // ASCII, and the quote and backslash, written as an escape.
-std::string WriteTable(const CF::StringsTable& table) {
+std::string writeTable(const CF::StringsTable& table) {
     auto quoted = [](const std::u16string& text) {
         std::string out = "\"";
         for (char16_t c : text) {
@@ -33,7 +33,7 @@ std::string WriteTable(const CF::StringsTable& table) {
 }
 
 // UTF-16 with unpaired surrogates replaced, as UTF-8 carries them.
-std::u16string WithoutLoneSurrogates(const std::u16string& text) {
+std::u16string withoutLoneSurrogates(const std::u16string& text) {
     std::u16string out = text;
     for (std::size_t i = 0; i < out.size(); ++i) {
         bool high = out[i] >= 0xD800 && out[i] <= 0xDBFF;
@@ -48,11 +48,11 @@ std::u16string WithoutLoneSurrogates(const std::u16string& text) {
     return out;
 }
 
-void CheckStringsTable(const std::string& bytes) {
+void checkStringsTable(const std::string& bytes) {
     std::optional<CF::StringsTable> table = CF::parseStringsTable(bytes);
     if (!table)
         return;
-    std::string written = WriteTable(*table);
+    std::string written = writeTable(*table);
     Require(CF::parseStringsTable(written) == table, "a written table reads back equal");
     std::optional<std::string> utf16 =
         CF::encode(CF::decodeUTF8(written).value(), kCFStringEncodingUTF16BE);
@@ -60,13 +60,13 @@ void CheckStringsTable(const std::string& bytes) {
             "a table written in UTF-16 reads back equal");
 }
 
-void CheckUTF8(const std::string& bytes) {
+void checkUTF8(const std::string& bytes) {
     std::optional<std::u16string> text = CF::decodeUTF8(bytes);
     if (text)
         Require(CF::encodeUTF8(*text) == bytes, "decoded UTF-8 encodes to the same bytes");
 }
 
-void CheckUTF16(const std::string& bytes) {
+void checkUTF16(const std::string& bytes) {
     auto data = reinterpret_cast<const UInt8*>(bytes.data());
     for (CFStringEncoding encoding : {kCFStringEncodingUTF16BE, kCFStringEncodingUTF16LE}) {
         std::optional<std::u16string> text =
@@ -75,12 +75,12 @@ void CheckUTF16(const std::string& bytes) {
         if (!text)
             continue;
         Require(CF::encode(*text, encoding) == bytes, "decoded UTF-16 encodes to the same bytes");
-        Require(CF::decodeUTF8(CF::encodeUTF8(*text)) == WithoutLoneSurrogates(*text),
+        Require(CF::decodeUTF8(CF::encodeUTF8(*text)) == withoutLoneSurrogates(*text),
                 "UTF-16 in UTF-8 reads back equal, unpaired surrogates replaced");
     }
 }
 
-void CheckSingleByte(const std::string& bytes) {
+void checkSingleByte(const std::string& bytes) {
     auto data = reinterpret_cast<const UInt8*>(bytes.data());
     for (CFStringEncoding encoding : {kCFStringEncodingMacRoman, kCFStringEncodingISOLatin1}) {
         std::optional<std::u16string> text =
@@ -95,9 +95,9 @@ void CheckSingleByte(const std::string& bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
-    CheckStringsTable(bytes);
-    CheckUTF8(bytes);
-    CheckUTF16(bytes);
-    CheckSingleByte(bytes);
+    checkStringsTable(bytes);
+    checkUTF8(bytes);
+    checkUTF16(bytes);
+    checkSingleByte(bytes);
     return 0;
 }

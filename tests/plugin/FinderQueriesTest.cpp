@@ -45,13 +45,13 @@ class ScratchWindow {
   public:
     ScratchWindow() {
         std::string pattern = (std::filesystem::temp_directory_path() / "tondra-window.XXXXXX");
-        m_path = std::filesystem::canonical(mkdtemp(pattern.data()));
+        mPath = std::filesystem::canonical(mkdtemp(pattern.data()));
     }
-    ~ScratchWindow() { std::filesystem::remove_all(m_path); }
-    const std::string& path() const { return m_path; }
+    ~ScratchWindow() { std::filesystem::remove_all(mPath); }
+    const std::string& path() const { return mPath; }
 
   private:
-    std::string m_path;
+    std::string mPath;
 };
 
 TEST(FinderQueriesTest, AskTheRunningFinderForItsWindowsFolder) {

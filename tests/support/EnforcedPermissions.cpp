@@ -16,11 +16,11 @@ struct Capabilities {
 };
 
 // Of the calling thread (pid 0 in the header).
-bool Read(Capabilities& capabilities) {
+bool read(Capabilities& capabilities) {
     return syscall(SYS_capget, &capabilities.header, capabilities.data) == 0;
 }
 
-bool Write(Capabilities& capabilities) {
+bool write(Capabilities& capabilities) {
     return syscall(SYS_capset, &capabilities.header, capabilities.data) == 0;
 }
 
@@ -28,11 +28,11 @@ bool Write(Capabilities& capabilities) {
 
 EnforcedPermissions::EnforcedPermissions() {
     Capabilities capabilities;
-    if (!Read(capabilities))
+    if (!read(capabilities))
         return;
     unsigned dropped = capabilities.data[0].effective & kOverrideMask;
     capabilities.data[0].effective &= ~kOverrideMask;
-    if (dropped && !Write(capabilities))
+    if (dropped && !write(capabilities))
         return;
     mDropped = dropped;
     mEnforced = true;
@@ -42,8 +42,8 @@ EnforcedPermissions::~EnforcedPermissions() {
     if (!mDropped)
         return;
     Capabilities capabilities;
-    if (!Read(capabilities))
+    if (!read(capabilities))
         return;
     capabilities.data[0].effective |= mDropped;
-    (void)Write(capabilities);
+    (void)write(capabilities);
 }

@@ -79,7 +79,7 @@ std::unique_ptr<RunningFinder> RunningFinder::startWith(const std::vector<std::s
     while (!answers(pid)) {
         int status = 0;
         if (waitpid(pid, &status, WNOHANG) == pid) {
-            finder->m_pid = 0;
+            finder->mPid = 0;
             *error = "the Finder stand-in exited before it answered";
             return nullptr;
         }
@@ -97,10 +97,10 @@ RunningFinder::~RunningFinder() {
 }
 
 int RunningFinder::stop() {
-    if (!m_pid)
+    if (!mPid)
         return -1;
-    kill(m_pid, SIGTERM);
-    int status = waitForExit(m_pid);
-    m_pid = 0;
+    kill(mPid, SIGTERM);
+    int status = waitForExit(mPid);
+    mPid = 0;
     return status;
 }

@@ -26,10 +26,10 @@ class RunningFinder {
     // Sends SIGTERM and waits: the exit status, or -1 when it did not exit normally.
     int stop();
 
-    pid_t pid() const { return m_pid; }
+    pid_t pid() const { return mPid; }
 
   private:
-    explicit RunningFinder(pid_t pid) : m_pid(pid) {}
+    explicit RunningFinder(pid_t pid) : mPid(pid) {}
 
-    pid_t m_pid;
+    pid_t mPid;
 };

@@ -7,21 +7,21 @@
 
 class ScopedVariable {
   public:
-    ScopedVariable(const char* name, const std::string& value) : m_name(name) {
+    ScopedVariable(const char* name, const std::string& value) : mName(name) {
         if (const char* old = std::getenv(name))
-            m_old = old;
+            mOld = old;
         setenv(name, value.c_str(), 1);
     }
     ~ScopedVariable() {
-        if (m_old)
-            setenv(m_name, m_old->c_str(), 1);
+        if (mOld)
+            setenv(mName, mOld->c_str(), 1);
         else
-            unsetenv(m_name);
+            unsetenv(mName);
     }
     ScopedVariable(const ScopedVariable&) = delete;
     ScopedVariable& operator=(const ScopedVariable&) = delete;
 
   private:
-    const char* m_name;
-    std::optional<std::string> m_old;
+    const char* mName;
+    std::optional<std::string> mOld;
 };

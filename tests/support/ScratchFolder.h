@@ -14,32 +14,32 @@ class ScratchFolder {
     ScratchFolder() {
         std::string pattern =
             (std::filesystem::temp_directory_path() / "tondra-test.XXXXXX").string();
-        m_root = mkdtemp(pattern.data());
-        m_path = m_root.string();
+        mRoot = mkdtemp(pattern.data());
+        mPath = mRoot.string();
     }
     ~ScratchFolder() {
         std::error_code ignored;
         for (auto it = std::filesystem::recursive_directory_iterator(
-                 m_root, std::filesystem::directory_options::skip_permission_denied, ignored);
+                 mRoot, std::filesystem::directory_options::skip_permission_denied, ignored);
              it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
             if (it->is_directory(ignored) && !it->is_symlink(ignored))
                 std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
                                              std::filesystem::perm_options::add, ignored);
         }
-        std::filesystem::permissions(m_root, std::filesystem::perms::owner_all,
+        std::filesystem::permissions(mRoot, std::filesystem::perms::owner_all,
                                      std::filesystem::perm_options::add, ignored);
-        std::filesystem::remove_all(m_root, ignored);
+        std::filesystem::remove_all(mRoot, ignored);
     }
     ScratchFolder(const ScratchFolder&) = delete;
     ScratchFolder& operator=(const ScratchFolder&) = delete;
 
-    const std::string& path() const { return m_path; }
-    std::string path(const std::string& name) const { return (m_root / name).string(); }
-    const std::filesystem::path& root() const { return m_root; }
+    const std::string& path() const { return mPath; }
+    std::string path(const std::string& name) const { return (mRoot / name).string(); }
+    const std::filesystem::path& root() const { return mRoot; }
 
     // Writes a file at a path relative to the folder, making the folders on the way.
     std::string write(const std::string& relative, const std::string& contents) const {
-        std::filesystem::path file = m_root / relative;
+        std::filesystem::path file = mRoot / relative;
         std::filesystem::create_directories(file.parent_path());
         std::ofstream(file, std::ios::binary) << contents;
         return file.string();
@@ -48,13 +48,13 @@ class ScratchFolder {
         return write(name, contents);
     }
     std::string makeFolder(const std::string& name) const {
-        std::filesystem::create_directories(m_root / name);
+        std::filesystem::create_directories(mRoot / name);
         return path(name);
     }
 
   private:
-    std::filesystem::path m_root;
-    std::string m_path;
+    std::filesystem::path mRoot;
+    std::string mPath;
 };
 
 inline std::vector<unsigned char> ReadBytes(const std::string& path) {

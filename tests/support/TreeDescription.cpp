@@ -16,7 +16,7 @@
 
 namespace {
 
-std::string Xattrs(const std::string& path) {
+std::string xattrs(const std::string& path) {
     char names[4096];
     ssize_t length = llistxattr(path.c_str(), names, sizeof names);
     std::vector<std::string> pairs;
@@ -34,7 +34,7 @@ std::string Xattrs(const std::string& path) {
     return joined;
 }
 
-void Describe(const std::string& root, const std::string& relative, TreeDescription& out) {
+void describe(const std::string& root, const std::string& relative, TreeDescription& out) {
     std::string path = relative.empty() ? root : root + "/" + relative;
     struct stat status;
     if (lstat(path.c_str(), &status) != 0)
@@ -42,7 +42,7 @@ void Describe(const std::string& root, const std::string& relative, TreeDescript
     std::ostringstream line;
     line << std::oct << status.st_mode << std::dec << " " << status.st_uid << ":" << status.st_gid
          << " a" << status.st_atim.tv_sec << "." << status.st_atim.tv_nsec << " m"
-         << status.st_mtim.tv_sec << "." << status.st_mtim.tv_nsec << " x" << Xattrs(path);
+         << status.st_mtim.tv_sec << "." << status.st_mtim.tv_nsec << " x" << xattrs(path);
     if (S_ISREG(status.st_mode)) {
         int fd = open(path.c_str(), O_RDONLY | O_NOATIME | O_CLOEXEC);
         std::string contents = ReadToEnd(fd);
@@ -63,7 +63,7 @@ void Describe(const std::string& root, const std::string& relative, TreeDescript
         }
         closedir(dir);
         for (auto& name : names)
-            Describe(root, relative.empty() ? name : relative + "/" + name, out);
+            describe(root, relative.empty() ? name : relative + "/" + name, out);
     }
     out[relative.empty() ? "." : relative] = line.str();
 }
@@ -72,7 +72,7 @@ void Describe(const std::string& root, const std::string& relative, TreeDescript
 
 TreeDescription DescribeTree(const std::string& root) {
     TreeDescription out;
-    Describe(root, "", out);
+    describe(root, "", out);
     return out;
 }
 

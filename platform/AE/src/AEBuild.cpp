@@ -1,9 +1,10 @@
 // The public entry points of the build syntax.
 #include "AE/AEBuild.h"
+#include "AE/AECppSupport.h"
 #include "AE/AppleEvents.h"
 
 #include "BuildParser.h"
-#include "ScopedDesc.h"
+#include "DescData.h"
 
 #include "CarbonCore/MacErrors.h"
 
@@ -23,10 +24,10 @@ OSErr moveParameters(const AERecord& parameters, AppleEvent& event) {
         return status;
     for (long index = 1; index <= count; ++index) {
         AEKeyword keyword = 0;
-        ScopedDesc value;
-        if (OSErr status = AEGetNthDesc(&parameters, index, typeWildCard, &keyword, value.ptr()))
+        ScopedAEDesc value;
+        if (OSErr status = AEGetNthDesc(&parameters, index, typeWildCard, &keyword, value.get()))
             return status;
-        if (OSErr status = AEPutParamDesc(&event, keyword, value.ptr()))
+        if (OSErr status = AEPutParamDesc(&event, keyword, value.get()))
             return status;
     }
     return noErr;
@@ -69,18 +70,18 @@ OSStatus vAEBuildParameters(AppleEvent* event, AEBuildError* error, const char* 
     report(error, {aeBuildSyntaxNoErr, 0});
     if (!event || !format)
         return paramErr;
-    ScopedDesc parameters;
-    if (OSErr status = AECreateList(nullptr, 0, true, parameters.ptr()))
+    ScopedAEDesc parameters;
+    if (OSErr status = AECreateList(nullptr, 0, true, parameters.get()))
         return status;
     va_list arguments;
     va_copy(arguments, args);
     BuildParser parser(format, &arguments);
-    OSErr status = parser.parseParameters(parameters.get());
+    OSErr status = parser.parseParameters(*parameters);
     va_end(arguments);
     report(error, parser.error());
     if (status)
         return status;
-    return moveParameters(parameters.get(), *event);
+    return moveParameters(*parameters, *event);
 }
 
 OSStatus AEBuildAppleEvent(AEEventClass eventClass, AEEventID eventID, DescType addressType,
@@ -104,14 +105,14 @@ OSStatus vAEBuildAppleEvent(AEEventClass eventClass, AEEventID eventID, DescType
     if (!result || !paramsFmt)
         return paramErr;
     *result = nullDescriptor();
-    ScopedDesc address;
-    if (OSErr status = AECreateDesc(addressType, addressData, addressLength, address.ptr()))
+    ScopedAEDesc address;
+    if (OSErr status = AECreateDesc(addressType, addressData, addressLength, address.get()))
         return status;
-    ScopedDesc event;
-    if (OSErr status = AECreateAppleEvent(eventClass, eventID, address.ptr(), returnID,
-                                          transactionID, event.ptr()))
+    ScopedAEDesc event;
+    if (OSErr status = AECreateAppleEvent(eventClass, eventID, address.get(), returnID,
+                                          transactionID, event.get()))
         return status;
-    if (OSStatus status = vAEBuildParameters(event.ptr(), error, paramsFmt, args))
+    if (OSStatus status = vAEBuildParameters(event.get(), error, paramsFmt, args))
         return status;
     *result = event.release();
     return noErr;

@@ -63,25 +63,3 @@ OSErr AEGetDescData(const AEDesc* desc, void* dataPtr, Size maximumSize) {
         return paramErr;
     return copyOut(dataOf(*desc), dataPtr, maximumSize, nullptr);
 }
-
-OSErr AEGetDescDataRange(const AEDesc* desc, void* dataPtr, Size offset, Size length) {
-    if (!desc || offset < 0 || length < 0)
-        return paramErr;
-    Bytes data = dataOf(*desc);
-    if (static_cast<size_t>(offset) > data.size() ||
-        static_cast<size_t>(length) > data.size() - static_cast<size_t>(offset))
-        return errAEBufferTooSmall;
-    return copyOut(data.subspan(static_cast<size_t>(offset), static_cast<size_t>(length)), dataPtr,
-                   length, nullptr);
-}
-
-OSErr AEReplaceDescData(DescType typeCode, const void* dataPtr, Size dataSize, AEDesc* desc) {
-    if (!desc || !validInput(dataPtr, dataSize))
-        return paramErr;
-    AEDesc replacement;
-    if (OSErr status = makeDescriptor(typeCode, bytesFrom(dataPtr, dataSize), replacement))
-        return status;
-    AEDisposeDesc(desc);
-    *desc = replacement;
-    return noErr;
-}

@@ -83,7 +83,3 @@ OSErr AESizeOfParam(const AppleEvent* event, AEKeyword keyword, DescType* typeCo
                     Size* dataSize) {
     return sizeOfKeyed(event, Section::Items, keyword, typeCode, dataSize);
 }
-
-OSErr AEDeleteParam(AppleEvent* event, AEKeyword keyword) {
-    return deleteKeyed(event, Section::Items, keyword);
-}

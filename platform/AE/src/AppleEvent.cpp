@@ -69,11 +69,6 @@ OSErr AEGetAttributeDesc(const AppleEvent* event, AEKeyword keyword, DescType de
     return getKeyedDescriptor(event, Section::Attributes, keyword, desiredType, result);
 }
 
-OSErr AESizeOfAttribute(const AppleEvent* event, AEKeyword keyword, DescType* typeCode,
-                        Size* dataSize) {
-    return sizeOfKeyed(event, Section::Attributes, keyword, typeCode, dataSize);
-}
-
 OSErr AEPutAttributePtr(AppleEvent* event, AEKeyword keyword, DescType typeCode,
                         const void* dataPtr, Size dataSize) {
     if (dataSize < 0 || (dataSize > 0 && !dataPtr))

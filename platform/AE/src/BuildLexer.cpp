@@ -1,5 +1,7 @@
 #include "BuildLexer.h"
 
+#include "Support/HexDigits.h"
+
 #include <limits>
 
 namespace AE {
@@ -19,16 +21,6 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 OSType codeOf(std::string_view text) {
     OSType code = 0;
     for (size_t i = 0; i < 4; ++i)
@@ -39,12 +31,12 @@ OSType codeOf(std::string_view text) {
 } // namespace
 
 bool BuildLexer::startsWith(std::string_view text) const {
-    return m_source.substr(m_position).starts_with(text);
+    return mSource.substr(mPosition).starts_with(text);
 }
 
 // Whether the character at the current position ends an unquoted identifier.
 bool BuildLexer::atDelimiter() const {
-    char c = m_source[m_position];
+    char c = mSource[mPosition];
     auto byte = static_cast<std::uint8_t>(c);
     if (byte <= 0x20 || byte == 0x7F)
         return true;
@@ -69,19 +61,19 @@ bool BuildLexer::atDelimiter() const {
 }
 
 AEBuildErrorCode BuildLexer::next(BuildToken& token, size_t& errorPosition) {
-    while (m_position < m_source.size() && isSpace(m_source[m_position]))
-        ++m_position;
+    while (mPosition < mSource.size() && isSpace(mSource[mPosition]))
+        ++mPosition;
     token = BuildToken{};
-    token.position = m_position;
-    if (m_position == m_source.size())
+    token.position = mPosition;
+    if (mPosition == mSource.size())
         return aeBuildSyntaxNoErr;
 
     auto single = [&](BuildTokenKind kind) {
         token.kind = kind;
-        ++m_position;
+        ++mPosition;
         return aeBuildSyntaxNoErr;
     };
-    char c = m_source[m_position];
+    char c = mSource[mPosition];
     switch (c) {
     case ':':
         return single(BuildTokenKind::Colon);
@@ -102,14 +94,14 @@ AEBuildErrorCode BuildLexer::next(BuildToken& token, size_t& errorPosition) {
     case '@':
         if (startsWith("@@")) {
             token.kind = BuildTokenKind::DoubleAt;
-            m_position += 2;
+            mPosition += 2;
             return aeBuildSyntaxNoErr;
         }
         return single(BuildTokenKind::At);
     case '\'':
         return readQuotedIdentifier(token, errorPosition);
     case '"':
-        ++m_position;
+        ++mPosition;
         return readString(token, "\"", errorPosition);
     default:
         break;
@@ -117,13 +109,13 @@ AEBuildErrorCode BuildLexer::next(BuildToken& token, size_t& errorPosition) {
     if (c == '-' || isDigit(c))
         return readInteger(token, errorPosition);
     if (startsWith(kOpenString)) {
-        m_position += kOpenString.size();
+        mPosition += kOpenString.size();
         return readString(token, kCloseString, errorPosition);
     }
     if (startsWith(kOpenHex))
         return readHex(token, errorPosition);
     if (atDelimiter()) {
-        errorPosition = m_position;
+        errorPosition = mPosition;
         return aeBuildSyntaxBadToken;
     }
     readIdentifier(token);
@@ -131,18 +123,18 @@ AEBuildErrorCode BuildLexer::next(BuildToken& token, size_t& errorPosition) {
 }
 
 AEBuildErrorCode BuildLexer::readInteger(BuildToken& token, size_t& errorPosition) {
-    bool negative = m_source[m_position] == '-';
+    bool negative = mSource[mPosition] == '-';
     if (negative)
-        ++m_position;
-    if (m_position == m_source.size() || !isDigit(m_source[m_position])) {
+        ++mPosition;
+    if (mPosition == mSource.size() || !isDigit(mSource[mPosition])) {
         errorPosition = token.position;
         return aeBuildSyntaxBadNegative;
     }
     // Accumulated as a negative number, whose range is the larger one.
     std::int64_t value = 0;
     constexpr std::int64_t lowest = std::numeric_limits<std::int64_t>::min();
-    for (; m_position < m_source.size() && isDigit(m_source[m_position]); ++m_position) {
-        int digit = m_source[m_position] - '0';
+    for (; mPosition < mSource.size() && isDigit(mSource[mPosition]); ++mPosition) {
+        int digit = mSource[mPosition] - '0';
         if (value < (lowest + digit) / 10) {
             errorPosition = token.position;
             return aeBuildSyntaxBadToken;
@@ -162,56 +154,56 @@ AEBuildErrorCode BuildLexer::readInteger(BuildToken& token, size_t& errorPositio
 }
 
 AEBuildErrorCode BuildLexer::readQuotedIdentifier(BuildToken& token, size_t& errorPosition) {
-    size_t start = m_position + 1;
-    size_t end = m_source.find('\'', start);
+    size_t start = mPosition + 1;
+    size_t end = mSource.find('\'', start);
     if (end == std::string_view::npos) {
-        m_position = m_source.size();
-        errorPosition = m_position;
+        mPosition = mSource.size();
+        errorPosition = mPosition;
         return aeBuildSyntaxMissingQuote;
     }
     token.kind = BuildTokenKind::Identifier;
-    token.code = codeOf(m_source.substr(start, end - start));
-    m_position = end + 1;
+    token.code = codeOf(mSource.substr(start, end - start));
+    mPosition = end + 1;
     return aeBuildSyntaxNoErr;
 }
 
 AEBuildErrorCode BuildLexer::readString(BuildToken& token, std::string_view closer,
                                         size_t& errorPosition) {
-    size_t end = m_source.find(closer, m_position);
+    size_t end = mSource.find(closer, mPosition);
     if (end == std::string_view::npos) {
-        m_position = m_source.size();
-        errorPosition = m_position;
+        mPosition = mSource.size();
+        errorPosition = mPosition;
         return aeBuildSyntaxNoCloseString;
     }
     token.kind = BuildTokenKind::String;
-    token.bytes = std::string(m_source.substr(m_position, end - m_position));
-    m_position = end + closer.size();
+    token.bytes = std::string(mSource.substr(mPosition, end - mPosition));
+    mPosition = end + closer.size();
     return aeBuildSyntaxNoErr;
 }
 
 AEBuildErrorCode BuildLexer::readHex(BuildToken& token, size_t& errorPosition) {
-    m_position += kOpenHex.size();
+    mPosition += kOpenHex.size();
     std::string bytes;
     int pending = -1; // the high nibble waiting for its low one
-    while (m_position < m_source.size()) {
+    while (mPosition < mSource.size()) {
         if (startsWith(kCloseHex)) {
             if (pending >= 0) {
-                errorPosition = m_position;
+                errorPosition = mPosition;
                 return aeBuildSyntaxOddHex;
             }
-            m_position += kCloseHex.size();
+            mPosition += kCloseHex.size();
             token.kind = BuildTokenKind::Hex;
             token.bytes = std::move(bytes);
             return aeBuildSyntaxNoErr;
         }
-        char c = m_source[m_position];
+        char c = mSource[mPosition];
         if (isSpace(c)) {
-            ++m_position;
+            ++mPosition;
             continue;
         }
-        int nibble = hexValue(c);
+        int nibble = Support::hexDigitValue(static_cast<unsigned char>(c));
         if (nibble < 0) {
-            errorPosition = m_position;
+            errorPosition = mPosition;
             return aeBuildSyntaxBadHex;
         }
         if (pending < 0) {
@@ -220,18 +212,18 @@ AEBuildErrorCode BuildLexer::readHex(BuildToken& token, size_t& errorPosition) {
             bytes.push_back(static_cast<char>(pending << 4 | nibble));
             pending = -1;
         }
-        ++m_position;
+        ++mPosition;
     }
-    errorPosition = m_position;
+    errorPosition = mPosition;
     return aeBuildSyntaxNoCloseHex;
 }
 
 void BuildLexer::readIdentifier(BuildToken& token) {
-    size_t start = m_position;
-    while (m_position < m_source.size() && !atDelimiter())
-        ++m_position;
+    size_t start = mPosition;
+    while (mPosition < mSource.size() && !atDelimiter())
+        ++mPosition;
     token.kind = BuildTokenKind::Identifier;
-    token.code = codeOf(m_source.substr(start, m_position - start));
+    token.code = codeOf(mSource.substr(start, mPosition - start));
 }
 
 } // namespace AE

@@ -37,7 +37,7 @@ struct BuildToken {
 
 class BuildLexer {
   public:
-    explicit BuildLexer(std::string_view source) : m_source(source) {}
+    explicit BuildLexer(std::string_view source) : mSource(source) {}
 
     // Reads the next token; on a lexical error returns its code and sets errorPosition.
     AEBuildErrorCode next(BuildToken& token, size_t& errorPosition);
@@ -51,8 +51,8 @@ class BuildLexer {
     bool startsWith(std::string_view text) const;
     bool atDelimiter() const;
 
-    std::string_view m_source;
-    size_t m_position = 0;
+    std::string_view mSource;
+    size_t mPosition = 0;
 };
 
 } // namespace AE

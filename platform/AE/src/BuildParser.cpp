@@ -1,8 +1,9 @@
 #include "BuildParser.h"
 
+#include "AE/AECppSupport.h"
+
 #include "Coercion.h"
 #include "Container.h"
-#include "ScopedDesc.h"
 #include "WellFormed.h"
 
 #include "CarbonCore/MacErrors.h"
@@ -30,13 +31,13 @@ template <typename T> Bytes bytesOfValue(const T& value) {
 
 OSErr BuildParser::advance() {
     size_t position = 0;
-    if (AEBuildErrorCode code = m_lexer.next(m_token, position))
+    if (AEBuildErrorCode code = mLexer.next(mToken, position))
         return fail(code, position);
     return noErr;
 }
 
 OSErr BuildParser::fail(AEBuildErrorCode code, size_t position, OSErr status) {
-    m_error = AEBuildError{code, static_cast<UInt32>(position)};
+    mError = AEBuildError{code, static_cast<UInt32>(position)};
     return status;
 }
 
@@ -50,11 +51,11 @@ OSErr BuildParser::failAt(const BuildToken& token, AEBuildErrorCode unexpected) 
 OSErr BuildParser::parseDescriptor(AEDesc& result) {
     if (OSErr status = advance())
         return status;
-    ScopedDesc desc;
-    if (OSErr status = parseObject(desc.get(), 0))
+    ScopedAEDesc desc;
+    if (OSErr status = parseObject(*desc, 0))
         return status;
-    if (m_token.kind != BuildTokenKind::End)
-        return fail(aeBuildSyntaxNoEOF, m_token.position);
+    if (mToken.kind != BuildTokenKind::End)
+        return fail(aeBuildSyntaxNoEOF, mToken.position);
     result = desc.release();
     return noErr;
 }
@@ -76,16 +77,16 @@ OSErr BuildParser::makeInteger(std::int64_t value, AEDesc& result) {
 
 // '@' standing for a descriptor: the next argument, a const AEDesc*.
 OSErr BuildParser::descriptorArgument(AEDesc& result) {
-    const AEDesc* argument = va_arg(*m_args, const AEDesc*);
+    const AEDesc* argument = va_arg(*mArgs, const AEDesc*);
     if (!argument)
-        return fail(aeBuildSyntaxBadDesc, m_token.position, paramErr);
+        return fail(aeBuildSyntaxBadDesc, mToken.position, paramErr);
     if (OSErr status = AEDuplicateDesc(argument, &result))
-        return fail(aeBuildSyntaxBadDesc, m_token.position, status);
+        return fail(aeBuildSyntaxBadDesc, mToken.position, status);
     return advance();
 }
 
 OSErr BuildParser::parseObject(AEDesc& result, int nesting) {
-    BuildToken token = m_token;
+    BuildToken token = mToken;
     switch (token.kind) {
     case BuildTokenKind::Integer:
         if (OSErr status = makeInteger(token.integer, result))
@@ -114,7 +115,7 @@ OSErr BuildParser::parseObject(AEDesc& result, int nesting) {
     }
     if (OSErr status = advance())
         return status;
-    switch (m_token.kind) {
+    switch (mToken.kind) {
     case BuildTokenKind::OpenParen:
         return parseTypedData(token.code, result, nesting);
     case BuildTokenKind::OpenBracket:
@@ -131,8 +132,8 @@ OSErr BuildParser::parseObject(AEDesc& result, int nesting) {
 }
 
 OSErr BuildParser::expectCloseParen() {
-    if (m_token.kind != BuildTokenKind::CloseParen)
-        return failAt(m_token, aeBuildSyntaxNoCloseParen);
+    if (mToken.kind != BuildTokenKind::CloseParen)
+        return failAt(mToken, aeBuildSyntaxNoCloseParen);
     return advance();
 }
 
@@ -141,45 +142,44 @@ OSErr BuildParser::expectCloseParen() {
 OSErr BuildParser::parseTypedData(DescType type, AEDesc& result, int nesting) {
     if (OSErr status = advance())
         return status;
-    BuildToken token = m_token;
-    ScopedDesc value;
+    BuildToken token = mToken;
+    ScopedAEDesc value;
     OSErr status = noErr;
     switch (token.kind) {
     case BuildTokenKind::CloseParen:
-        status = makeDescriptor(type, {}, value.get());
+        status = makeDescriptor(type, {}, *value);
         break;
     case BuildTokenKind::Identifier:
-        status = makeDescriptor(type, bytesOf(token.code), value.get());
+        status = makeDescriptor(type, bytesOf(token.code), *value);
         break;
     case BuildTokenKind::Hex:
-        status = makeDescriptor(type, bytesOf(token.bytes), value.get());
+        status = makeDescriptor(type, bytesOf(token.bytes), *value);
         break;
     case BuildTokenKind::Integer:
     case BuildTokenKind::String: {
-        ScopedDesc source;
+        ScopedAEDesc source;
         status = token.kind == BuildTokenKind::Integer
-                     ? makeInteger(token.integer, source.get())
-                     : makeDescriptor(typeChar, bytesOf(token.bytes), source.get());
+                     ? makeInteger(token.integer, *source)
+                     : makeDescriptor(typeChar, bytesOf(token.bytes), *source);
         if (!status)
-            status = coerce(source.get(), type, value.get());
+            status = coerce(*source, type, *value);
         break;
     }
     case BuildTokenKind::At: {
-        Size length = va_arg(*m_args, Size);
-        const void* data = va_arg(*m_args, const void*);
+        Size length = va_arg(*mArgs, Size);
+        const void* data = va_arg(*mArgs, const void*);
         if (length < 0 || (length > 0 && !data))
             return fail(aeBuildSyntaxBadData, token.position, paramErr);
         status = makeDescriptor(
-            type, {static_cast<const std::uint8_t*>(data), static_cast<size_t>(length)},
-            value.get());
+            type, {static_cast<const std::uint8_t*>(data), static_cast<size_t>(length)}, *value);
         break;
     }
     case BuildTokenKind::DoubleAt: {
-        Handle handle = va_arg(*m_args, Handle);
+        Handle handle = va_arg(*mArgs, Handle);
         if (!handle)
             return fail(aeBuildSyntaxBadData, token.position, paramErr);
         AEDesc view{type, handle};
-        status = makeDescriptor(type, dataOf(view), value.get());
+        status = makeDescriptor(type, dataOf(view), *value);
         break;
     }
     default:
@@ -187,7 +187,7 @@ OSErr BuildParser::parseTypedData(DescType type, AEDesc& result, int nesting) {
     }
     if (status)
         return fail(aeBuildSyntaxBadData, token.position, status);
-    if (!isWellFormed(value.get().descriptorType, dataOf(value.get()), nesting))
+    if (!isWellFormed(value->descriptorType, dataOf(*value), nesting))
         return fail(aeBuildSyntaxBadData, token.position);
     if (token.kind != BuildTokenKind::CloseParen) {
         if (OSErr advanced = advance())
@@ -203,32 +203,32 @@ OSErr BuildParser::parseTypedData(DescType type, AEDesc& result, int nesting) {
 OSErr BuildParser::parseUntypedData(AEDesc& result, int nesting) {
     if (OSErr status = advance())
         return status;
-    ScopedDesc value;
-    switch (m_token.kind) {
+    ScopedAEDesc value;
+    switch (mToken.kind) {
     case BuildTokenKind::CloseParen:
         return advance();
     case BuildTokenKind::Hex:
-        return fail(aeBuildSyntaxUncoercedHex, m_token.position);
+        return fail(aeBuildSyntaxUncoercedHex, mToken.position);
     case BuildTokenKind::DoubleAt:
-        return fail(aeBuildSyntaxUncoercedDoubleAt, m_token.position);
+        return fail(aeBuildSyntaxUncoercedDoubleAt, mToken.position);
     case BuildTokenKind::Integer:
     case BuildTokenKind::String:
     case BuildTokenKind::Identifier:
     case BuildTokenKind::At: {
-        BuildToken token = m_token;
+        BuildToken token = mToken;
         if (token.kind == BuildTokenKind::Identifier) {
             // Inside parentheses an identifier is data, never the type of what follows.
-            if (OSErr status = makeDescriptor(typeEnumerated, bytesOf(token.code), value.get()))
+            if (OSErr status = makeDescriptor(typeEnumerated, bytesOf(token.code), *value))
                 return fail(aeBuildSyntaxBadData, token.position, status);
             if (OSErr status = advance())
                 return status;
-        } else if (OSErr status = parseObject(value.get(), nesting)) {
+        } else if (OSErr status = parseObject(*value, nesting)) {
             return status;
         }
         break;
     }
     default:
-        return failAt(m_token, aeBuildSyntaxBadData);
+        return failAt(mToken, aeBuildSyntaxBadData);
     }
     if (OSErr status = expectCloseParen())
         return status;
@@ -238,27 +238,27 @@ OSErr BuildParser::parseUntypedData(AEDesc& result, int nesting) {
 
 OSErr BuildParser::parseList(AEDesc& result, int nesting) {
     if (nesting >= kMaximumNesting)
-        return fail(aeBuildSyntaxBadDesc, m_token.position);
-    ScopedDesc list;
-    if (OSErr status = AECreateList(nullptr, 0, false, list.ptr()))
-        return fail(aeBuildSyntaxBadDesc, m_token.position, status);
+        return fail(aeBuildSyntaxBadDesc, mToken.position);
+    ScopedAEDesc list;
+    if (OSErr status = AECreateList(nullptr, 0, false, list.get()))
+        return fail(aeBuildSyntaxBadDesc, mToken.position, status);
     if (OSErr status = advance())
         return status;
-    if (m_token.kind == BuildTokenKind::CloseBracket) {
+    if (mToken.kind == BuildTokenKind::CloseBracket) {
         result = list.release();
         return advance();
     }
     while (true) {
-        size_t position = m_token.position;
-        ScopedDesc item;
-        if (OSErr status = parseObject(item.get(), nesting + 1))
+        size_t position = mToken.position;
+        ScopedAEDesc item;
+        if (OSErr status = parseObject(*item, nesting + 1))
             return status;
-        if (OSErr status = AEPutDesc(list.ptr(), 0, item.ptr()))
+        if (OSErr status = AEPutDesc(list.get(), 0, item.get()))
             return fail(aeBuildSyntaxBadDesc, position, status);
-        if (m_token.kind == BuildTokenKind::CloseBracket)
+        if (mToken.kind == BuildTokenKind::CloseBracket)
             break;
-        if (m_token.kind != BuildTokenKind::Comma)
-            return failAt(m_token, aeBuildSyntaxNoCloseBracket);
+        if (mToken.kind != BuildTokenKind::Comma)
+            return failAt(mToken, aeBuildSyntaxNoCloseBracket);
         if (OSErr status = advance())
             return status;
     }
@@ -271,44 +271,44 @@ OSErr BuildParser::parseRecord(DescType type, size_t typePosition, AEDesc& resul
     if (!mayBeRecordType(type))
         return fail(aeBuildSyntaxBadDesc, typePosition);
     if (nesting >= kMaximumNesting)
-        return fail(aeBuildSyntaxBadDesc, m_token.position);
-    ScopedDesc record;
-    if (OSErr status = AECreateList(nullptr, 0, true, record.ptr()))
-        return fail(aeBuildSyntaxBadDesc, m_token.position, status);
+        return fail(aeBuildSyntaxBadDesc, mToken.position);
+    ScopedAEDesc record;
+    if (OSErr status = AECreateList(nullptr, 0, true, record.get()))
+        return fail(aeBuildSyntaxBadDesc, mToken.position, status);
     if (OSErr status = advance())
         return status;
-    if (OSErr status = parseKeyedItems(record.get(), BuildTokenKind::CloseBrace, nesting + 1))
+    if (OSErr status = parseKeyedItems(*record, BuildTokenKind::CloseBrace, nesting + 1))
         return status;
-    record.get().descriptorType = type;
+    record->descriptorType = type;
     result = record.release();
     return advance();
 }
 
 // key: obj pairs separated by commas, up to `closer`, which is left as the current token.
 OSErr BuildParser::parseKeyedItems(AERecord& record, BuildTokenKind closer, int nesting) {
-    if (m_token.kind == closer)
+    if (mToken.kind == closer)
         return noErr;
     AEBuildErrorCode unclosed =
         closer == BuildTokenKind::End ? aeBuildSyntaxNoEOF : aeBuildSyntaxNoCloseBrace;
     while (true) {
-        if (m_token.kind != BuildTokenKind::Identifier)
-            return failAt(m_token, aeBuildSyntaxNoKey);
-        BuildToken key = m_token;
+        if (mToken.kind != BuildTokenKind::Identifier)
+            return failAt(mToken, aeBuildSyntaxNoKey);
+        BuildToken key = mToken;
         if (OSErr status = advance())
             return status;
-        if (m_token.kind != BuildTokenKind::Colon)
-            return failAt(m_token, aeBuildSyntaxNoColon);
+        if (mToken.kind != BuildTokenKind::Colon)
+            return failAt(mToken, aeBuildSyntaxNoColon);
         if (OSErr status = advance())
             return status;
-        ScopedDesc value;
-        if (OSErr status = parseObject(value.get(), nesting))
+        ScopedAEDesc value;
+        if (OSErr status = parseObject(*value, nesting))
             return status;
-        if (OSErr status = AEPutKeyDesc(&record, key.code, value.ptr()))
+        if (OSErr status = AEPutKeyDesc(&record, key.code, value.get()))
             return fail(aeBuildSyntaxBadDesc, key.position, status);
-        if (m_token.kind == closer)
+        if (mToken.kind == closer)
             return noErr;
-        if (m_token.kind != BuildTokenKind::Comma)
-            return failAt(m_token, unclosed);
+        if (mToken.kind != BuildTokenKind::Comma)
+            return failAt(mToken, unclosed);
         if (OSErr status = advance())
             return status;
     }

@@ -12,14 +12,14 @@ namespace AE {
 class BuildParser {
   public:
     // The arguments are taken from args in order of appearance.
-    BuildParser(std::string_view format, va_list* args) : m_lexer(format), m_args(args) {}
+    BuildParser(std::string_view format, va_list* args) : mLexer(format), mArgs(args) {}
 
     // The whole format as one descriptor.
     OSErr parseDescriptor(AEDesc& result);
     // The whole format as keyword: value pairs, put into a record.
     OSErr parseParameters(AERecord& record);
 
-    AEBuildError error() const { return m_error; }
+    AEBuildError error() const { return mError; }
 
   private:
     OSErr advance();
@@ -39,10 +39,10 @@ class BuildParser {
     OSErr descriptorArgument(AEDesc& result);
     OSErr makeInteger(std::int64_t value, AEDesc& result);
 
-    BuildLexer m_lexer;
-    va_list* m_args;
-    BuildToken m_token;
-    AEBuildError m_error{aeBuildSyntaxNoErr, 0};
+    BuildLexer mLexer;
+    va_list* mArgs;
+    BuildToken mToken;
+    AEBuildError mError{aeBuildSyntaxNoErr, 0};
 };
 
 } // namespace AE

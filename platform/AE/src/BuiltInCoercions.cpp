@@ -7,6 +7,7 @@
 #include "UnicodeText.h"
 
 #include "CarbonCore/MacErrors.h"
+#include "Support/UTF.h"
 
 #include <cstring>
 #include <limits>
@@ -84,12 +85,24 @@ bool isTextType(DescType type) {
 }
 
 OSErr textAs(const AEDesc& from, DescType toType, AEDesc& result) {
+    using Support::MalformedText;
     Bytes data = dataOf(from);
-    auto text = from.descriptorType == typeUnicodeText ? decodeUTF16(data) : decodeUTF8(data);
-    if (!text)
+    std::optional<std::u16string> units =
+        from.descriptorType == typeUnicodeText
+            ? unitsOfUnicodeText(data)
+            : Support::utf16FromUTF8(
+                  std::string_view(reinterpret_cast<const char*>(data.data()), data.size()),
+                  MalformedText::Refuse);
+    if (!units)
         return errAECoercionFail;
-    auto encoded = toType == typeUnicodeText ? encodeUTF16(*text) : encodeUTF8(*text);
-    return makeDescriptor(toType, encoded, result);
+    // Converted either way, so that a lone surrogate of 'utxt' is refused whatever the target.
+    std::optional<std::string> utf8 = Support::utf8FromUTF16(*units, MalformedText::Refuse);
+    if (!utf8)
+        return errAECoercionFail;
+    if (toType == typeUnicodeText)
+        return makeDescriptor(toType, unicodeTextOfUnits(*units), result);
+    return makeDescriptor(
+        toType, {reinterpret_cast<const std::uint8_t*>(utf8->data()), utf8->size()}, result);
 }
 
 bool isCodeType(DescType type) {

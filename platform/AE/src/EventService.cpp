@@ -1,11 +1,11 @@
 #include "EventService.h"
 
+#include "AE/AECppSupport.h"
 #include "AE/AETransport.h"
 
 #include "BusNames.h"
 #include "DescData.h"
 #include "Dispatch.h"
-#include "ScopedDesc.h"
 
 #include "AE/ProcessSerialNumber.h"
 #include "CarbonCore/MacErrors.h"
@@ -54,17 +54,17 @@ void markSender(AppleEvent& event, pid_t senderPID) {
 // Unflattens and handles one event; the reply is left in reply.
 OSErr handleIncoming(const void* bytes, size_t size, AESendMode mode, pid_t senderPID,
                      AppleEvent& reply) {
-    ScopedDesc event;
-    if (OSErr status = AEUnflattenDesc(bytes, static_cast<Size>(size), event.ptr()))
+    ScopedAEDesc event;
+    if (OSErr status = AEUnflattenDesc(bytes, static_cast<Size>(size), event.get()))
         return status;
-    if (event.get().descriptorType != typeAppleEvent)
+    if (event->descriptorType != typeAppleEvent)
         return errAENotAppleEvent;
-    markSender(event.get(), senderPID);
+    markSender(*event, senderPID);
     if ((mode & kAEReplyModeMask) != kAENoReply) {
-        if (OSErr status = makeReplyEvent(event.get(), reply))
+        if (OSErr status = makeReplyEvent(*event, reply))
             return status;
     }
-    OSErr handled = dispatchEvent(event.get(), reply);
+    OSErr handled = dispatchEvent(*event, reply);
     return handled == errAEEventNotHandled ? handled : noErr;
 }
 
@@ -95,11 +95,11 @@ int onSend(sd_bus_message* message, void*, sd_bus_error* error) {
     if (sd_bus_message_read(message, "i", &mode) < 0 ||
         sd_bus_message_read_array(message, 'y', &bytes, &size) < 0)
         return sd_bus_error_set_const(error, SD_BUS_ERROR_INVALID_ARGS, "malformed event");
-    ScopedDesc reply;
-    OSErr status = handleIncoming(bytes, size, mode, senderPID, reply.get());
+    ScopedAEDesc reply;
+    OSErr status = handleIncoming(bytes, size, mode, senderPID, *reply);
     if (!sd_bus_message_get_expect_reply(message))
         return 1;
-    return sendReply(message, status, reply.get());
+    return sendReply(message, status, *reply);
 }
 
 const sd_bus_vtable kEventVTable[] = {

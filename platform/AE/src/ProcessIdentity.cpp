@@ -3,13 +3,8 @@
 #include "ProcessTable.h"
 
 #include "CoreFoundation/CFCppSupport.h"
-#include "CoreFoundation/CFData.h"
-#include "CoreFoundation/CFDictionary.h"
-#include "CoreFoundation/CFPropertyList.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace AE {
 
@@ -28,28 +23,8 @@ std::optional<fs::path> enclosingBundle(const fs::path& executable) {
     return std::nullopt;
 }
 
-CFRef<CFDictionaryRef> readInfoPlist(const fs::path& bundle) {
-    std::ifstream file(bundle / "Contents/Info.plist", std::ios::binary);
-    if (!file)
-        return {};
-    std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    CFRef<CFDataRef> data(CFDataCreate(nullptr, reinterpret_cast<const UInt8*>(bytes.data()),
-                                       static_cast<CFIndex>(bytes.size())));
-    if (!data)
-        return {};
-    CFRef<CFPropertyListRef> plist(CFPropertyListCreateWithData(
-        nullptr, data.get(), kCFPropertyListImmutable, nullptr, nullptr));
-    if (!plist || CFGetTypeID(plist.get()) != CFDictionaryGetTypeID())
-        return {};
-    return CFRef<CFDictionaryRef>(static_cast<CFDictionaryRef>(plist.release()));
-}
-
-std::string stringValue(CFDictionaryRef info, const char* key) {
-    CFRef<CFStringRef> name(CFStringCreateWithStdString(key));
-    CFTypeRef value = CFDictionaryGetValue(info, name.get());
-    if (!value || CFGetTypeID(value) != CFStringGetTypeID())
-        return {};
-    return CFStringCopyStdString(static_cast<CFStringRef>(value));
+std::string stringValue(CFDictionaryRef info, CFStringRef key) {
+    return CFDictionaryGetStdString(info, key).value_or(std::string());
 }
 
 } // namespace
@@ -64,14 +39,14 @@ std::optional<ProcessIdentity> identifyProcess(pid_t pid) {
     auto bundle = enclosingBundle(*executable);
     if (!bundle)
         return identity;
-    CFRef<CFDictionaryRef> info = readInfoPlist(*bundle);
+    CFRef<CFDictionaryRef> info(CFBundleCopyInfoDictionaryForPath(bundle->string()));
     if (!info)
         return identity;
     identity.bundlePath = bundle->string();
-    identity.bundleIdentifier = stringValue(info.get(), "CFBundleIdentifier");
-    identity.bundleName = stringValue(info.get(), "CFBundleName");
-    identity.signature = stringValue(info.get(), "CFBundleSignature");
-    identity.packageType = stringValue(info.get(), "CFBundlePackageType");
+    identity.bundleIdentifier = stringValue(info.get(), CFSTR("CFBundleIdentifier"));
+    identity.bundleName = stringValue(info.get(), CFSTR("CFBundleName"));
+    identity.signature = stringValue(info.get(), CFSTR("CFBundleSignature"));
+    identity.packageType = stringValue(info.get(), CFSTR("CFBundlePackageType"));
     return identity;
 }
 

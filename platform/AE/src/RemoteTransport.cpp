@@ -1,11 +1,12 @@
 #include "RemoteTransport.h"
 
+#include "AE/AECppSupport.h"
+
 #include "BusNames.h"
 #include "DescData.h"
 #include "Dispatch.h"
 #include "EventService.h"
 #include "ProcessTable.h"
-#include "ScopedDesc.h"
 
 #include "CarbonCore/MacErrors.h"
 
@@ -240,18 +241,18 @@ struct QueuedReply {
 
 void deliverToAnswerHandler(const QueuedReply& queued, OSErr status,
                             const std::vector<std::uint8_t>& flatReply) {
-    ScopedDesc answer;
+    ScopedAEDesc answer;
     if (status || AEUnflattenDesc(flatReply.data(), static_cast<Size>(flatReply.size()),
-                                  answer.ptr()) != noErr) {
-        AEDisposeDesc(answer.ptr());
+                                  answer.get()) != noErr) {
+        AEDisposeDesc(answer.get());
         if (AECreateAppleEvent(kCoreEventClass, kAEAnswer, nullptr, queued.returnID,
-                               queued.transactionID, answer.ptr()) != noErr)
+                               queued.transactionID, answer.get()) != noErr)
             return;
         SInt32 number = status ? status : errAEReplyNotValid;
-        AEPutParamPtr(answer.ptr(), keyErrorNumber, typeSInt32, &number, sizeof number);
+        AEPutParamPtr(answer.get(), keyErrorNumber, typeSInt32, &number, sizeof number);
     }
     AppleEvent none = nullDescriptor();
-    dispatchEvent(answer.get(), none);
+    dispatchEvent(*answer, none);
 }
 
 int onQueuedReply(sd_bus_message* message, void* userdata, sd_bus_error*) {

@@ -11,16 +11,16 @@ using namespace AliasRecordFormat;
 
 namespace {
 
-UInt64 Read64(const UInt8* p) {
+UInt64 read64(const UInt8* p) {
     return (UInt64(BigEndian::Read32(p)) << 32) | BigEndian::Read32(p + 4);
 }
 
-std::string PascalString(const UInt8* field) {
+std::string pascalString(const UInt8* field) {
     return std::string(reinterpret_cast<const char*>(field + 1), field[0]);
 }
 
 // A UTF-16BE string after its u16 character count.
-std::optional<std::string> UnicodeTagValue(std::string_view value) {
+std::optional<std::string> unicodeTagValue(std::string_view value) {
     if (value.size() < 2)
         return std::nullopt;
     auto bytes = reinterpret_cast<const UInt8*>(value.data());
@@ -34,7 +34,7 @@ std::optional<std::string> UnicodeTagValue(std::string_view value) {
 }
 
 // The '/'-separated components of a path, after its leading '/' when it has one.
-std::vector<std::string_view> Components(std::string_view path) {
+std::vector<std::string_view> componentsOf(std::string_view path) {
     std::vector<std::string_view> components;
     size_t start = path.starts_with('/') ? 1 : 0;
     while (start <= path.size()) {
@@ -48,12 +48,12 @@ std::vector<std::string_view> Components(std::string_view path) {
 }
 
 // An absolute path without empty, "." or ".." components ("/" alone is one).
-bool IsPlainAbsolutePath(std::string_view path) {
+bool isPlainAbsolutePath(std::string_view path) {
     if (!path.starts_with('/') || path.find('\0') != std::string_view::npos)
         return false;
     if (path == "/")
         return true;
-    for (std::string_view component : Components(path)) {
+    for (std::string_view component : componentsOf(path)) {
         if (component.empty() || component == "." || component == "..")
             return false;
     }
@@ -61,11 +61,11 @@ bool IsPlainAbsolutePath(std::string_view path) {
 }
 
 // Leading ".." components, then at least one plain name.
-bool IsPathFromFolder(std::string_view path) {
+bool isPathFromFolder(std::string_view path) {
     if (path.empty() || path.starts_with('/') || path.find('\0') != std::string_view::npos)
         return false;
     bool inNames = false;
-    for (std::string_view component : Components(path)) {
+    for (std::string_view component : componentsOf(path)) {
         if (component.empty() || component == ".")
             return false;
         if (component == "..") {
@@ -78,7 +78,7 @@ bool IsPathFromFolder(std::string_view path) {
     return inNames;
 }
 
-FSRefData& Identity(AliasContents& contents) {
+FSRefData& identityOf(AliasContents& contents) {
     if (!contents.identity) {
         contents.identity = FSRefData{};
         contents.identity->signature = kFSRefDataSignature;
@@ -86,7 +86,7 @@ FSRefData& Identity(AliasContents& contents) {
     return *contents.identity;
 }
 
-bool ReadTag(SInt16 tag, std::string_view value, AliasContents& contents) {
+bool readTag(SInt16 tag, std::string_view value, AliasContents& contents) {
     auto bytes = reinterpret_cast<const UInt8*>(value.data());
     switch (tag) {
     case kTagDirectoryIDs:
@@ -98,7 +98,7 @@ bool ReadTag(SInt16 tag, std::string_view value, AliasContents& contents) {
         return true;
     case kTagUnicodeName:
     case kTagUnicodeVolumeName: {
-        std::optional<std::string> name = UnicodeTagValue(value);
+        std::optional<std::string> name = unicodeTagValue(value);
         if (!name)
             return false;
         (tag == kTagUnicodeName ? contents.targetName : contents.volumeName) = std::move(*name);
@@ -106,33 +106,33 @@ bool ReadTag(SInt16 tag, std::string_view value, AliasContents& contents) {
     }
     case kTagPOSIXPath:
     case kTagMountPoint:
-        if (!IsPlainAbsolutePath(value))
+        if (!isPlainAbsolutePath(value))
             return false;
         (tag == kTagPOSIXPath ? contents.pathOnVolume : contents.mountPoint) = std::string(value);
         return true;
     case kTagPathFromAliasFolder:
-        if (!IsPathFromFolder(value))
+        if (!isPathFromFolder(value))
             return false;
         contents.pathFromAliasFolder = std::string(value);
         return true;
     case kTagVolumeIdentity:
         if (value.size() != kVolumeIdentitySize)
             return false;
-        contents.volumeDevice = Read64(bytes);
-        contents.fileSystemID = Read64(bytes + 8);
+        contents.volumeDevice = read64(bytes);
+        contents.fileSystemID = read64(bytes + 8);
         contents.volumeMountID = static_cast<SInt32>(BigEndian::Read32(bytes + 16));
         return true;
     case kTagFileIdentity:
         if (value.size() != kFileIdentitySize)
             return false;
-        Identity(contents).device = Read64(bytes);
-        Identity(contents).inode = Read64(bytes + 8);
+        identityOf(contents).device = read64(bytes);
+        identityOf(contents).inode = read64(bytes + 8);
         return true;
     case kTagFileHandle: {
         size_t handleSize = value.size() < 4 ? 0 : value.size() - 4;
         if (handleSize == 0 || handleSize > sizeof(FSRefData::handle))
             return false;
-        FSRefData& identity = Identity(contents);
+        FSRefData& identity = identityOf(contents);
         identity.handleType = static_cast<SInt32>(BigEndian::Read32(bytes));
         identity.handleSize = static_cast<UInt8>(handleSize);
         std::memcpy(identity.handle, bytes + 4, handleSize);
@@ -144,7 +144,7 @@ bool ReadTag(SInt16 tag, std::string_view value, AliasContents& contents) {
     }
 }
 
-bool ReadFixedPart(const UInt8* record, AliasContents& contents) {
+bool readFixedPart(const UInt8* record, AliasContents& contents) {
     UInt16 kind = BigEndian::Read16(record + kKindOffset);
     if (BigEndian::Read16(record + kVersionOffset) != kVersion ||
         (kind != kKindFile && kind != kKindFolder))
@@ -154,8 +154,8 @@ bool ReadFixedPart(const UInt8* record, AliasContents& contents) {
         return false;
     contents.userType = BigEndian::Read32(record + kUserTypeOffset);
     contents.isFolder = kind == kKindFolder;
-    contents.volumeName = PascalString(record + kVolumeNameOffset);
-    contents.targetName = PascalString(record + kTargetNameOffset);
+    contents.volumeName = pascalString(record + kVolumeNameOffset);
+    contents.targetName = pascalString(record + kTargetNameOffset);
     contents.parentDirID = BigEndian::Read32(record + kParentDirIDOffset);
     contents.targetID = BigEndian::Read32(record + kTargetIDOffset);
     return true;
@@ -163,7 +163,7 @@ bool ReadFixedPart(const UInt8* record, AliasContents& contents) {
 
 // An item's identity belongs to a volume and needs its inode: a file handle without them, or
 // an identity without its volume, is damage.
-bool CompleteIdentity(AliasContents& contents) {
+bool completeIdentity(AliasContents& contents) {
     if (!contents.identity)
         return true;
     if (!contents.volumeDevice || contents.identity->inode == 0)
@@ -182,7 +182,7 @@ OSErr ReadAliasRecord(const UInt8* bytes, size_t size, AliasContents& contents) 
         return paramErr;
     // Read aside, so that a fault found late leaves nothing of the tags read before it.
     AliasContents read;
-    if (!ReadFixedPart(bytes, read))
+    if (!readFixedPart(bytes, read))
         return paramErr;
     size_t offset = kFixedPartSize;
     while (true) {
@@ -196,13 +196,13 @@ OSErr ReadAliasRecord(const UInt8* bytes, size_t size, AliasContents& contents) 
         if (length > recordSize - offset)
             return paramErr;
         std::string_view value(reinterpret_cast<const char*>(bytes + offset), length);
-        if (!ReadTag(tag, value, read))
+        if (!readTag(tag, value, read))
             return paramErr;
         offset += length + (length & 1);
         if (offset > recordSize)
             return paramErr;
     }
-    if (!CompleteIdentity(read))
+    if (!completeIdentity(read))
         return paramErr;
     contents = std::move(read);
     return noErr;

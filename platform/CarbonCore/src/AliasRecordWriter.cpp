@@ -17,12 +17,12 @@ using namespace AliasRecordFormat;
 
 namespace {
 
-void Append64(std::vector<UInt8>& out, UInt64 value) {
+void append64(std::vector<UInt8>& out, UInt64 value) {
     BigEndian::Append32(out, static_cast<UInt32>(value >> 32));
     BigEndian::Append32(out, static_cast<UInt32>(value));
 }
 
-void AppendTag(std::vector<UInt8>& record, SInt16 tag, const std::vector<UInt8>& value) {
+void appendTag(std::vector<UInt8>& record, SInt16 tag, const std::vector<UInt8>& value) {
     BigEndian::Append16(record, static_cast<UInt16>(tag));
     BigEndian::Append16(record, static_cast<UInt16>(value.size()));
     record.insert(record.end(), value.begin(), value.end());
@@ -30,11 +30,11 @@ void AppendTag(std::vector<UInt8>& record, SInt16 tag, const std::vector<UInt8>&
         record.push_back(0);
 }
 
-void AppendTag(std::vector<UInt8>& record, SInt16 tag, std::string_view text) {
-    AppendTag(record, tag, std::vector<UInt8>(text.begin(), text.end()));
+void appendTag(std::vector<UInt8>& record, SInt16 tag, std::string_view text) {
+    appendTag(record, tag, std::vector<UInt8>(text.begin(), text.end()));
 }
 
-std::vector<UInt8> UnicodeTagValue(std::string_view utf8) {
+std::vector<UInt8> unicodeTagValue(std::string_view utf8) {
     std::u16string utf16 = UTF16FromUTF8(utf8);
     std::vector<UInt8> value;
     BigEndian::Append16(value, static_cast<UInt16>(utf16.size()));
@@ -45,7 +45,7 @@ std::vector<UInt8> UnicodeTagValue(std::string_view utf8) {
 
 // The fixed part's names are for readers that know no Unicode: ASCII stays, every other
 // character becomes '?'.
-void WritePascalString(UInt8* field, size_t capacity, std::string_view utf8) {
+void writePascalString(UInt8* field, size_t capacity, std::string_view utf8) {
     std::string ascii;
     for (char c : utf8) {
         auto byte = static_cast<unsigned char>(c);
@@ -59,13 +59,13 @@ void WritePascalString(UInt8* field, size_t capacity, std::string_view utf8) {
     std::memcpy(field + 1, ascii.data(), length);
 }
 
-bool IsNetworkFileSystem(const std::string& type) {
+bool isNetworkFileSystem(const std::string& type) {
     static const std::set<std::string> kNetworkTypes = {
         "nfs", "nfs4", "cifs", "smb3", "smbfs", "9p", "afs", "ceph", "glusterfs", "fuse.sshfs"};
     return kNetworkTypes.contains(type);
 }
 
-std::string PathBelowMountPoint(const std::string& path, const std::string& mountPoint) {
+std::string pathBelowMount(const std::string& path, const std::string& mountPoint) {
     if (mountPoint == "/")
         return path;
     std::string below = path.substr(mountPoint.size());
@@ -74,7 +74,7 @@ std::string PathBelowMountPoint(const std::string& path, const std::string& moun
 
 // The directory IDs of the target's folders, its own folder first, up to (not including) the
 // volume's root folder.
-std::vector<UInt8> DirectoryIDs(const CatalogFacts& target) {
+std::vector<UInt8> directoryIDs(const CatalogFacts& target) {
     std::vector<UInt8> ids;
     const std::string& mountPoint = target.volume->mountPoint;
     for (std::string folder = ParentPathOf(target.path); folder != mountPoint && folder != "/";
@@ -85,7 +85,7 @@ std::vector<UInt8> DirectoryIDs(const CatalogFacts& target) {
     return ids;
 }
 
-std::string HFSPathOf(const Volume& volume, const std::string& pathBelowMountPoint) {
+std::string hfsPathOf(const Volume& volume, const std::string& pathBelowMountPoint) {
     std::string hfsPath = volume.name + ":";
     if (pathBelowMountPoint == "/")
         return hfsPath;
@@ -99,7 +99,7 @@ std::string HFSPathOf(const Volume& volume, const std::string& pathBelowMountPoi
     return hfsPath;
 }
 
-std::vector<std::string> Components(const std::string& path) {
+std::vector<std::string> componentsOf(const std::string& path) {
     std::vector<std::string> components;
     for (size_t start = 1; start < path.size();) {
         size_t end = std::min(path.find('/', start), path.size());
@@ -117,10 +117,10 @@ struct RelativeWay {
 
 // The way from the folder holding fromPath down to the target, through their nearest common
 // folder; nothing when the target is that folder or above it.
-std::optional<RelativeWay> WayFromAliasFolder(const std::string& fromPath,
+std::optional<RelativeWay> wayFromAliasFolder(const std::string& fromPath,
                                               const std::string& targetPath) {
-    std::vector<std::string> from = Components(ParentPathOf(fromPath));
-    std::vector<std::string> to = Components(targetPath);
+    std::vector<std::string> from = componentsOf(ParentPathOf(fromPath));
+    std::vector<std::string> to = componentsOf(targetPath);
     size_t common = 0;
     while (common < from.size() && common < to.size() && from[common] == to[common])
         ++common;
@@ -138,34 +138,34 @@ std::optional<RelativeWay> WayFromAliasFolder(const std::string& fromPath,
     return way;
 }
 
-UInt32 CreationDateOf(const struct statx& status) {
+UInt32 creationDateOf(const struct statx& status) {
     const statx_timestamp& time =
         (status.stx_mask & STATX_BTIME) ? status.stx_btime : status.stx_mtime;
     return MacSecondsFromUnix(time.tv_sec);
 }
 
-UInt32 VolumeCreationDate(const std::string& mountPoint) {
+UInt32 volumeCreationDate(const std::string& mountPoint) {
     struct statx status {};
     if (statx(AT_FDCWD, mountPoint.c_str(), 0, STATX_BTIME | STATX_MTIME, &status) != 0)
         return 0;
-    return CreationDateOf(status);
+    return creationDateOf(status);
 }
 
-void WriteFixedPart(const CatalogFacts& target, OSType userType,
+void writeFixedPart(const CatalogFacts& target, OSType userType,
                     const std::optional<RelativeWay>& way, UInt8* record) {
     const Volume& volume = *target.volume;
     BigEndian::Write32(record + kUserTypeOffset, userType);
     BigEndian::Write16(record + kVersionOffset, kVersion);
     BigEndian::Write16(record + kKindOffset, target.IsDirectory() ? kKindFolder : kKindFile);
-    WritePascalString(record + kVolumeNameOffset, kVolumeNameCapacity, volume.name);
-    BigEndian::Write32(record + kVolumeDateOffset, VolumeCreationDate(volume.mountPoint));
+    writePascalString(record + kVolumeNameOffset, kVolumeNameCapacity, volume.name);
+    BigEndian::Write32(record + kVolumeDateOffset, volumeCreationDate(volume.mountPoint));
     BigEndian::Write16(record + kFileSystemTypeOffset, kHFSPlusFileSystem);
     BigEndian::Write16(record + kDiskTypeOffset,
-                       IsNetworkFileSystem(volume.fileSystemType) ? kNetworkDisk : kFixedDisk);
+                       isNetworkFileSystem(volume.fileSystemType) ? kNetworkDisk : kFixedDisk);
     BigEndian::Write32(record + kParentDirIDOffset, target.parentDirID);
-    WritePascalString(record + kTargetNameOffset, kTargetNameCapacity, target.Name());
+    writePascalString(record + kTargetNameOffset, kTargetNameCapacity, target.Name());
     BigEndian::Write32(record + kTargetIDOffset, target.nodeID);
-    BigEndian::Write32(record + kTargetDateOffset, CreationDateOf(target.status));
+    BigEndian::Write32(record + kTargetDateOffset, creationDateOf(target.status));
     if (!target.IsDirectory()) {
         FileInfo finderInfo{};
         if (ReadFinderInfo(target.path.c_str(), reinterpret_cast<UInt8*>(&finderInfo), nullptr) ==
@@ -180,22 +180,22 @@ void WriteFixedPart(const CatalogFacts& target, OSType userType,
                        static_cast<UInt16>(way ? way->levelsToTarget : -1));
 }
 
-void AppendIdentityTags(const CatalogFacts& target, const FSRefData& identity,
+void appendIdentityTags(const CatalogFacts& target, const FSRefData& identity,
                         std::vector<UInt8>& record) {
     std::vector<UInt8> volumeIdentity;
-    Append64(volumeIdentity, target.volume->device);
-    Append64(volumeIdentity, FileSystemIDOf(target.volume->mountPoint));
+    append64(volumeIdentity, target.volume->device);
+    append64(volumeIdentity, FileSystemIDOf(target.volume->mountPoint));
     BigEndian::Append32(volumeIdentity, static_cast<UInt32>(target.volume->mountID));
-    AppendTag(record, kTagVolumeIdentity, volumeIdentity);
+    appendTag(record, kTagVolumeIdentity, volumeIdentity);
     std::vector<UInt8> fileIdentity;
-    Append64(fileIdentity, identity.device);
-    Append64(fileIdentity, identity.inode);
-    AppendTag(record, kTagFileIdentity, fileIdentity);
+    append64(fileIdentity, identity.device);
+    append64(fileIdentity, identity.inode);
+    appendTag(record, kTagFileIdentity, fileIdentity);
     if (identity.flags & kFSRefHasHandle) {
         std::vector<UInt8> handle;
         BigEndian::Append32(handle, static_cast<UInt32>(identity.handleType));
         handle.insert(handle.end(), identity.handle, identity.handle + identity.handleSize);
-        AppendTag(record, kTagFileHandle, handle);
+        appendTag(record, kTagFileHandle, handle);
     }
 }
 
@@ -218,29 +218,29 @@ OSErr WriteAliasRecord(const std::string& targetPath, const std::optional<std::s
     if (fromPath) {
         std::optional<Volume> fromVolume = VolumeContainingPath(*fromPath);
         if (fromVolume && fromVolume->mountPoint == mountPoint)
-            way = WayFromAliasFolder(*fromPath, targetPath);
+            way = wayFromAliasFolder(*fromPath, targetPath);
     }
 
     record.assign(kFixedPartSize, 0);
-    WriteFixedPart(target, userType, way, record.data());
-    std::string pathOnVolume = PathBelowMountPoint(targetPath, mountPoint);
+    writeFixedPart(target, userType, way, record.data());
+    std::string pathOnVolume = pathBelowMount(targetPath, mountPoint);
     if (!target.isVolumeRoot) {
         std::string parent = ParentPathOf(targetPath);
-        AppendTag(record, kTagParentName,
+        appendTag(record, kTagParentName,
                   parent == mountPoint ? target.volume->name
                                        : HFSNameFromPOSIXName(LastComponentOf(parent)));
-        std::vector<UInt8> ids = DirectoryIDs(target);
+        std::vector<UInt8> ids = directoryIDs(target);
         if (!ids.empty())
-            AppendTag(record, kTagDirectoryIDs, ids);
+            appendTag(record, kTagDirectoryIDs, ids);
     }
-    AppendTag(record, kTagHFSPath, HFSPathOf(*target.volume, pathOnVolume));
-    AppendTag(record, kTagUnicodeName, UnicodeTagValue(target.Name()));
-    AppendTag(record, kTagUnicodeVolumeName, UnicodeTagValue(target.volume->name));
-    AppendTag(record, kTagPOSIXPath, pathOnVolume);
-    AppendTag(record, kTagMountPoint, mountPoint);
-    AppendIdentityTags(target, identity, record);
+    appendTag(record, kTagHFSPath, hfsPathOf(*target.volume, pathOnVolume));
+    appendTag(record, kTagUnicodeName, unicodeTagValue(target.Name()));
+    appendTag(record, kTagUnicodeVolumeName, unicodeTagValue(target.volume->name));
+    appendTag(record, kTagPOSIXPath, pathOnVolume);
+    appendTag(record, kTagMountPoint, mountPoint);
+    appendIdentityTags(target, identity, record);
     if (way)
-        AppendTag(record, kTagPathFromAliasFolder, way->path);
+        appendTag(record, kTagPathFromAliasFolder, way->path);
     BigEndian::Append16(record, static_cast<UInt16>(kTagEnd));
     BigEndian::Append16(record, 0);
     if (record.size() > kLargestRecord)

@@ -12,11 +12,11 @@
 
 namespace {
 
-bool HasRecordedFileSystem(const Volume& volume, const AliasContents& contents) {
+bool hasRecordedFileSystem(const Volume& volume, const AliasContents& contents) {
     return contents.fileSystemID != 0 && FileSystemIDOf(volume.mountPoint) == contents.fileSystemID;
 }
 
-std::optional<Volume> FindVolume(const AliasContents& contents) {
+std::optional<Volume> findVolume(const AliasContents& contents) {
     std::vector<Volume> volumes = ListVolumes();
     if (contents.volumeDevice) {
         for (const Volume& volume : volumes) {
@@ -28,7 +28,7 @@ std::optional<Volume> FindVolume(const AliasContents& contents) {
                 return volume;
         }
         for (const Volume& volume : volumes) {
-            if (HasRecordedFileSystem(volume, contents))
+            if (hasRecordedFileSystem(volume, contents))
                 return volume;
         }
         return std::nullopt;
@@ -44,7 +44,7 @@ std::optional<Volume> FindVolume(const AliasContents& contents) {
     return std::nullopt;
 }
 
-std::string Join(const std::string& folder, const std::string& below) {
+std::string join(const std::string& folder, const std::string& below) {
     if (below == "/")
         return folder;
     return folder == "/" ? below : folder + below;
@@ -52,9 +52,9 @@ std::string Join(const std::string& folder, const std::string& below) {
 
 // The recorded path on the found volume: the POSIX path below the mount point, else the HFS
 // path's components below the volume's name.
-std::optional<std::string> RecordedPath(const AliasContents& contents, const Volume& volume) {
+std::optional<std::string> recordedPath(const AliasContents& contents, const Volume& volume) {
     if (contents.pathOnVolume)
-        return Join(volume.mountPoint, *contents.pathOnVolume);
+        return join(volume.mountPoint, *contents.pathOnVolume);
     if (!contents.hfsPath)
         return std::nullopt;
     size_t colon = contents.hfsPath->find(':');
@@ -65,31 +65,31 @@ std::optional<std::string> RecordedPath(const AliasContents& contents, const Vol
     return onVolume;
 }
 
-std::optional<std::string> PathFromAliasFolder(const AliasContents& contents,
+std::optional<std::string> pathFromAliasFile(const AliasContents& contents,
                                                const std::optional<std::string>& aliasFilePath) {
     if (!aliasFilePath || !contents.pathFromAliasFolder)
         return std::nullopt;
-    return Join(ParentPathOf(*aliasFilePath), "/" + *contents.pathFromAliasFolder);
+    return join(ParentPathOf(*aliasFilePath), "/" + *contents.pathFromAliasFolder);
 }
 
 class Resolution {
   public:
     Resolution(const AliasContents& contents, const Volume& volume,
                const std::optional<std::string>& aliasFilePath)
-        : m_contents(contents), m_volume(volume), m_recordedPath(RecordedPath(contents, volume)),
-          m_pathFromAliasFolder(PathFromAliasFolder(contents, aliasFilePath)) {
+        : mContents(contents), mVolume(volume), mRecordedPath(recordedPath(contents, volume)),
+          mPathFromAliasFolder(pathFromAliasFile(contents, aliasFilePath)) {
         if (contents.identity) {
-            m_identity = *contents.identity;
+            mIdentity = *contents.identity;
             // A volume mounted again may carry another device number; its inodes are the same.
             if (contents.volumeDevice != volume.device)
-                m_identity->device = volume.device;
-            m_identity->mountID = volume.mountID;
+                mIdentity->device = volume.device;
+            mIdentity->mountID = volume.mountID;
         }
     }
 
     std::optional<std::string> ByPath() const {
         for (const std::optional<std::string>& candidate :
-             {m_pathFromAliasFolder, m_recordedPath}) {
+             {mPathFromAliasFolder, mRecordedPath}) {
             if (candidate && HoldsItemOfRecordedKind(*candidate))
                 return candidate;
         }
@@ -97,19 +97,19 @@ class Resolution {
     }
 
     std::optional<std::string> ByIdentity() const {
-        if (!m_identity)
+        if (!mIdentity)
             return std::nullopt;
         for (const std::optional<std::string>& candidate :
-             {m_recordedPath, m_pathFromAliasFolder}) {
-            if (candidate && PathHoldsObject(*candidate, *m_identity))
+             {mRecordedPath, mPathFromAliasFolder}) {
+            if (candidate && PathHoldsObject(*candidate, *mIdentity))
                 return candidate;
         }
-        if (auto opened = PathFromFileHandle(*m_identity))
+        if (auto opened = PathFromFileHandle(*mIdentity))
             return opened;
-        std::string lastPath = m_recordedPath.value_or(m_volume.mountPoint);
-        if (auto renamed = FindObjectInFolder(ParentPathOf(lastPath), *m_identity))
+        std::string lastPath = mRecordedPath.value_or(mVolume.mountPoint);
+        if (auto renamed = FindObjectInFolder(ParentPathOf(lastPath), *mIdentity))
             return renamed;
-        return SearchForObject(*m_identity, SearchStartFolders(lastPath, m_volume.mountPoint),
+        return SearchForObject(*mIdentity, SearchStartFolders(lastPath, mVolume.mountPoint),
                                kVolumeSearchEntryBudget);
     }
 
@@ -118,14 +118,14 @@ class Resolution {
     // a folder is not found in a link to one.
     bool HoldsItemOfRecordedKind(const std::string& path) const {
         struct stat info {};
-        return lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) == m_contents.isFolder;
+        return lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) == mContents.isFolder;
     }
 
-    const AliasContents& m_contents;
-    const Volume& m_volume;
-    std::optional<FSRefData> m_identity;
-    std::optional<std::string> m_recordedPath;
-    std::optional<std::string> m_pathFromAliasFolder;
+    const AliasContents& mContents;
+    const Volume& mVolume;
+    std::optional<FSRefData> mIdentity;
+    std::optional<std::string> mRecordedPath;
+    std::optional<std::string> mPathFromAliasFolder;
 };
 
 } // namespace
@@ -133,7 +133,7 @@ class Resolution {
 OSErr ResolveAliasContents(const AliasContents& contents,
                            const std::optional<std::string>& aliasFilePath,
                            unsigned long mountFlags, std::string& foundPath) {
-    std::optional<Volume> volume = FindVolume(contents);
+    std::optional<Volume> volume = findVolume(contents);
     if (!volume)
         return nsvErr;
     Resolution resolution(contents, *volume, aliasFilePath);

@@ -13,22 +13,22 @@
 
 namespace {
 
-Handle AsHandle(AliasHandle alias) {
+Handle asHandle(AliasHandle alias) {
     return reinterpret_cast<Handle>(alias);
 }
 
-OSErr PathOfRef(const FSRef* ref, std::string& path) {
+OSErr pathOfRef(const FSRef* ref, std::string& path) {
     std::optional<FSRefData> identity = ReadFSRef(ref);
     if (!identity)
         return errFSBadFSRef;
     return LocateObject(*identity, path);
 }
 
-OSErr PathOfOptionalRef(const FSRef* ref, std::optional<std::string>& path) {
+OSErr pathOfOptionalRef(const FSRef* ref, std::optional<std::string>& path) {
     if (!ref)
         return noErr;
     std::string found;
-    OSErr status = PathOfRef(ref, found);
+    OSErr status = pathOfRef(ref, found);
     if (status == noErr)
         path = std::move(found);
     return status;
@@ -36,14 +36,14 @@ OSErr PathOfOptionalRef(const FSRef* ref, std::optional<std::string>& path) {
 
 // Brings the record up to date with where its item was found. A record that cannot be
 // rewritten (a locked handle that would have to grow, no memory) stays as it was.
-bool UpdateRecord(AliasHandle alias, const AliasContents& contents, const std::string& foundPath,
+bool updateRecord(AliasHandle alias, const AliasContents& contents, const std::string& foundPath,
                   const std::optional<std::string>& aliasFilePath) {
     std::vector<UInt8> fresh;
     std::optional<std::string> relativeTo =
         contents.pathFromAliasFolder ? aliasFilePath : std::nullopt;
     if (WriteAliasRecord(foundPath, relativeTo, contents.userType, fresh) != noErr)
         return false;
-    Handle handle = AsHandle(alias);
+    Handle handle = asHandle(alias);
     auto size = static_cast<size_t>(GetHandleSize(handle));
     if (size == fresh.size() && std::memcmp(*handle, fresh.data(), size) == 0)
         return false;
@@ -60,11 +60,11 @@ OSErr FSNewAlias(const FSRef* fromFile, const FSRef* target, AliasHandle* inAlia
     if (!target || !inAlias)
         return paramErr;
     std::string targetPath;
-    OSErr status = PathOfRef(target, targetPath);
+    OSErr status = pathOfRef(target, targetPath);
     if (status != noErr)
         return status;
     std::optional<std::string> fromPath;
-    status = PathOfOptionalRef(fromFile, fromPath);
+    status = pathOfOptionalRef(fromFile, fromPath);
     if (status != noErr)
         return status;
     std::vector<UInt8> record;
@@ -89,7 +89,7 @@ OSErr FSResolveAliasWithMountFlags(const FSRef* fromFile, AliasHandle inAlias, F
         return paramErr;
     if (wasChanged)
         *wasChanged = false;
-    Handle handle = AsHandle(inAlias);
+    Handle handle = asHandle(inAlias);
     Size size = GetHandleSize(handle);
     AliasContents contents;
     OSErr status = ReadAliasRecord(reinterpret_cast<const UInt8*>(*handle),
@@ -97,7 +97,7 @@ OSErr FSResolveAliasWithMountFlags(const FSRef* fromFile, AliasHandle inAlias, F
     if (status != noErr)
         return status;
     std::optional<std::string> aliasFilePath;
-    status = PathOfOptionalRef(fromFile, aliasFilePath);
+    status = pathOfOptionalRef(fromFile, aliasFilePath);
     if (status != noErr)
         return status;
     std::string foundPath;
@@ -110,7 +110,7 @@ OSErr FSResolveAliasWithMountFlags(const FSRef* fromFile, AliasHandle inAlias, F
     if (status != noErr)
         return status;
     *target = MakeFSRef(found);
-    bool changed = UpdateRecord(inAlias, contents, canonicalPath, aliasFilePath);
+    bool changed = updateRecord(inAlias, contents, canonicalPath, aliasFilePath);
     if (wasChanged)
         *wasChanged = changed;
     return noErr;
@@ -119,7 +119,7 @@ OSErr FSResolveAliasWithMountFlags(const FSRef* fromFile, AliasHandle inAlias, F
 Size GetAliasSize(AliasHandle alias) {
     if (!alias || !*alias)
         return 0;
-    Size handleSize = GetHandleSize(AsHandle(alias));
+    Size handleSize = GetHandleSize(asHandle(alias));
     if (handleSize < static_cast<Size>(AliasRecordFormat::kFixedPartSize))
         return 0;
     Size recordSize = BigEndian::Read16(reinterpret_cast<const UInt8*>(*alias) +

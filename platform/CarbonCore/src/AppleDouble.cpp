@@ -29,17 +29,17 @@ struct Descriptor {
     UInt64 end() const { return UInt64{offset} + length; }
 };
 
-std::size_t RoundUpTo4(std::size_t n) {
+std::size_t roundUpTo4(std::size_t n) {
     return (n + 3) & ~std::size_t{3};
 }
 
-bool Overlap(const Descriptor& a, const Descriptor& b) {
+bool overlap(const Descriptor& a, const Descriptor& b) {
     if (a.length == 0 || b.length == 0)
         return false;
     return a.offset < b.end() && b.offset < a.end();
 }
 
-OSErr ReadDescriptors(std::span<const UInt8> bytes, std::vector<Descriptor>& out) {
+OSErr readDescriptors(std::span<const UInt8> bytes, std::vector<Descriptor>& out) {
     if (bytes.size() < kHeaderSize)
         return ioErr;
     if (BigEndian::Read32(&bytes[0]) != kMagic || BigEndian::Read32(&bytes[4]) != kVersion)
@@ -56,7 +56,7 @@ OSErr ReadDescriptors(std::span<const UInt8> bytes, std::vector<Descriptor>& out
         if (entry.offset < tableEnd || entry.end() > bytes.size())
             return ioErr;
         for (const Descriptor& earlier : out) {
-            if (earlier.id == entry.id || Overlap(earlier, entry))
+            if (earlier.id == entry.id || overlap(earlier, entry))
                 return ioErr;
         }
         out.push_back(entry);
@@ -66,7 +66,7 @@ OSErr ReadDescriptors(std::span<const UInt8> bytes, std::vector<Descriptor>& out
 
 // Reads the 'ATTR' area of a Finder information entry, when there is one. Attribute offsets are
 // absolute file offsets; each value must lie inside the entry.
-OSErr ReadAttributes(std::span<const UInt8> bytes, const Descriptor& entry,
+OSErr readAttributes(std::span<const UInt8> bytes, const Descriptor& entry,
                      std::vector<ExtendedAttribute>& out) {
     std::size_t header = entry.offset + kFinderInfoSize + kAttrPadding;
     std::size_t end = entry.end();
@@ -93,22 +93,22 @@ OSErr ReadAttributes(std::span<const UInt8> bytes, const Descriptor& entry,
         attribute.value.assign(bytes.begin() + valueOffset,
                                bytes.begin() + valueOffset + valueLength);
         out.push_back(std::move(attribute));
-        cursor += RoundUpTo4(kAttrEntryFixedSize + nameLength);
+        cursor += roundUpTo4(kAttrEntryFixedSize + nameLength);
     }
     return noErr;
 }
 
-std::span<const UInt8> Contents(std::span<const UInt8> bytes, const Descriptor& entry) {
+std::span<const UInt8> entryContents(std::span<const UInt8> bytes, const Descriptor& entry) {
     return bytes.subspan(entry.offset, entry.length);
 }
 
-void AppendAttributeArea(std::vector<UInt8>& out, const std::vector<ExtendedAttribute>& attributes,
+void appendAttributeArea(std::vector<UInt8>& out, const std::vector<ExtendedAttribute>& attributes,
                          UInt32 resourceForkOffset) {
     std::size_t headerOffset = out.size();
     std::size_t entriesSize = 0;
     std::size_t dataLength = 0;
     for (const ExtendedAttribute& attribute : attributes) {
-        entriesSize += RoundUpTo4(kAttrEntryFixedSize + attribute.name.size() + 1);
+        entriesSize += roundUpTo4(kAttrEntryFixedSize + attribute.name.size() + 1);
         dataLength += attribute.value.size();
     }
     std::size_t dataStart = headerOffset + kAttrHeaderSize + entriesSize;
@@ -131,22 +131,22 @@ void AppendAttributeArea(std::vector<UInt8>& out, const std::vector<ExtendedAttr
         out.push_back(static_cast<UInt8>(attribute.name.size() + 1));
         out.insert(out.end(), attribute.name.begin(), attribute.name.end());
         out.push_back(0);
-        out.resize(entryStart + RoundUpTo4(out.size() - entryStart));
+        out.resize(entryStart + roundUpTo4(out.size() - entryStart));
         valueOffset += attribute.value.size();
     }
     for (const ExtendedAttribute& attribute : attributes)
         out.insert(out.end(), attribute.value.begin(), attribute.value.end());
 }
 
-std::size_t AttributeAreaSize(const std::vector<ExtendedAttribute>& attributes) {
+std::size_t attributeAreaSize(const std::vector<ExtendedAttribute>& attributes) {
     std::size_t size = kAttrHeaderSize;
     for (const ExtendedAttribute& attribute : attributes)
         size +=
-            RoundUpTo4(kAttrEntryFixedSize + attribute.name.size() + 1) + attribute.value.size();
+            roundUpTo4(kAttrEntryFixedSize + attribute.name.size() + 1) + attribute.value.size();
     return size;
 }
 
-void WriteDescriptor(std::vector<UInt8>& out, std::size_t index, const Descriptor& entry) {
+void writeDescriptor(std::vector<UInt8>& out, std::size_t index, const Descriptor& entry) {
     UInt8* p = &out[kHeaderSize + kDescriptorSize * index];
     BigEndian::Write32(p, entry.id);
     BigEndian::Write32(p + 4, entry.offset);
@@ -163,19 +163,19 @@ bool Sidecar::isEmpty() const {
 
 OSErr Parse(std::span<const UInt8> bytes, Sidecar& out) {
     std::vector<Descriptor> descriptors;
-    if (OSErr status = ReadDescriptors(bytes, descriptors); status != noErr)
+    if (OSErr status = readDescriptors(bytes, descriptors); status != noErr)
         return status;
 
     Sidecar sidecar;
     for (const Descriptor& entry : descriptors) {
-        std::span<const UInt8> contents = Contents(bytes, entry);
+        std::span<const UInt8> contents = entryContents(bytes, entry);
         switch (entry.id) {
         case kFinderInfoEntryID: {
             // Writers that know nothing of attributes may store fewer than 32 bytes; the rest
             // reads as zeros.
             std::size_t length = std::min(contents.size(), kFinderInfoSize);
             std::copy_n(contents.begin(), length, sidecar.finderInfo.begin());
-            if (OSErr status = ReadAttributes(bytes, entry, sidecar.attributes); status != noErr)
+            if (OSErr status = readAttributes(bytes, entry, sidecar.attributes); status != noErr)
                 return status;
             break;
         }
@@ -199,7 +199,7 @@ std::vector<UInt8> Serialize(const Sidecar& sidecar) {
     std::size_t entryCount = 2 + otherEntries.size();
     std::size_t finderInfoOffset = kHeaderSize + kDescriptorSize * entryCount;
     std::size_t finderInfoEnd =
-        finderInfoOffset + kFinderInfoSize + kAttrPadding + AttributeAreaSize(sidecar.attributes);
+        finderInfoOffset + kFinderInfoSize + kAttrPadding + attributeAreaSize(sidecar.attributes);
     std::size_t resourceForkOffset = finderInfoEnd;
     for (const OpaqueEntry& entry : otherEntries)
         resourceForkOffset += entry.bytes.size();
@@ -213,19 +213,19 @@ std::vector<UInt8> Serialize(const Sidecar& sidecar) {
 
     out.insert(out.end(), sidecar.finderInfo.begin(), sidecar.finderInfo.end());
     out.resize(out.size() + kAttrPadding);
-    AppendAttributeArea(out, sidecar.attributes, static_cast<UInt32>(resourceForkOffset));
-    WriteDescriptor(out, 0,
+    appendAttributeArea(out, sidecar.attributes, static_cast<UInt32>(resourceForkOffset));
+    writeDescriptor(out, 0,
                     {kFinderInfoEntryID, static_cast<UInt32>(finderInfoOffset),
                      static_cast<UInt32>(finderInfoEnd - finderInfoOffset)});
 
     std::size_t index = 1;
     for (const OpaqueEntry& entry : otherEntries) {
-        WriteDescriptor(
+        writeDescriptor(
             out, index++,
             {entry.id, static_cast<UInt32>(out.size()), static_cast<UInt32>(entry.bytes.size())});
         out.insert(out.end(), entry.bytes.begin(), entry.bytes.end());
     }
-    WriteDescriptor(out, index,
+    writeDescriptor(out, index,
                     {kResourceForkEntryID, static_cast<UInt32>(out.size()),
                      static_cast<UInt32>(sidecar.resourceFork.size())});
     out.insert(out.end(), sidecar.resourceFork.begin(), sidecar.resourceFork.end());

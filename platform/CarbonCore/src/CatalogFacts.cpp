@@ -1,8 +1,8 @@
 #include "CatalogFacts.h"
+#include "CarbonCore/ErrnoStatus.h"
 #include "CarbonCore/HFSPaths.h"
 #include "CarbonCore/MacErrors.h"
 #include "CatalogNodeIDs.h"
-#include "ErrnoStatus.h"
 #include "PathText.h"
 
 #include <cerrno>

@@ -1,8 +1,8 @@
 // FSGetCatalogInfo and FSSetCatalogInfo.
+#include "CarbonCore/ErrnoStatus.h"
 #include "CarbonCore/Files.h"
 #include "CarbonCore/MacErrors.h"
 #include "CatalogFacts.h"
-#include "ErrnoStatus.h"
 #include "FinderInfoStore.h"
 #include "MacDates.h"
 #include "ObjectLocator.h"
@@ -18,13 +18,13 @@ namespace {
 
 constexpr FSCatalogInfoBitmap kFinderInfoParts = kFSCatInfoFinderInfo | kFSCatInfoFinderXInfo;
 
-UTCDateTime DateOf(const statx_timestamp& timestamp) {
+UTCDateTime dateOf(const statx_timestamp& timestamp) {
     return UTCDateTimeFromUnix(timestamp.tv_sec, timestamp.tv_nsec);
 }
 
 // Entries of a folder as the Finder shows them: AppleDouble sidecars ("._name") belong to
 // their items and are not counted.
-UInt32 CountFolderEntries(const std::string& folder) {
+UInt32 countFolderEntries(const std::string& folder) {
     DIR* directory = opendir(folder.c_str());
     if (!directory)
         return 0;
@@ -39,22 +39,22 @@ UInt32 CountFolderEntries(const std::string& folder) {
     return count;
 }
 
-void FillDates(const CatalogFacts& facts, FSCatalogInfoBitmap whichInfo, FSCatalogInfo& info) {
+void fillDates(const CatalogFacts& facts, FSCatalogInfoBitmap whichInfo, FSCatalogInfo& info) {
     const struct statx& status = facts.status;
     bool hasBirthTime = status.stx_mask & STATX_BTIME;
     if (whichInfo & kFSCatInfoCreateDate)
-        info.createDate = DateOf(hasBirthTime ? status.stx_btime : status.stx_mtime);
+        info.createDate = dateOf(hasBirthTime ? status.stx_btime : status.stx_mtime);
     if (whichInfo & kFSCatInfoContentMod)
-        info.contentModDate = DateOf(status.stx_mtime);
+        info.contentModDate = dateOf(status.stx_mtime);
     if (whichInfo & kFSCatInfoAttrMod)
-        info.attributeModDate = DateOf(status.stx_ctime);
+        info.attributeModDate = dateOf(status.stx_ctime);
     if (whichInfo & kFSCatInfoAccessDate)
-        info.accessDate = DateOf(status.stx_atime);
+        info.accessDate = dateOf(status.stx_atime);
     if (whichInfo & kFSCatInfoBackupDate)
         info.backupDate = UTCDateTime{};
 }
 
-OSErr FillCatalogInfo(const CatalogFacts& facts, FSCatalogInfoBitmap whichInfo,
+OSErr fillCatalogInfo(const CatalogFacts& facts, FSCatalogInfoBitmap whichInfo,
                       FSCatalogInfo& info) {
     const struct statx& status = facts.status;
     if (whichInfo & kFSCatInfoTextEncoding)
@@ -67,7 +67,7 @@ OSErr FillCatalogInfo(const CatalogFacts& facts, FSCatalogInfoBitmap whichInfo,
         info.parentDirID = facts.parentDirID;
     if (whichInfo & kFSCatInfoNodeID)
         info.nodeID = facts.nodeID;
-    FillDates(facts, whichInfo, info);
+    fillDates(facts, whichInfo, info);
     if (whichInfo & kFSCatInfoPermissions) {
         info.permissions[0] = status.stx_uid;
         info.permissions[1] = status.stx_gid;
@@ -75,7 +75,7 @@ OSErr FillCatalogInfo(const CatalogFacts& facts, FSCatalogInfoBitmap whichInfo,
         info.permissions[3] = 0;
     }
     if (whichInfo & kFSCatInfoValence)
-        info.valence = facts.IsDirectory() ? CountFolderEntries(facts.path) : 0;
+        info.valence = facts.IsDirectory() ? countFolderEntries(facts.path) : 0;
     if (whichInfo & kFSCatInfoDataSizes) {
         bool isFile = S_ISREG(status.stx_mode);
         info.dataLogicalSize = isFile ? status.stx_size : 0;
@@ -101,7 +101,7 @@ OSErr FillCatalogInfo(const CatalogFacts& facts, FSCatalogInfoBitmap whichInfo,
     return noErr;
 }
 
-OSErr ParentRefOf(const CatalogFacts& facts, FSRef& parentRef) {
+OSErr parentRefOf(const CatalogFacts& facts, FSRef& parentRef) {
     if (facts.isVolumeRoot) {
         parentRef = FSRef{};
         return noErr;
@@ -115,7 +115,7 @@ OSErr ParentRefOf(const CatalogFacts& facts, FSRef& parentRef) {
     return noErr;
 }
 
-OSErr SetFinderInfo(const std::string& path, FSCatalogInfoBitmap whichInfo,
+OSErr setFinderInfo(const std::string& path, FSCatalogInfoBitmap whichInfo,
                     const FSCatalogInfo& info) {
     bool setsFinderInfo = whichInfo & kFSCatInfoFinderInfo;
     bool setsExtendedInfo = whichInfo & kFSCatInfoFinderXInfo;
@@ -123,7 +123,7 @@ OSErr SetFinderInfo(const std::string& path, FSCatalogInfoBitmap whichInfo,
                            setsExtendedInfo ? info.extFinderInfo : nullptr);
 }
 
-OSErr SetDates(const std::string& path, FSCatalogInfoBitmap whichInfo, const FSCatalogInfo& info) {
+OSErr setDates(const std::string& path, FSCatalogInfoBitmap whichInfo, const FSCatalogInfo& info) {
     timespec times[2] = {{0, UTIME_OMIT}, {0, UTIME_OMIT}};
     if (whichInfo & kFSCatInfoAccessDate)
         times[0] = TimespecFromUTCDateTime(info.accessDate);
@@ -134,7 +134,7 @@ OSErr SetDates(const std::string& path, FSCatalogInfoBitmap whichInfo, const FSC
     return noErr;
 }
 
-OSErr LocateFacts(const FSRef* ref, CatalogFacts& facts) {
+OSErr locateFacts(const FSRef* ref, CatalogFacts& facts) {
     std::optional<FSRefData> identity = ReadFSRef(ref);
     if (!identity)
         return ref ? errFSBadFSRef : paramErr;
@@ -152,16 +152,16 @@ OSErr FSGetCatalogInfo(const FSRef* ref, FSCatalogInfoBitmap whichInfo, FSCatalo
     if (fsSpec)
         return paramErr;
     CatalogFacts facts;
-    OSErr status = LocateFacts(ref, facts);
+    OSErr status = locateFacts(ref, facts);
     if (status != noErr)
         return status;
     if (catalogInfo) {
-        status = FillCatalogInfo(facts, whichInfo, *catalogInfo);
+        status = fillCatalogInfo(facts, whichInfo, *catalogInfo);
         if (status != noErr)
             return status;
     }
     if (parentRef) {
-        status = ParentRefOf(facts, *parentRef);
+        status = parentRefOf(facts, *parentRef);
         if (status != noErr)
             return status;
     }
@@ -175,16 +175,16 @@ OSErr FSSetCatalogInfo(const FSRef* ref, FSCatalogInfoBitmap whichInfo,
     if (!catalogInfo || (whichInfo & ~kFSCatInfoSettableInfo))
         return paramErr;
     CatalogFacts facts;
-    OSErr status = LocateFacts(ref, facts);
+    OSErr status = locateFacts(ref, facts);
     if (status != noErr)
         return status;
     if (whichInfo & kFinderInfoParts) {
-        status = SetFinderInfo(facts.path, whichInfo, *catalogInfo);
+        status = setFinderInfo(facts.path, whichInfo, *catalogInfo);
         if (status != noErr)
             return status;
     }
     if (whichInfo & (kFSCatInfoAccessDate | kFSCatInfoContentMod)) {
-        status = SetDates(facts.path, whichInfo, *catalogInfo);
+        status = setDates(facts.path, whichInfo, *catalogInfo);
         if (status != noErr)
             return status;
     }

@@ -1,4 +1,4 @@
-#include "ErrnoStatus.h"
+#include "CarbonCore/ErrnoStatus.h"
 #include "CarbonCore/MacErrors.h"
 
 #include <cerrno>

@@ -1,5 +1,5 @@
 #include "FileIdentity.h"
-#include "ErrnoStatus.h"
+#include "CarbonCore/ErrnoStatus.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -14,7 +14,7 @@ struct StoredHandle {
     unsigned char bytes[MAX_HANDLE_SZ];
 };
 
-void CaptureHandle(int fd, FSRefData& identity) {
+void captureHandle(int fd, FSRefData& identity) {
     StoredHandle stored{};
     stored.header.handle_bytes = MAX_HANDLE_SZ;
     int mountID = 0;
@@ -43,7 +43,7 @@ OSErr IdentityOfDescriptor(int fd, FSRefData& identity) {
         identity.mountID = static_cast<SInt32>(info.stx_mnt_id);
     if (S_ISDIR(info.stx_mode))
         identity.flags |= kFSRefIsDirectory;
-    CaptureHandle(fd, identity);
+    captureHandle(fd, identity);
     return noErr;
 }
 

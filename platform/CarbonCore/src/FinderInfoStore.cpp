@@ -1,7 +1,7 @@
 #include "FinderInfoStore.h"
 
 #include "AppleDouble.h"
-#include "ErrnoStatus.h"
+#include "CarbonCore/ErrnoStatus.h"
 #include "SidecarFile.h"
 
 #include "CarbonCore/MacErrors.h"
@@ -24,7 +24,7 @@ constexpr std::initializer_list<std::size_t> kExtendedFileInfoFields = {2, 2, 2,
 constexpr std::initializer_list<std::size_t> kExtendedFolderInfoFields = {2, 2, 4, 2, 2, 4};
 
 // Converts between big-endian and host order, field by field; the same step goes either way.
-void SwapFields(const UInt8* from, UInt8* to, std::initializer_list<std::size_t> widths) {
+void swapFields(const UInt8* from, UInt8* to, std::initializer_list<std::size_t> widths) {
     std::size_t offset = 0;
     for (std::size_t width : widths) {
         if constexpr (std::endian::native == std::endian::little)
@@ -40,7 +40,7 @@ struct Layout {
     std::initializer_list<std::size_t> extendedInfo;
 };
 
-OSErr LayoutOf(const char* path, Layout& out) {
+OSErr layoutOf(const char* path, Layout& out) {
     struct stat item {};
     if (lstat(path, &item) != 0)
         return StatusFromErrno(errno);
@@ -55,15 +55,15 @@ OSErr ReadFinderInfo(const char* path, UInt8 finderInfo[16], UInt8 extFinderInfo
     if (!path)
         return paramErr;
     Layout layout;
-    if (OSErr status = LayoutOf(path, layout); status != noErr)
+    if (OSErr status = layoutOf(path, layout); status != noErr)
         return status;
     AppleDouble::Sidecar sidecar;
     if (OSErr status = AppleDouble::ReadSidecar(path, sidecar); status != noErr)
         return status;
     if (finderInfo)
-        SwapFields(sidecar.finderInfo.data(), finderInfo, layout.finderInfo);
+        swapFields(sidecar.finderInfo.data(), finderInfo, layout.finderInfo);
     if (extFinderInfo)
-        SwapFields(sidecar.finderInfo.data() + kBlockSize, extFinderInfo, layout.extendedInfo);
+        swapFields(sidecar.finderInfo.data() + kBlockSize, extFinderInfo, layout.extendedInfo);
     return noErr;
 }
 
@@ -71,12 +71,12 @@ OSErr WriteFinderInfo(const char* path, const UInt8 finderInfo[16], const UInt8 
     if (!path)
         return paramErr;
     Layout layout;
-    if (OSErr status = LayoutOf(path, layout); status != noErr)
+    if (OSErr status = layoutOf(path, layout); status != noErr)
         return status;
     return AppleDouble::UpdateSidecar(path, [&](AppleDouble::Sidecar& sidecar) {
         if (finderInfo)
-            SwapFields(finderInfo, sidecar.finderInfo.data(), layout.finderInfo);
+            swapFields(finderInfo, sidecar.finderInfo.data(), layout.finderInfo);
         if (extFinderInfo)
-            SwapFields(extFinderInfo, sidecar.finderInfo.data() + kBlockSize, layout.extendedInfo);
+            swapFields(extFinderInfo, sidecar.finderInfo.data() + kBlockSize, layout.extendedInfo);
     });
 }

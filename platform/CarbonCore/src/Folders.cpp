@@ -1,7 +1,7 @@
 // FSFindFolder for the user domain.
 #include "CarbonCore/Folders.h"
+#include "CarbonCore/ErrnoStatus.h"
 #include "CarbonCore/MacErrors.h"
-#include "ErrnoStatus.h"
 #include "ObjectLocator.h"
 #include "XDGUserDirs.h"
 
@@ -15,7 +15,7 @@ namespace {
 
 constexpr mode_t kNewFolderMode = 0700;
 
-std::optional<std::string> HomeFolder() {
+std::optional<std::string> homeFolder() {
     const char* home = std::getenv("HOME");
     if (home && home[0] == '/')
         return std::string(home);
@@ -24,8 +24,8 @@ std::optional<std::string> HomeFolder() {
     return std::nullopt;
 }
 
-std::optional<std::string> UserFolderPath(OSType folderType) {
-    std::optional<std::string> home = HomeFolder();
+std::optional<std::string> userFolderPath(OSType folderType) {
+    std::optional<std::string> home = homeFolder();
     if (!home)
         return std::nullopt;
     switch (folderType) {
@@ -44,12 +44,12 @@ std::optional<std::string> UserFolderPath(OSType folderType) {
     }
 }
 
-bool IsUserDomain(FSVolumeRefNum vRefNum) {
+bool isUserDomain(FSVolumeRefNum vRefNum) {
     return vRefNum == kUserDomain || vRefNum == kOnSystemDisk || vRefNum == kOnAppropriateDisk;
 }
 
 // Makes the folder and every missing folder above it.
-OSErr MakeFolders(const std::string& path) {
+OSErr makeFolders(const std::string& path) {
     for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
         std::string prefix = path.substr(0, slash);
         if (mkdir(prefix.c_str(), kNewFolderMode) != 0 && errno != EEXIST)
@@ -65,9 +65,9 @@ OSErr FSFindFolder(FSVolumeRefNum vRefNum, OSType folderType, Boolean createFold
                    FSRef* foundRef) {
     if (!foundRef)
         return paramErr;
-    if (!IsUserDomain(vRefNum))
+    if (!isUserDomain(vRefNum))
         return fnfErr;
-    std::optional<std::string> path = UserFolderPath(folderType);
+    std::optional<std::string> path = userFolderPath(folderType);
     if (!path)
         return fnfErr;
     struct stat info {};
@@ -76,7 +76,7 @@ OSErr FSFindFolder(FSVolumeRefNum vRefNum, OSType folderType, Boolean createFold
             return StatusFromErrno(errno);
         if (!createFolder)
             return fnfErr;
-        if (OSErr status = MakeFolders(*path); status != noErr)
+        if (OSErr status = makeFolders(*path); status != noErr)
             return status;
     } else if (!S_ISDIR(info.st_mode)) {
         return dirNFErr;

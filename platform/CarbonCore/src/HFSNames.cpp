@@ -2,7 +2,7 @@
 
 namespace {
 
-std::string SwapSeparators(std::string_view name) {
+std::string swapSeparators(std::string_view name) {
     std::string swapped(name);
     for (char& c : swapped) {
         if (c == ':')
@@ -16,9 +16,9 @@ std::string SwapSeparators(std::string_view name) {
 } // namespace
 
 std::string HFSNameFromPOSIXName(std::string_view posixName) {
-    return SwapSeparators(posixName);
+    return swapSeparators(posixName);
 }
 
 std::string POSIXNameFromHFSName(std::string_view hfsName) {
-    return SwapSeparators(hfsName);
+    return swapSeparators(hfsName);
 }

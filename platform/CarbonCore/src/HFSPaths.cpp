@@ -5,7 +5,7 @@
 
 namespace {
 
-std::vector<std::string_view> Split(std::string_view text, char separator) {
+std::vector<std::string_view> split(std::string_view text, char separator) {
     std::vector<std::string_view> parts;
     size_t start = 0;
     while (true) {
@@ -17,36 +17,36 @@ std::vector<std::string_view> Split(std::string_view text, char separator) {
     }
 }
 
-bool IsDotName(std::string_view name) {
+bool isDotName(std::string_view name) {
     return name == "." || name == "..";
 }
 
 // The components of an absolute POSIX path, without empty ones; nothing for a relative path or
 // one with "." or "..".
-std::optional<std::vector<std::string_view>> POSIXComponents(std::string_view path) {
+std::optional<std::vector<std::string_view>> posixComponents(std::string_view path) {
     if (path.empty() || path[0] != '/' || path.find('\0') != std::string_view::npos)
         return std::nullopt;
     std::vector<std::string_view> components;
-    for (std::string_view part : Split(path.substr(1), '/')) {
+    for (std::string_view part : split(path.substr(1), '/')) {
         if (part.empty())
             continue;
-        if (IsDotName(part))
+        if (isDotName(part))
             return std::nullopt;
         components.push_back(part);
     }
     return components;
 }
 
-size_t ComponentCount(std::string_view mountPoint) {
+size_t componentCount(std::string_view mountPoint) {
     if (mountPoint == "/")
         return 0;
-    return Split(mountPoint.substr(1), '/').size();
+    return split(mountPoint.substr(1), '/').size();
 }
 
 } // namespace
 
 std::optional<std::string> HFSPathFromPOSIXPath(std::string_view posixPath) {
-    std::optional<std::vector<std::string_view>> components = POSIXComponents(posixPath);
+    std::optional<std::vector<std::string_view>> components = posixComponents(posixPath);
     if (!components)
         return std::nullopt;
     std::string normalized;
@@ -58,7 +58,7 @@ std::optional<std::string> HFSPathFromPOSIXPath(std::string_view posixPath) {
     if (!volume)
         return std::nullopt;
     std::string hfsPath = volume->name + ":";
-    size_t first = ComponentCount(volume->mountPoint);
+    size_t first = componentCount(volume->mountPoint);
     for (size_t i = first; i < components->size(); ++i) {
         if (i > first)
             hfsPath.push_back(':');
@@ -70,7 +70,7 @@ std::optional<std::string> HFSPathFromPOSIXPath(std::string_view posixPath) {
 std::optional<std::string> POSIXPathFromHFSPath(std::string_view hfsPath) {
     if (hfsPath.find('\0') != std::string_view::npos)
         return std::nullopt;
-    std::vector<std::string_view> parts = Split(hfsPath, ':');
+    std::vector<std::string_view> parts = split(hfsPath, ':');
     if (parts.size() > 1 && parts.back().empty())
         parts.pop_back();
     if (parts[0].empty())
@@ -80,7 +80,7 @@ std::optional<std::string> POSIXPathFromHFSPath(std::string_view hfsPath) {
         return std::nullopt;
     std::string posixPath = volume->mountPoint;
     for (size_t i = 1; i < parts.size(); ++i) {
-        if (parts[i].empty() || IsDotName(parts[i]))
+        if (parts[i].empty() || isDotName(parts[i]))
             return std::nullopt;
         if (posixPath != "/")
             posixPath.push_back('/');

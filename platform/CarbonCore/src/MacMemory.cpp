@@ -129,15 +129,6 @@ void HUnlock(Handle h) {
     record(noErr);
 }
 
-SInt8 HGetState(Handle h) {
-    if (!h) {
-        record(nilHandleErr);
-        return 0;
-    }
-    record(noErr);
-    return blockOf(h)->locked ? kHandleIsLocked : 0;
-}
-
 void DisposeHandle(Handle h) {
     if (!h) {
         record(noErr);
@@ -163,22 +154,7 @@ Ptr NewPtr(Size byteCount) {
     return p;
 }
 
-Ptr NewPtrClear(Size byteCount) {
-    if (byteCount < 0) {
-        record(paramErr);
-        return nullptr;
-    }
-    Ptr p = static_cast<Ptr>(std::calloc(1, byteCount ? byteCount : 1));
-    record(p ? noErr : memFullErr);
-    return p;
-}
-
 void DisposePtr(Ptr p) {
     std::free(p);
     record(noErr);
-}
-
-void BlockMoveData(const void* source, void* destination, Size byteCount) {
-    if (byteCount > 0)
-        std::memmove(destination, source, static_cast<size_t>(byteCount));
 }

@@ -13,7 +13,7 @@
 namespace {
 
 // Mount points escape space, tab, newline and backslash as three octal digits.
-std::string UnescapeMountField(const std::string& field) {
+std::string unescapeMountField(const std::string& field) {
     std::string result;
     for (size_t i = 0; i < field.size(); ++i) {
         bool isEscape = field[i] == '\\' && i + 3 < field.size();
@@ -30,7 +30,7 @@ std::string UnescapeMountField(const std::string& field) {
 }
 
 // One line: ID parentID major:minor root mountPoint options [optional fields] - type source ...
-bool ParseMountLine(const std::string& line, MountEntry& entry) {
+bool parseMountLine(const std::string& line, MountEntry& entry) {
     std::istringstream fields(line);
     std::string deviceField, root, mountPoint, options, field;
     if (!(fields >> entry.mountID >> entry.parentID >> deviceField >> root >> mountPoint >>
@@ -44,11 +44,11 @@ bool ParseMountLine(const std::string& line, MountEntry& entry) {
     if (std::sscanf(deviceField.c_str(), "%u:%u", &major, &minor) != 2)
         return false;
     entry.device = makedev(major, minor);
-    entry.mountPoint = UnescapeMountField(mountPoint);
+    entry.mountPoint = unescapeMountField(mountPoint);
     return !entry.mountPoint.empty() && entry.mountPoint[0] == '/';
 }
 
-bool MountIsReachableFolder(const MountEntry& entry) {
+bool mountIsReachableFolder(const MountEntry& entry) {
     struct statx info {};
     int flags = AT_NO_AUTOMOUNT | AT_SYMLINK_NOFOLLOW | AT_STATX_DONT_SYNC;
     if (statx(AT_FDCWD, entry.mountPoint.c_str(), flags, STATX_TYPE | STATX_MNT_ID, &info) != 0)
@@ -68,7 +68,7 @@ std::vector<MountEntry> ReadMountTable() {
     std::string line;
     while (std::getline(table, line)) {
         MountEntry entry;
-        if (ParseMountLine(line, entry))
+        if (parseMountLine(line, entry))
             entries.push_back(std::move(entry));
     }
     return entries;
@@ -76,10 +76,10 @@ std::vector<MountEntry> ReadMountTable() {
 
 namespace {
 
-std::vector<MountEntry> ReadReachableMounts() {
+std::vector<MountEntry> readReachableMounts() {
     std::vector<MountEntry> reachable;
     for (MountEntry& entry : ReadMountTable()) {
-        if (MountIsReachableFolder(entry))
+        if (mountIsReachableFolder(entry))
             reachable.push_back(std::move(entry));
     }
     return reachable;
@@ -92,32 +92,32 @@ std::vector<MountEntry> ReadReachableMounts() {
 class ReachableMountsCache {
   public:
     std::vector<MountEntry> Current() {
-        std::lock_guard lock(m_lock);
+        std::lock_guard lock(mLock);
         if (!IsFresh()) {
-            m_mounts = ReadReachableMounts();
-            m_valid = m_watchFD >= 0;
+            mMounts = readReachableMounts();
+            mValid = mWatchFD >= 0;
         }
-        return m_mounts;
+        return mMounts;
     }
 
   private:
     bool IsFresh() {
-        if (m_watchFD < 0 || m_owner != getpid()) {
-            m_watchFD = open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
-            m_owner = getpid();
-            m_valid = false;
+        if (mWatchFD < 0 || mOwner != getpid()) {
+            mWatchFD = open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
+            mOwner = getpid();
+            mValid = false;
         }
-        pollfd watch{m_watchFD, POLLPRI, 0};
-        if (m_watchFD < 0 || poll(&watch, 1, 0) != 0)
-            m_valid = false;
-        return m_valid;
+        pollfd watch{mWatchFD, POLLPRI, 0};
+        if (mWatchFD < 0 || poll(&watch, 1, 0) != 0)
+            mValid = false;
+        return mValid;
     }
 
-    std::mutex m_lock;
-    int m_watchFD = -1;
-    pid_t m_owner = 0;
-    bool m_valid = false;
-    std::vector<MountEntry> m_mounts;
+    std::mutex mLock;
+    int mWatchFD = -1;
+    pid_t mOwner = 0;
+    bool mValid = false;
+    std::vector<MountEntry> mMounts;
 };
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "ObjectLocator.h"
+#include "CarbonCore/ErrnoStatus.h"
 #include "CarbonCore/MacErrors.h"
-#include "ErrnoStatus.h"
 #include "FileIdentity.h"
 #include "MountTable.h"
 #include "ObjectSearch.h"
@@ -16,7 +16,7 @@
 
 namespace {
 
-std::optional<std::string> PathOfDescriptor(int fd) {
+std::optional<std::string> pathOfDescriptor(int fd) {
     std::string link = "/proc/self/fd/" + std::to_string(fd);
     char target[PATH_MAX];
     ssize_t length = readlink(link.c_str(), target, sizeof target);
@@ -28,7 +28,7 @@ std::optional<std::string> PathOfDescriptor(int fd) {
 // The mount points through which the object's volume can be reached: the mount the reference
 // was made on first (its device may differ from the object's on file systems with
 // subvolumes), then any other mount of the object's device.
-std::vector<std::string> MountPointsOfDevice(const FSRefData& identity) {
+std::vector<std::string> mountPointsOfDevice(const FSRefData& identity) {
     std::vector<std::string> mountPoints;
     std::vector<MountEntry> mounts = ReachableMounts();
     for (const MountEntry& mount : mounts) {
@@ -47,7 +47,7 @@ struct HandleBuffer {
     unsigned char bytes[sizeof(FSRefData::handle)];
 };
 
-std::optional<std::string> OpenThroughMount(const std::string& mountPoint,
+std::optional<std::string> openThroughMount(const std::string& mountPoint,
                                             const FSRefData& identity) {
     int mountFD = open(mountPoint.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (mountFD < 0)
@@ -60,20 +60,20 @@ std::optional<std::string> OpenThroughMount(const std::string& mountPoint,
     close(mountFD);
     if (fd < 0)
         return std::nullopt;
-    std::optional<std::string> path = PathOfDescriptor(fd);
+    std::optional<std::string> path = pathOfDescriptor(fd);
     close(fd);
     return path;
 }
 
-std::optional<std::string> SearchVolume(const FSRefData& identity, const std::string& lastPath) {
-    std::vector<std::string> mountPoints = MountPointsOfDevice(identity);
+std::optional<std::string> searchVolume(const FSRefData& identity, const std::string& lastPath) {
+    std::vector<std::string> mountPoints = mountPointsOfDevice(identity);
     if (mountPoints.empty())
         return std::nullopt;
     return SearchForObject(identity, SearchStartFolders(lastPath, mountPoints.front()),
                            kVolumeSearchEntryBudget);
 }
 
-std::optional<std::string> FindObject(const FSRefData& identity) {
+std::optional<std::string> findObject(const FSRefData& identity) {
     std::optional<std::string> lastPath = RememberedPath(identity);
     if (lastPath && PathHoldsObject(*lastPath, identity))
         return lastPath;
@@ -83,11 +83,11 @@ std::optional<std::string> FindObject(const FSRefData& identity) {
     }
     if (auto opened = PathFromFileHandle(identity))
         return opened;
-    return SearchVolume(identity, lastPath.value_or(""));
+    return searchVolume(identity, lastPath.value_or(""));
 }
 
 // The identity of the object at a path whose folders are free of links, remembered there.
-OSErr IdentifyCanonicalPath(const std::string& canonicalPath, FSRefData& identity) {
+OSErr identifyCanonicalPath(const std::string& canonicalPath, FSRefData& identity) {
     OSErr status = IdentityOfPath(canonicalPath, identity);
     if (status != noErr)
         return status;
@@ -100,8 +100,8 @@ OSErr IdentifyCanonicalPath(const std::string& canonicalPath, FSRefData& identit
 std::optional<std::string> PathFromFileHandle(const FSRefData& identity) {
     if (!(identity.flags & kFSRefHasHandle))
         return std::nullopt;
-    for (const std::string& mountPoint : MountPointsOfDevice(identity)) {
-        std::optional<std::string> path = OpenThroughMount(mountPoint, identity);
+    for (const std::string& mountPoint : mountPointsOfDevice(identity)) {
+        std::optional<std::string> path = openThroughMount(mountPoint, identity);
         if (path && PathHoldsObject(*path, identity))
             return path;
     }
@@ -109,7 +109,7 @@ std::optional<std::string> PathFromFileHandle(const FSRefData& identity) {
 }
 
 OSErr LocateObject(const FSRefData& identity, std::string& path) {
-    std::optional<std::string> found = FindObject(identity);
+    std::optional<std::string> found = findObject(identity);
     if (!found)
         return fnfErr;
     RememberPath(identity, *found);
@@ -125,7 +125,7 @@ OSErr IdentifyPath(const std::string& path, FSRefData& identity, std::string& ca
         return StatusFromErrno(errno);
     canonicalPath = resolved;
     std::free(resolved);
-    return IdentifyCanonicalPath(canonicalPath, identity);
+    return identifyCanonicalPath(canonicalPath, identity);
 }
 
 OSErr IdentifyItemAtPath(const std::string& path, FSRefData& identity, std::string& canonicalPath) {
@@ -138,5 +138,5 @@ OSErr IdentifyItemAtPath(const std::string& path, FSRefData& identity, std::stri
         return StatusFromErrno(errno);
     canonicalPath = ChildPathOf(resolvedFolder, name);
     std::free(resolvedFolder);
-    return IdentifyCanonicalPath(canonicalPath, identity);
+    return identifyCanonicalPath(canonicalPath, identity);
 }

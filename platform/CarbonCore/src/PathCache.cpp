@@ -16,7 +16,7 @@ using ObjectKey = std::pair<UInt64, UInt64>;
 std::mutex gLock;
 std::map<ObjectKey, std::string> gPaths;
 
-ObjectKey KeyOf(const FSRefData& identity) {
+ObjectKey keyOf(const FSRefData& identity) {
     return {identity.device, identity.inode};
 }
 
@@ -26,12 +26,12 @@ void RememberPath(const FSRefData& identity, const std::string& path) {
     std::lock_guard lock(gLock);
     if (gPaths.size() >= kMaximumRememberedPaths)
         gPaths.clear();
-    gPaths[KeyOf(identity)] = path;
+    gPaths[keyOf(identity)] = path;
 }
 
 std::optional<std::string> RememberedPath(const FSRefData& identity) {
     std::lock_guard lock(gLock);
-    auto found = gPaths.find(KeyOf(identity));
+    auto found = gPaths.find(keyOf(identity));
     if (found == gPaths.end())
         return std::nullopt;
     return found->second;

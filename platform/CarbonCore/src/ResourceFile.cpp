@@ -14,28 +14,28 @@
 
 namespace {
 
-bool Before(const ResourceEntry& entry, std::pair<ResType, SInt16> key) {
+bool before(const ResourceEntry& entry, std::pair<ResType, SInt16> key) {
     return std::pair(entry.type, entry.id) < key;
 }
 
 // Whether the fork may be written: the item and the folder its sidecar is replaced in.
-bool CanWrite(const std::string& path) {
+bool canWrite(const std::string& path) {
     return access(path.c_str(), W_OK) == 0 && access(ParentPathOf(path).c_str(), W_OK) == 0;
 }
 
-OSErr GrantWriting(SInt8 permission, const std::string& path, bool& writable) {
+OSErr grantWriting(SInt8 permission, const std::string& path, bool& writable) {
     switch (permission) {
     case fsRdPerm:
         writable = false;
         return noErr;
     case fsCurPerm:
-        writable = CanWrite(path);
+        writable = canWrite(path);
         return noErr;
     case fsWrPerm:
     case fsRdWrPerm:
     case fsRdWrShPerm:
         writable = true;
-        return CanWrite(path) ? noErr : permErr;
+        return canWrite(path) ? noErr : permErr;
     default:
         return paramErr;
     }
@@ -54,7 +54,7 @@ OSErr ResourceFile::open(const FSRef& ref, SInt8 permission, std::unique_ptr<Res
     if (stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
         return notAFileErr;
     bool writable = false;
-    if (OSErr status = GrantWriting(permission, path, writable); status != noErr)
+    if (OSErr status = grantWriting(permission, path, writable); status != noErr)
         return status;
     AppleDouble::Sidecar sidecar;
     if (OSErr status = AppleDouble::ReadSidecar(path, sidecar); status != noErr)
@@ -74,32 +74,32 @@ OSErr ResourceFile::open(const FSRef& ref, SInt8 permission, std::unique_ptr<Res
 
 ResourceFile::ResourceFile(const FSRef& ref, bool writable,
                            std::vector<ResourceFork::Resource> resources)
-    : m_ref(ref), m_writable(writable) {
+    : mRef(ref), mWritable(writable) {
     for (ResourceFork::Resource& resource : resources)
-        m_entries.push_back({std::move(resource)});
+        mEntries.push_back({std::move(resource)});
 }
 
 ResourceFile::~ResourceFile() {
-    for (ResourceEntry& entry : m_entries)
+    for (ResourceEntry& entry : mEntries)
         DisposeHandle(entry.handle);
 }
 
 ResourceEntry* ResourceFile::find(ResType type, SInt16 id) {
-    auto it = std::lower_bound(m_entries.begin(), m_entries.end(), std::pair(type, id), Before);
-    if (it == m_entries.end() || it->type != type || it->id != id)
+    auto it = std::lower_bound(mEntries.begin(), mEntries.end(), std::pair(type, id), before);
+    if (it == mEntries.end() || it->type != type || it->id != id)
         return nullptr;
     return &*it;
 }
 
 ResourceEntry* ResourceFile::findHandle(Handle handle) {
-    auto it = std::find_if(m_entries.begin(), m_entries.end(),
+    auto it = std::find_if(mEntries.begin(), mEntries.end(),
                            [&](const ResourceEntry& entry) { return entry.handle == handle; });
-    return it == m_entries.end() ? nullptr : &*it;
+    return it == mEntries.end() ? nullptr : &*it;
 }
 
 std::vector<ResType> ResourceFile::types() const {
     std::vector<ResType> types;
-    for (const ResourceEntry& entry : m_entries) {
+    for (const ResourceEntry& entry : mEntries) {
         if (types.empty() || types.back() != entry.type)
             types.push_back(entry.type);
     }
@@ -108,7 +108,7 @@ std::vector<ResType> ResourceFile::types() const {
 
 std::vector<ResourceEntry*> ResourceFile::resourcesOfType(ResType type) {
     std::vector<ResourceEntry*> resources;
-    for (ResourceEntry& entry : m_entries) {
+    for (ResourceEntry& entry : mEntries) {
         if (entry.type == type)
             resources.push_back(&entry);
     }
@@ -126,23 +126,23 @@ Handle ResourceFile::load(ResourceEntry& entry) {
 }
 
 OSErr ResourceFile::add(Handle handle, ResType type, SInt16 id, std::optional<std::string> name) {
-    if (!m_writable || find(type, id))
+    if (!mWritable || find(type, id))
         return addResFailed;
-    auto it = std::lower_bound(m_entries.begin(), m_entries.end(), std::pair(type, id), Before);
+    auto it = std::lower_bound(mEntries.begin(), mEntries.end(), std::pair(type, id), before);
     ResourceEntry entry;
     entry.type = type;
     entry.id = id;
     entry.name = std::move(name);
     entry.handle = handle;
     entry.changed = true;
-    m_entries.insert(it, std::move(entry));
-    m_dirty = true;
+    mEntries.insert(it, std::move(entry));
+    mDirty = true;
     return noErr;
 }
 
 void ResourceFile::remove(ResourceEntry& entry) {
-    m_entries.erase(m_entries.begin() + (&entry - m_entries.data()));
-    m_dirty = true;
+    mEntries.erase(mEntries.begin() + (&entry - mEntries.data()));
+    mDirty = true;
 }
 
 void ResourceFile::write(ResourceEntry& entry) {
@@ -152,26 +152,26 @@ void ResourceFile::write(ResourceEntry& entry) {
     const UInt8* bytes = reinterpret_cast<const UInt8*>(*entry.handle);
     entry.data.assign(bytes, bytes + size);
     entry.changed = false;
-    m_dirty = true;
+    mDirty = true;
 }
 
 OSErr ResourceFile::update() {
-    for (ResourceEntry& entry : m_entries)
+    for (ResourceEntry& entry : mEntries)
         write(entry);
-    if (!m_dirty)
+    if (!mDirty)
         return noErr;
-    if (!m_writable)
+    if (!mWritable)
         return wPrErr;
     std::vector<UInt8> fork;
-    std::vector<ResourceFork::Resource> resources(m_entries.begin(), m_entries.end());
+    std::vector<ResourceFork::Resource> resources(mEntries.begin(), mEntries.end());
     if (OSErr status = ResourceFork::Serialize(std::move(resources), fork); status != noErr)
         return status;
     std::string path;
-    if (OSErr status = PathOfRef(m_ref, path); status != noErr)
+    if (OSErr status = PathOfRef(mRef, path); status != noErr)
         return status;
     OSErr status = AppleDouble::UpdateSidecar(
         path, [&](AppleDouble::Sidecar& sidecar) { sidecar.resourceFork = std::move(fork); });
     if (status == noErr)
-        m_dirty = false;
+        mDirty = false;
     return status;
 }

@@ -24,8 +24,8 @@ class ResourceFile {
     ResourceFile(const ResourceFile&) = delete;
     ResourceFile& operator=(const ResourceFile&) = delete;
 
-    const FSRef& ref() const { return m_ref; }
-    bool writable() const { return m_writable; }
+    const FSRef& ref() const { return mRef; }
+    bool writable() const { return mWritable; }
 
     ResourceEntry* find(ResType type, SInt16 id);
     ResourceEntry* findHandle(Handle handle);
@@ -45,8 +45,8 @@ class ResourceFile {
   private:
     ResourceFile(const FSRef& ref, bool writable, std::vector<ResourceFork::Resource> resources);
 
-    FSRef m_ref;
-    bool m_writable;
-    bool m_dirty = false;
-    std::vector<ResourceEntry> m_entries; // sorted by type, then ID
+    FSRef mRef;
+    bool mWritable;
+    bool mDirty = false;
+    std::vector<ResourceEntry> mEntries; // sorted by type, then ID
 };

@@ -1,5 +1,5 @@
 #include "ResourceFileCreation.h"
-#include "ErrnoStatus.h"
+#include "CarbonCore/ErrnoStatus.h"
 #include "PathText.h"
 #include "RefPath.h"
 #include "ResourceFork.h"
@@ -18,7 +18,7 @@ namespace {
 
 constexpr std::size_t kMaxNameLength = 255; // UTF-16 units, as on HFS+
 
-OSErr PosixNameOf(std::u16string_view hfsName, std::string& out) {
+OSErr posixNameOf(std::u16string_view hfsName, std::string& out) {
     if (hfsName.empty() || hfsName.size() > kMaxNameLength)
         return bdNamErr;
     std::string name = POSIXNameFromHFSName(UTF8FromUTF16(hfsName));
@@ -30,7 +30,7 @@ OSErr PosixNameOf(std::u16string_view hfsName, std::string& out) {
     return noErr;
 }
 
-OSErr CreateEmptyFile(const std::string& path) {
+OSErr createEmptyFile(const std::string& path) {
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0)
         return errno == EEXIST ? dupFNErr : StatusFromErrno(errno);
@@ -38,14 +38,14 @@ OSErr CreateEmptyFile(const std::string& path) {
     return noErr;
 }
 
-OSErr GiveEmptyResourceFork(const std::string& path) {
+OSErr giveEmptyResourceFork(const std::string& path) {
     AppleDouble::Sidecar sidecar;
     if (OSErr status = ResourceFork::Serialize({}, sidecar.resourceFork); status != noErr)
         return status;
     return AppleDouble::ReplaceSidecar(path, sidecar);
 }
 
-OSErr ApplyCatalogInfo(const std::string& path, FSCatalogInfoBitmap whichInfo,
+OSErr applyCatalogInfo(const std::string& path, FSCatalogInfoBitmap whichInfo,
                        const FSCatalogInfo* catalogInfo, FSRef& ref) {
     OSStatus status = FSPathMakeRef(reinterpret_cast<const UInt8*>(path.c_str()), &ref, nullptr);
     if (status != noErr)
@@ -62,19 +62,19 @@ OSErr CreateResourceFile(const FSRef& parentRef, std::u16string_view hfsName,
                          FSCatalogInfoBitmap whichInfo, const FSCatalogInfo* catalogInfo,
                          FSRef* newRef) {
     std::string name;
-    if (OSErr status = PosixNameOf(hfsName, name); status != noErr)
+    if (OSErr status = posixNameOf(hfsName, name); status != noErr)
         return status;
     std::string folder;
     if (OSErr status = PathOfRef(parentRef, folder); status != noErr)
         return status;
     std::string path = ChildPathOf(folder, name);
-    if (OSErr status = CreateEmptyFile(path); status != noErr)
+    if (OSErr status = createEmptyFile(path); status != noErr)
         return status;
 
     FSRef ref{};
-    OSErr status = GiveEmptyResourceFork(path);
+    OSErr status = giveEmptyResourceFork(path);
     if (status == noErr)
-        status = ApplyCatalogInfo(path, whichInfo, catalogInfo, ref);
+        status = applyCatalogInfo(path, whichInfo, catalogInfo, ref);
     if (status != noErr) {
         unlink(AppleDouble::SidecarPathFor(path).c_str());
         unlink(path.c_str());

@@ -25,14 +25,14 @@ struct Span {
 };
 
 // Types ascending, then IDs ascending: the order the Resource Manager looks resources up in.
-void SortByTypeAndID(std::vector<Resource>& resources) {
+void sortByTypeAndID(std::vector<Resource>& resources) {
     std::sort(resources.begin(), resources.end(), [](const Resource& a, const Resource& b) {
         return std::pair(a.type, a.id) < std::pair(b.type, b.id);
     });
 }
 
 // True when any two non-empty spans share a byte.
-bool AnyOverlap(std::vector<Span> spans) {
+bool anyOverlap(std::vector<Span> spans) {
     std::sort(spans.begin(), spans.end(),
               [](const Span& a, const Span& b) { return a.start < b.start; });
     for (std::size_t i = 1; i < spans.size(); ++i) {
@@ -45,18 +45,18 @@ bool AnyOverlap(std::vector<Span> spans) {
 // The map, once its own bounds are known to lie inside the fork.
 class MapReader {
   public:
-    MapReader(std::span<const UInt8> data, std::span<const UInt8> map) : m_data(data), m_map(map) {}
+    MapReader(std::span<const UInt8> data, std::span<const UInt8> map) : mData(data), mMap(map) {}
 
     OSErr read(std::vector<Resource>& out) {
-        if (m_map.size() < kMapHeaderSize + 2)
+        if (mMap.size() < kMapHeaderSize + 2)
             return mapReadErr;
-        std::size_t typeList = BigEndian::Read16(&m_map[24]);
-        std::size_t nameList = BigEndian::Read16(&m_map[26]);
-        if (typeList < kMapHeaderSize || typeList + 2 > m_map.size() || nameList > m_map.size())
+        std::size_t typeList = BigEndian::Read16(&mMap[24]);
+        std::size_t nameList = BigEndian::Read16(&mMap[26]);
+        if (typeList < kMapHeaderSize || typeList + 2 > mMap.size() || nameList > mMap.size())
             return mapReadErr;
-        std::size_t typeCount = (BigEndian::Read16(&m_map[typeList]) + 1) & 0xFFFF;
+        std::size_t typeCount = (BigEndian::Read16(&mMap[typeList]) + 1) & 0xFFFF;
         std::size_t typeEntries = typeList + 2;
-        if (typeEntries + kTypeEntrySize * typeCount > m_map.size())
+        if (typeEntries + kTypeEntrySize * typeCount > mMap.size())
             return mapReadErr;
 
         std::vector<Span> lists{{typeList, typeEntries + kTypeEntrySize * typeCount}};
@@ -64,12 +64,12 @@ class MapReader {
         std::set<ResType> types;
         std::vector<Resource> resources;
         for (std::size_t t = 0; t < typeCount; ++t) {
-            const UInt8* entry = &m_map[typeEntries + kTypeEntrySize * t];
+            const UInt8* entry = &mMap[typeEntries + kTypeEntrySize * t];
             ResType type = BigEndian::Read32(entry);
             std::size_t count = BigEndian::Read16(entry + 4) + std::size_t{1};
             std::size_t references = typeList + BigEndian::Read16(entry + 6);
             std::size_t referencesEnd = references + kReferenceSize * count;
-            if (!types.insert(type).second || referencesEnd > m_map.size())
+            if (!types.insert(type).second || referencesEnd > mMap.size())
                 return mapReadErr;
             lists.push_back({references, referencesEnd});
             std::set<SInt16> ids;
@@ -87,16 +87,16 @@ class MapReader {
                 resources.push_back(std::move(resource));
             }
         }
-        if (AnyOverlap(std::move(lists)) || AnyOverlap(std::move(dataSpans)))
+        if (anyOverlap(std::move(lists)) || anyOverlap(std::move(dataSpans)))
             return mapReadErr;
-        SortByTypeAndID(resources);
+        sortByTypeAndID(resources);
         out = std::move(resources);
         return noErr;
     }
 
   private:
     OSErr readReference(std::size_t at, std::size_t nameList, Resource& resource, Span& dataSpan) {
-        const UInt8* reference = &m_map[at];
+        const UInt8* reference = &mMap[at];
         resource.id = static_cast<SInt16>(BigEndian::Read16(reference));
         UInt16 nameOffset = BigEndian::Read16(reference + 2);
         resource.attributes = reference[4];
@@ -104,26 +104,26 @@ class MapReader {
 
         if (nameOffset != kNoName) {
             std::size_t name = nameList + nameOffset;
-            if (name >= m_map.size() || name + 1 + m_map[name] > m_map.size())
+            if (name >= mMap.size() || name + 1 + mMap[name] > mMap.size())
                 return mapReadErr;
-            resource.name.emplace(reinterpret_cast<const char*>(&m_map[name + 1]), m_map[name]);
+            resource.name.emplace(reinterpret_cast<const char*>(&mMap[name + 1]), mMap[name]);
         }
-        if (dataOffset + 4 > m_data.size())
+        if (dataOffset + 4 > mData.size())
             return mapReadErr;
-        UInt64 length = BigEndian::Read32(&m_data[dataOffset]);
-        if (dataOffset + 4 + length > m_data.size())
+        UInt64 length = BigEndian::Read32(&mData[dataOffset]);
+        if (dataOffset + 4 + length > mData.size())
             return mapReadErr;
-        auto bytes = m_data.subspan(dataOffset + 4, static_cast<std::size_t>(length));
+        auto bytes = mData.subspan(dataOffset + 4, static_cast<std::size_t>(length));
         resource.data.assign(bytes.begin(), bytes.end());
         dataSpan = {dataOffset, dataOffset + 4 + length};
         return noErr;
     }
 
-    std::span<const UInt8> m_data;
-    std::span<const UInt8> m_map;
+    std::span<const UInt8> mData;
+    std::span<const UInt8> mMap;
 };
 
-void WriteHeader(UInt8* at, UInt32 dataLength, UInt32 mapOffset, UInt32 mapLength) {
+void writeHeader(UInt8* at, UInt32 dataLength, UInt32 mapOffset, UInt32 mapLength) {
     BigEndian::Write32(at, kDataAreaOffset);
     BigEndian::Write32(at + 4, mapOffset);
     BigEndian::Write32(at + 8, dataLength);
@@ -143,14 +143,14 @@ OSErr Parse(std::span<const UInt8> fork, std::vector<Resource>& out) {
         return mapReadErr;
     if (mapOffset < kHeaderSize || mapOffset + mapLength > fork.size())
         return mapReadErr;
-    if (AnyOverlap({{dataOffset, dataOffset + dataLength}, {mapOffset, mapOffset + mapLength}}))
+    if (anyOverlap({{dataOffset, dataOffset + dataLength}, {mapOffset, mapOffset + mapLength}}))
         return mapReadErr;
     MapReader reader(fork.subspan(dataOffset, dataLength), fork.subspan(mapOffset, mapLength));
     return reader.read(out);
 }
 
 OSErr Serialize(std::vector<Resource> resources, std::vector<UInt8>& out) {
-    SortByTypeAndID(resources);
+    sortByTypeAndID(resources);
     std::vector<std::pair<ResType, std::size_t>> types; // type and its resource count
     for (const Resource& resource : resources) {
         if (types.empty() || types.back().first != resource.type)
@@ -189,13 +189,13 @@ OSErr Serialize(std::vector<Resource> resources, std::vector<UInt8>& out) {
     UInt32 mapOffset = static_cast<UInt32>(kDataAreaOffset + data.size());
 
     std::vector<UInt8> fork(kDataAreaOffset);
-    WriteHeader(fork.data(), static_cast<UInt32>(data.size()), mapOffset,
+    writeHeader(fork.data(), static_cast<UInt32>(data.size()), mapOffset,
                 static_cast<UInt32>(mapLength));
     fork.insert(fork.end(), data.begin(), data.end());
 
     std::size_t mapStart = fork.size();
     fork.resize(mapStart + kMapHeaderSize);
-    WriteHeader(&fork[mapStart], static_cast<UInt32>(data.size()), mapOffset,
+    writeHeader(&fork[mapStart], static_cast<UInt32>(data.size()), mapOffset,
                 static_cast<UInt32>(mapLength));
     BigEndian::Write16(&fork[mapStart + 24], static_cast<UInt16>(kMapHeaderSize));
     BigEndian::Write16(&fork[mapStart + 26], static_cast<UInt16>(nameListOffset));

@@ -24,18 +24,18 @@ ResFileRefNum gCurrentFile = 0;
 ResFileRefNum gLastRefNum = 0;
 OSErr gResError = noErr;
 
-void Record(OSErr status) {
+void record(OSErr status) {
     gResError = status;
 }
 
-ResourceFile* FileOf(ResFileRefNum refNum) {
+ResourceFile* fileOf(ResFileRefNum refNum) {
     auto it = std::find_if(gOpenFiles.begin(), gOpenFiles.end(),
                            [&](const OpenFile& open) { return open.refNum == refNum; });
     return it == gOpenFiles.end() ? nullptr : it->file.get();
 }
 
-ResourceFile* CurrentFile() {
-    return FileOf(gCurrentFile);
+ResourceFile* currentFile() {
+    return fileOf(gCurrentFile);
 }
 
 struct Owner {
@@ -44,7 +44,7 @@ struct Owner {
 };
 
 // The open file and resource a handle belongs to, if any.
-Owner OwnerOf(Handle handle) {
+Owner ownerOf(Handle handle) {
     if (!handle)
         return {};
     for (OpenFile& open : gOpenFiles) {
@@ -54,10 +54,10 @@ Owner OwnerOf(Handle handle) {
     return {};
 }
 
-ResFileRefNum NextRefNum() {
+ResFileRefNum nextRefNum() {
     do {
         gLastRefNum = gLastRefNum == 0x7FFF ? 1 : gLastRefNum + 1;
-    } while (FileOf(gLastRefNum));
+    } while (fileOf(gLastRefNum));
     return gLastRefNum;
 }
 
@@ -65,59 +65,59 @@ ResFileRefNum NextRefNum() {
 
 ResFileRefNum FSOpenResFile(const FSRef* ref, SInt8 permission) {
     if (!ref) {
-        Record(paramErr);
+        record(paramErr);
         return kResFileNotOpened;
     }
     for (const OpenFile& open : gOpenFiles) {
         if (FSCompareFSRefs(&open.file->ref(), ref) == noErr) {
             gCurrentFile = open.refNum;
-            Record(noErr);
+            record(noErr);
             return open.refNum;
         }
     }
     std::unique_ptr<ResourceFile> file;
     if (OSErr status = ResourceFile::open(*ref, permission, file); status != noErr) {
-        Record(status);
+        record(status);
         return kResFileNotOpened;
     }
-    ResFileRefNum refNum = NextRefNum();
+    ResFileRefNum refNum = nextRefNum();
     gOpenFiles.push_back({refNum, std::move(file)});
     gCurrentFile = refNum;
-    Record(noErr);
+    record(noErr);
     return refNum;
 }
 
 void UpdateResFile(ResFileRefNum refNum) {
-    ResourceFile* file = FileOf(refNum);
-    Record(file ? file->update() : resFNotFound);
+    ResourceFile* file = fileOf(refNum);
+    record(file ? file->update() : resFNotFound);
 }
 
 void CloseResFile(ResFileRefNum refNum) {
     auto it = std::find_if(gOpenFiles.begin(), gOpenFiles.end(),
                            [&](const OpenFile& open) { return open.refNum == refNum; });
     if (it == gOpenFiles.end()) {
-        Record(resFNotFound);
+        record(resFNotFound);
         return;
     }
     OSErr status = it->file->update();
     gOpenFiles.erase(it);
     if (gCurrentFile == refNum)
         gCurrentFile = gOpenFiles.empty() ? 0 : gOpenFiles.back().refNum;
-    Record(status);
+    record(status);
 }
 
 ResFileRefNum CurResFile() {
-    Record(noErr);
+    record(noErr);
     return gCurrentFile;
 }
 
 void UseResFile(ResFileRefNum refNum) {
-    if (refNum != 0 && !FileOf(refNum)) {
-        Record(resFNotFound);
+    if (refNum != 0 && !fileOf(refNum)) {
+        record(resFNotFound);
         return;
     }
     gCurrentFile = refNum;
-    Record(noErr);
+    record(noErr);
 }
 
 OSErr ResError() {
@@ -125,42 +125,42 @@ OSErr ResError() {
 }
 
 Handle Get1Resource(ResType theType, ResID theID) {
-    ResourceFile* file = CurrentFile();
+    ResourceFile* file = currentFile();
     ResourceEntry* entry = file ? file->find(theType, theID) : nullptr;
     if (!entry) {
-        Record(resNotFound);
+        record(resNotFound);
         return nullptr;
     }
     Handle handle = file->load(*entry);
-    Record(handle ? noErr : memFullErr);
+    record(handle ? noErr : memFullErr);
     return handle;
 }
 
 ResourceCount Count1Types() {
-    ResourceFile* file = CurrentFile();
-    Record(noErr);
+    ResourceFile* file = currentFile();
+    record(noErr);
     return file ? static_cast<ResourceCount>(file->types().size()) : 0;
 }
 
 void Get1IndType(ResType* theType, ResourceIndex index) {
     if (!theType) {
-        Record(paramErr);
+        record(paramErr);
         return;
     }
-    ResourceFile* file = CurrentFile();
+    ResourceFile* file = currentFile();
     std::vector<ResType> types = file ? file->types() : std::vector<ResType>{};
     if (index < 1 || static_cast<std::size_t>(index) > types.size()) {
         *theType = 0;
-        Record(resNotFound);
+        record(resNotFound);
         return;
     }
     *theType = types[index - 1];
-    Record(noErr);
+    record(noErr);
 }
 
 ResourceCount Count1Resources(ResType theType) {
-    ResourceFile* file = CurrentFile();
-    Record(noErr);
+    ResourceFile* file = currentFile();
+    record(noErr);
     if (!file)
         return 0;
     return static_cast<ResourceCount>(
@@ -168,22 +168,22 @@ ResourceCount Count1Resources(ResType theType) {
 }
 
 Handle Get1IndResource(ResType theType, ResourceIndex index) {
-    ResourceFile* file = CurrentFile();
+    ResourceFile* file = currentFile();
     std::vector<ResourceEntry*> resources =
         file ? file->resourcesOfType(theType) : std::vector<ResourceEntry*>{};
     if (index < 1 || static_cast<std::size_t>(index) > resources.size()) {
-        Record(resNotFound);
+        record(resNotFound);
         return nullptr;
     }
     Handle handle = file->load(*resources[index - 1]);
-    Record(handle ? noErr : memFullErr);
+    record(handle ? noErr : memFullErr);
     return handle;
 }
 
 void GetResInfo(Handle theResource, ResID* theID, ResType* theType, Str255 name) {
-    Owner owner = OwnerOf(theResource);
+    Owner owner = ownerOf(theResource);
     if (!owner.entry) {
-        Record(resNotFound);
+        record(resNotFound);
         return;
     }
     if (theID)
@@ -196,92 +196,82 @@ void GetResInfo(Handle theResource, ResID* theID, ResType* theType, Str255 name)
         name[0] = static_cast<unsigned char>(length);
         std::memcpy(name + 1, text.data(), length);
     }
-    Record(noErr);
+    record(noErr);
 }
 
 void AddResource(Handle theData, ResType theType, ResID theID, ConstStr255Param name) {
-    ResourceFile* file = CurrentFile();
-    if (!file || !theData || OwnerOf(theData).entry) {
-        Record(addResFailed);
+    ResourceFile* file = currentFile();
+    if (!file || !theData || ownerOf(theData).entry) {
+        record(addResFailed);
         return;
     }
     std::optional<std::string> resourceName;
     if (name && name[0] > 0)
         resourceName.emplace(reinterpret_cast<const char*>(name + 1), name[0]);
-    Record(file->add(theData, theType, theID, std::move(resourceName)));
+    record(file->add(theData, theType, theID, std::move(resourceName)));
 }
 
 void RemoveResource(Handle theResource) {
-    ResourceFile* file = CurrentFile();
+    ResourceFile* file = currentFile();
     ResourceEntry* entry = file && theResource ? file->findHandle(theResource) : nullptr;
     if (!entry || !file->writable()) {
-        Record(rmvResFailed);
+        record(rmvResFailed);
         return;
     }
     file->remove(*entry);
-    Record(noErr);
+    record(noErr);
 }
 
 void ReleaseResource(Handle theResource) {
-    Owner owner = OwnerOf(theResource);
+    Owner owner = ownerOf(theResource);
     if (!owner.entry) {
-        Record(resNotFound);
+        record(resNotFound);
         return;
     }
     if (owner.entry->changed) {
-        Record(resAttrErr);
+        record(resAttrErr);
         return;
     }
     DisposeHandle(owner.entry->handle);
     owner.entry->handle = nullptr;
-    Record(noErr);
+    record(noErr);
 }
 
 void DetachResource(Handle theResource) {
-    Owner owner = OwnerOf(theResource);
+    Owner owner = ownerOf(theResource);
     if (!owner.entry) {
-        Record(resNotFound);
+        record(resNotFound);
         return;
     }
     if (owner.entry->changed) {
-        Record(resAttrErr);
+        record(resAttrErr);
         return;
     }
     owner.entry->handle = nullptr;
-    Record(noErr);
+    record(noErr);
 }
 
 void ChangedResource(Handle theResource) {
-    Owner owner = OwnerOf(theResource);
+    Owner owner = ownerOf(theResource);
     if (!owner.entry) {
-        Record(resNotFound);
+        record(resNotFound);
         return;
     }
     if (!owner.file->writable()) {
-        Record(resAttrErr);
+        record(resAttrErr);
         return;
     }
     owner.entry->changed = true;
-    Record(noErr);
-}
-
-void WriteResource(Handle theResource) {
-    Owner owner = OwnerOf(theResource);
-    if (!owner.entry) {
-        Record(resNotFound);
-        return;
-    }
-    owner.file->write(*owner.entry);
-    Record(noErr);
+    record(noErr);
 }
 
 void FSCreateResFile(const FSRef* parentRef, UniCharCount nameLength, const UniChar* name,
                      FSCatalogInfoBitmap whichInfo, const FSCatalogInfo* catalogInfo, FSRef* newRef,
                      void* newSpec) {
     if (!parentRef || (!name && nameLength > 0) || newSpec) {
-        Record(paramErr);
+        record(paramErr);
         return;
     }
     std::u16string_view hfsName(reinterpret_cast<const char16_t*>(name), name ? nameLength : 0);
-    Record(CreateResourceFile(*parentRef, hfsName, whichInfo, catalogInfo, newRef));
+    record(CreateResourceFile(*parentRef, hfsName, whichInfo, catalogInfo, newRef));
 }

@@ -1,5 +1,5 @@
 #include "SidecarFile.h"
-#include "ErrnoStatus.h"
+#include "CarbonCore/ErrnoStatus.h"
 
 #include "CarbonCore/MacErrors.h"
 
@@ -21,7 +21,7 @@ struct SplitPath {
     std::string name;
 };
 
-bool Split(std::string_view path, SplitPath& out) {
+bool split(std::string_view path, SplitPath& out) {
     while (path.size() > 1 && path.back() == '/')
         path.remove_suffix(1);
     std::size_t slash = path.rfind('/');
@@ -36,24 +36,24 @@ bool Split(std::string_view path, SplitPath& out) {
     return true;
 }
 
-std::string Join(const std::string& folder, std::string_view name) {
+std::string join(const std::string& folder, std::string_view name) {
     return folder == "/" ? "/" + std::string(name) : folder + "/" + std::string(name);
 }
 
 class FileDescriptor {
   public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    explicit FileDescriptor(int fd) : mFd(fd) {}
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
     ~FileDescriptor() {
-        if (m_fd >= 0)
-            close(m_fd);
+        if (mFd >= 0)
+            close(mFd);
     }
-    int get() const { return m_fd; }
-    bool valid() const { return m_fd >= 0; }
+    int get() const { return mFd; }
+    bool valid() const { return mFd >= 0; }
 
   private:
-    int m_fd;
+    int mFd;
 };
 
 // Holds an exclusive lock on a folder for the life of the object. A folder that can't be opened
@@ -61,18 +61,18 @@ class FileDescriptor {
 class FolderLock {
   public:
     explicit FolderLock(const std::string& folder)
-        : m_folder(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-        if (m_folder.valid()) {
-            while (flock(m_folder.get(), LOCK_EX) != 0 && errno == EINTR) {
+        : mFolder(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        if (mFolder.valid()) {
+            while (flock(mFolder.get(), LOCK_EX) != 0 && errno == EINTR) {
             }
         }
     }
 
   private:
-    FileDescriptor m_folder;
+    FileDescriptor mFolder;
 };
 
-OSErr ReadAll(int fd, std::vector<UInt8>& bytes) {
+OSErr readAll(int fd, std::vector<UInt8>& bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         ssize_t n = read(fd, bytes.data() + done, bytes.size() - done);
@@ -88,7 +88,7 @@ OSErr ReadAll(int fd, std::vector<UInt8>& bytes) {
     return noErr;
 }
 
-OSErr WriteAll(int fd, const std::vector<UInt8>& bytes) {
+OSErr writeAll(int fd, const std::vector<UInt8>& bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
@@ -101,7 +101,7 @@ OSErr WriteAll(int fd, const std::vector<UInt8>& bytes) {
     return noErr;
 }
 
-OSErr ReadSidecarFile(const std::string& sidecarPath, Sidecar& out) {
+OSErr readSidecarFile(const std::string& sidecarPath, Sidecar& out) {
     // Non-blocking, so that a FIFO placed where a sidecar belongs can't hang the reader.
     FileDescriptor file(open(sidecarPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (!file.valid()) {
@@ -117,25 +117,25 @@ OSErr ReadSidecarFile(const std::string& sidecarPath, Sidecar& out) {
     if (!S_ISREG(info.st_mode) || info.st_size > kMaxSidecarSize)
         return ioErr;
     std::vector<UInt8> bytes(static_cast<std::size_t>(info.st_size));
-    if (OSErr status = ReadAll(file.get(), bytes); status != noErr)
+    if (OSErr status = readAll(file.get(), bytes); status != noErr)
         return status;
     return Parse(bytes, out);
 }
 
 // Makes the rename itself durable; a folder that can't be opened is left to the kernel.
-void SyncFolder(const std::string& folder) {
+void syncFolder(const std::string& folder) {
     FileDescriptor handle(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (handle.valid())
         fsync(handle.get());
 }
 
-OSErr ReplaceAtomically(const SplitPath& item, const std::string& sidecarPath,
+OSErr replaceAtomically(const SplitPath& item, const std::string& sidecarPath,
                         const std::vector<UInt8>& bytes, mode_t mode) {
-    std::string temporary = Join(item.folder, ".tondra-sidecar-XXXXXX");
+    std::string temporary = join(item.folder, ".tondra-sidecar-XXXXXX");
     FileDescriptor file(mkostemp(temporary.data(), O_CLOEXEC));
     if (!file.valid())
         return StatusFromErrno(errno);
-    OSErr status = WriteAll(file.get(), bytes);
+    OSErr status = writeAll(file.get(), bytes);
     if (status == noErr && fchmod(file.get(), mode) != 0)
         status = StatusFromErrno(errno);
     if (status == noErr && fsync(file.get()) != 0)
@@ -146,45 +146,45 @@ OSErr ReplaceAtomically(const SplitPath& item, const std::string& sidecarPath,
         unlink(temporary.c_str());
         return status;
     }
-    SyncFolder(item.folder);
+    syncFolder(item.folder);
     return noErr;
 }
 
-OSErr RemoveSidecarFile(const std::string& sidecarPath) {
+OSErr removeSidecarFile(const std::string& sidecarPath) {
     if (unlink(sidecarPath.c_str()) != 0 && errno != ENOENT)
         return StatusFromErrno(errno);
     return noErr;
 }
 
 // Under the folder's lock, lets `produce` make the item's new sidecar, then writes or removes it.
-OSErr Rewrite(const std::string& itemPath,
+OSErr rewrite(const std::string& itemPath,
               const std::function<OSErr(const std::string& sidecarPath, Sidecar&)>& produce) {
     SplitPath parts;
-    if (!Split(itemPath, parts))
+    if (!split(itemPath, parts))
         return paramErr;
     struct stat item {};
     if (lstat(itemPath.c_str(), &item) != 0)
         return StatusFromErrno(errno);
-    std::string sidecarPath = Join(parts.folder, "._" + parts.name);
+    std::string sidecarPath = join(parts.folder, "._" + parts.name);
 
     FolderLock lock(parts.folder);
     Sidecar sidecar;
     if (OSErr status = produce(sidecarPath, sidecar); status != noErr)
         return status;
     if (sidecar.isEmpty())
-        return RemoveSidecarFile(sidecarPath);
+        return removeSidecarFile(sidecarPath);
     // The sidecar is as readable and writable as the item it describes, and never executable.
     mode_t mode = item.st_mode & 0666;
-    return ReplaceAtomically(parts, sidecarPath, Serialize(sidecar), mode);
+    return replaceAtomically(parts, sidecarPath, Serialize(sidecar), mode);
 }
 
 } // namespace
 
 std::string SidecarPathFor(std::string_view itemPath) {
     SplitPath parts;
-    if (!Split(itemPath, parts))
+    if (!split(itemPath, parts))
         return {};
-    return Join(parts.folder, "._" + parts.name);
+    return join(parts.folder, "._" + parts.name);
 }
 
 OSErr ReadSidecar(const std::string& itemPath, Sidecar& out) {
@@ -193,12 +193,12 @@ OSErr ReadSidecar(const std::string& itemPath, Sidecar& out) {
         out = Sidecar{};
         return noErr;
     }
-    return ReadSidecarFile(sidecarPath, out);
+    return readSidecarFile(sidecarPath, out);
 }
 
 OSErr UpdateSidecar(const std::string& itemPath, const std::function<void(Sidecar&)>& change) {
-    return Rewrite(itemPath, [&](const std::string& sidecarPath, Sidecar& sidecar) {
-        if (OSErr status = ReadSidecarFile(sidecarPath, sidecar); status != noErr)
+    return rewrite(itemPath, [&](const std::string& sidecarPath, Sidecar& sidecar) {
+        if (OSErr status = readSidecarFile(sidecarPath, sidecar); status != noErr)
             return status;
         change(sidecar);
         return noErr;
@@ -206,7 +206,7 @@ OSErr UpdateSidecar(const std::string& itemPath, const std::function<void(Sideca
 }
 
 OSErr ReplaceSidecar(const std::string& itemPath, const Sidecar& replacement) {
-    return Rewrite(itemPath, [&](const std::string&, Sidecar& sidecar) {
+    return rewrite(itemPath, [&](const std::string&, Sidecar& sidecar) {
         sidecar = replacement;
         return noErr;
     });

@@ -16,7 +16,7 @@ namespace {
 // The signature HFS Plus volumes carry, which callers take for "an ordinary disk".
 constexpr UInt16 kHFSPlusSignature = 0x482B;
 
-std::optional<Volume> FindVolume(FSVolumeRefNum refNum, ItemCount index) {
+std::optional<Volume> findVolume(FSVolumeRefNum refNum, ItemCount index) {
     if (index == 0)
         return VolumeWithRefNum(refNum);
     std::vector<Volume> volumes = ListVolumes();
@@ -25,11 +25,11 @@ std::optional<Volume> FindVolume(FSVolumeRefNum refNum, ItemCount index) {
     return volumes[index - 1];
 }
 
-UInt32 ClampTo32Bits(UInt64 value) {
+UInt32 clampTo32Bits(UInt64 value) {
     return static_cast<UInt32>(std::min<UInt64>(value, UINT32_MAX));
 }
 
-void FillVolumeInfo(const Volume& volume, FSVolumeInfoBitmap whichInfo, FSVolumeInfo& info) {
+void fillVolumeInfo(const Volume& volume, FSVolumeInfoBitmap whichInfo, FSVolumeInfo& info) {
     info = FSVolumeInfo{};
     if (whichInfo & kFSVolInfoCreateDate) {
         struct statx status {};
@@ -47,9 +47,9 @@ void FillVolumeInfo(const Volume& volume, FSVolumeInfoBitmap whichInfo, FSVolume
         info.freeBytes = UInt64(space.f_bavail) * blockSize;
     }
     if (whichInfo & kFSVolInfoBlocks) {
-        info.blockSize = ClampTo32Bits(blockSize);
-        info.totalBlocks = ClampTo32Bits(space.f_blocks);
-        info.freeBlocks = ClampTo32Bits(space.f_bavail);
+        info.blockSize = clampTo32Bits(blockSize);
+        info.totalBlocks = clampTo32Bits(space.f_blocks);
+        info.freeBlocks = clampTo32Bits(space.f_bavail);
     }
     if ((whichInfo & kFSVolInfoFlags) && (space.f_flag & ST_RDONLY))
         info.flags = kFSVolFlagSoftwareLockedMask;
@@ -62,7 +62,7 @@ void FillVolumeInfo(const Volume& volume, FSVolumeInfoBitmap whichInfo, FSVolume
 OSErr FSGetVolumeInfo(FSVolumeRefNum volume, ItemCount volumeIndex, FSVolumeRefNum* actualVolume,
                       FSVolumeInfoBitmap whichInfo, FSVolumeInfo* info, HFSUniStr255* volumeName,
                       FSRef* rootDirectory) {
-    std::optional<Volume> found = FindVolume(volume, volumeIndex);
+    std::optional<Volume> found = findVolume(volume, volumeIndex);
     if (!found)
         return nsvErr;
     if (rootDirectory) {
@@ -76,7 +76,7 @@ OSErr FSGetVolumeInfo(FSVolumeRefNum volume, ItemCount volumeIndex, FSVolumeRefN
     if (actualVolume)
         *actualVolume = found->refNum;
     if (info)
-        FillVolumeInfo(*found, whichInfo, *info);
+        fillVolumeInfo(*found, whichInfo, *info);
     if (volumeName)
         *volumeName = HFSUniStrFromUTF8(found->name);
     return noErr;

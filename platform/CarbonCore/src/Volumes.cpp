@@ -13,21 +13,21 @@ namespace {
 constexpr int kLargestPlainMountID = 32000;
 constexpr const char* kDefaultRootVolumeName = "Macintosh HD";
 
-std::string RootVolumeName() {
+std::string rootVolumeName() {
     const char* configured = std::getenv("TONDRA_ROOT_VOLUME_NAME");
     if (configured && *configured)
         return HFSNameFromPOSIXName(configured);
     return kDefaultRootVolumeName;
 }
 
-std::string PlainVolumeName(const MountEntry& entry) {
+std::string plainVolumeName(const MountEntry& entry) {
     if (entry.mountPoint == "/")
-        return RootVolumeName();
+        return rootVolumeName();
     std::string_view mountPoint = entry.mountPoint;
     return HFSNameFromPOSIXName(mountPoint.substr(mountPoint.rfind('/') + 1));
 }
 
-std::string UniqueName(const std::string& plain, const std::set<std::string>& taken) {
+std::string uniqueName(const std::string& plain, const std::set<std::string>& taken) {
     if (!taken.contains(plain))
         return plain;
     for (int suffix = 1;; ++suffix) {
@@ -61,7 +61,7 @@ std::vector<Volume> ListVolumes() {
         volume.refNum = VolumeRefNumForMountID(mount.mountID);
         volume.mountID = mount.mountID;
         volume.device = mount.device;
-        volume.name = UniqueName(PlainVolumeName(mount), takenNames);
+        volume.name = uniqueName(plainVolumeName(mount), takenNames);
         volume.mountPoint = std::move(mount.mountPoint);
         volume.fileSystemType = std::move(mount.fileSystemType);
         takenNames.insert(volume.name);

@@ -5,14 +5,14 @@
 
 namespace {
 
-std::string SettingsFile(const std::string& home) {
+std::string settingsFile(const std::string& home) {
     const char* configHome = std::getenv("XDG_CONFIG_HOME");
     std::string folder = configHome && configHome[0] == '/' ? configHome : home + "/.config";
     return folder + "/user-dirs.dirs";
 }
 
 // The value of a line KEY="value": the quotes removed and backslash escapes resolved.
-std::optional<std::string> QuotedValue(std::string_view text) {
+std::optional<std::string> quotedValue(std::string_view text) {
     if (text.size() < 2 || text.front() != '"')
         return std::nullopt;
     std::string value;
@@ -27,7 +27,7 @@ std::optional<std::string> QuotedValue(std::string_view text) {
     return std::nullopt;
 }
 
-std::optional<std::string> UsablePath(const std::string& value, const std::string& home) {
+std::optional<std::string> usablePath(const std::string& value, const std::string& home) {
     constexpr std::string_view kHomePrefix = "$HOME";
     if (value.starts_with(kHomePrefix)) {
         std::string rest = value.substr(kHomePrefix.size());
@@ -45,7 +45,7 @@ std::optional<std::string> UsablePath(const std::string& value, const std::strin
 } // namespace
 
 std::optional<std::string> XDGUserDirectory(std::string_view key, const std::string& home) {
-    std::ifstream settings(SettingsFile(home));
+    std::ifstream settings(settingsFile(home));
     std::optional<std::string> found;
     std::string line;
     while (std::getline(settings, line)) {
@@ -53,10 +53,10 @@ std::optional<std::string> XDGUserDirectory(std::string_view key, const std::str
         text.remove_prefix(std::min(text.find_first_not_of(" \t"), text.size()));
         if (!text.starts_with(key) || text.substr(key.size(), 1) != "=")
             continue;
-        std::optional<std::string> value = QuotedValue(text.substr(key.size() + 1));
+        std::optional<std::string> value = quotedValue(text.substr(key.size() + 1));
         if (!value)
             continue;
-        if (std::optional<std::string> path = UsablePath(*value, home))
+        if (std::optional<std::string> path = usablePath(*value, home))
             found = std::move(path);
     }
     return found;

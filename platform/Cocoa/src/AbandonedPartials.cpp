@@ -14,7 +14,7 @@ namespace FileOperations {
 
 namespace {
 
-bool IsAbandoned(int folderFd, const std::string& name) {
+bool isAbandoned(int folderFd, const std::string& name) {
     std::optional<ProcessInstance> maker = MakerOfPartialName(name);
     if (!maker)
         return false;
@@ -34,7 +34,7 @@ int RemoveAbandonedPartials(int folderFd) {
         return 0;
     int removed = 0;
     for (const std::string& name : names) {
-        if (!IsAbandoned(folderFd, name))
+        if (!isAbandoned(folderFd, name))
             continue;
         DiscardTree(folderFd, name);
         struct stat status;

@@ -21,12 +21,12 @@ enum class RangeResult { Copied, Unsupported, Failed };
 
 // Errors with which copy_file_range says it cannot serve this pair of files; the copy then goes
 // on with reads and writes from where it stopped, since it moved both file offsets as it went.
-bool MeansUnsupported(int error) {
+bool meansUnsupported(int error) {
     return error == EXDEV || error == ENOSYS || error == EOPNOTSUPP || error == EINVAL ||
            error == EBADF || error == ETXTBSY;
 }
 
-RangeResult CopyWithCopyRange(int from, int to, const CopiedPiece& piece, int& error) {
+RangeResult copyWithCopyRange(int from, int to, const CopiedPiece& piece, int& error) {
     for (bool first = true;; first = false) {
         ssize_t copied = copy_file_range(from, nullptr, to, nullptr, kCopyRangeChunk, 0);
         if (copied > 0) {
@@ -42,14 +42,14 @@ RangeResult CopyWithCopyRange(int from, int to, const CopiedPiece& piece, int& e
             return first ? RangeResult::Unsupported : RangeResult::Copied;
         if (errno == EINTR)
             continue;
-        if (MeansUnsupported(errno))
+        if (meansUnsupported(errno))
             return RangeResult::Unsupported;
         error = errno;
         return RangeResult::Failed;
     }
 }
 
-int WriteAll(int to, const char* bytes, size_t length) {
+int writeAll(int to, const char* bytes, size_t length) {
     while (length > 0) {
         ssize_t written = write(to, bytes, length);
         if (written < 0) {
@@ -63,7 +63,7 @@ int WriteAll(int to, const char* bytes, size_t length) {
     return 0;
 }
 
-int CopyWithReadWrite(int from, int to, const CopiedPiece& piece) {
+int copyWithReadWrite(int from, int to, const CopiedPiece& piece) {
     auto buffer = std::make_unique<char[]>(kBufferSize);
     for (;;) {
         ssize_t got = read(from, buffer.get(), kBufferSize);
@@ -74,7 +74,7 @@ int CopyWithReadWrite(int from, int to, const CopiedPiece& piece) {
                 continue;
             return errno;
         }
-        if (int error = WriteAll(to, buffer.get(), size_t(got)))
+        if (int error = writeAll(to, buffer.get(), size_t(got)))
             return error;
         if (!piece(uint64_t(got)))
             return ECANCELED;
@@ -92,13 +92,13 @@ int CopyFileData(int from, int to, const CopiedPiece& piece) {
         return piece(size) ? 0 : ECANCELED;
     }
     int error = 0;
-    switch (CopyWithCopyRange(from, to, piece, error)) {
+    switch (copyWithCopyRange(from, to, piece, error)) {
     case RangeResult::Copied:
         return 0;
     case RangeResult::Failed:
         return error;
     case RangeResult::Unsupported:
-        return CopyWithReadWrite(from, to, piece);
+        return copyWithReadWrite(from, to, piece);
     }
     return EIO;
 }

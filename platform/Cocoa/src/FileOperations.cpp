@@ -21,28 +21,28 @@ constexpr int kOpenFolder = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 
 // 0 when the folder has an entry of that name (a dangling link counts), ENOENT when it has
 // none, or the error that kept us from knowing.
-int ProbeEntry(int folderFd, const std::string& name) {
+int probeEntry(int folderFd, const std::string& name) {
     struct stat status;
     return fstatat(folderFd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
 }
 
-bool SameObject(const struct stat& a, const struct stat& b) {
+bool sameObject(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 // Whether the folder is the object `item` or lies anywhere inside it, following ".." up to the
 // root, across mount points (a folder bound elsewhere is still inside itself).
-bool FolderIsWithin(int folderFd, const struct stat& item) {
+bool folderIsWithin(int folderFd, const struct stat& item) {
     ScopedFd current(openat(folderFd, ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
     struct stat here;
     if (!current.isValid() || fstat(current.get(), &here) != 0)
         return false;
     for (;;) {
-        if (SameObject(here, item))
+        if (sameObject(here, item))
             return true;
         ScopedFd parent(openat(current.get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
         struct stat above;
-        if (!parent.isValid() || fstat(parent.get(), &above) != 0 || SameObject(above, here))
+        if (!parent.isValid() || fstat(parent.get(), &above) != 0 || sameObject(above, here))
             return false;
         current = std::move(parent);
         here = above;
@@ -51,13 +51,13 @@ bool FolderIsWithin(int folderFd, const struct stat& item) {
 
 // Renames without replacing; where the file system cannot promise that (EINVAL from the flag),
 // falls back to checking first, which leaves a short window for a racing writer.
-int RenameNoReplace(int fromFolder, const std::string& fromName, int toFolder,
+int renameNoReplace(int fromFolder, const std::string& fromName, int toFolder,
                     const std::string& toName) {
     if (renameat2(fromFolder, fromName.c_str(), toFolder, toName.c_str(), RENAME_NOREPLACE) == 0)
         return 0;
     if (errno != EINVAL)
         return errno;
-    int probe = ProbeEntry(toFolder, toName);
+    int probe = probeEntry(toFolder, toName);
     if (probe != ENOENT)
         return probe == 0 ? EEXIST : probe;
     return renameat(fromFolder, fromName.c_str(), toFolder, toName.c_str()) == 0 ? 0 : errno;
@@ -98,7 +98,7 @@ class Operation {
             return false;
         if (fstatat(from.folder.get(), from.item.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
             return fail(from.path, to.path, errno);
-        int probe = ProbeEntry(to.folder.get(), to.item.name);
+        int probe = probeEntry(to.folder.get(), to.item.name);
         if (probe != ENOENT)
             return fail(from.path, to.path, probe == 0 ? EEXIST : probe);
         return true;
@@ -116,7 +116,7 @@ class Operation {
             return false;
         std::optional<std::string> partialSidecar;
         std::string fromSidecar = SidecarName(from.item.name);
-        if (ProbeEntry(from.folder.get(), fromSidecar) == 0) {
+        if (probeEntry(from.folder.get(), fromSidecar) == 0) {
             std::string name = UnusedPartialName(toFolder);
             Outcome outcome =
                 CopyTree(mObserver, {from.folder.get(), fromSidecar, from.item.sidecarPath()},
@@ -160,7 +160,7 @@ class Operation {
         std::string sidecar = SidecarName(from.item.name);
         // An item whose name is within two bytes of the longest one has no sidecar: the
         // sidecar's name would be too long to exist.
-        int probe = ProbeEntry(from.folder.get(), sidecar);
+        int probe = probeEntry(from.folder.get(), sidecar);
         if (probe == ENOENT || probe == ENAMETOOLONG)
             return true;
         options.announce = false;
@@ -176,11 +176,11 @@ class Operation {
         // far cheaper than flushing each file of a large tree.
         if (durable && syncfs(toFolder) != 0)
             return fail(from.path, to.path, errno);
-        if (int error = RenameNoReplace(toFolder, partialItem, toFolder, to.item.name))
+        if (int error = renameNoReplace(toFolder, partialItem, toFolder, to.item.name))
             return fail(from.path, to.path, error);
         if (!placeSidecar(toFolder, partialSidecar, to)) {
             int error = errno;
-            (void)RenameNoReplace(toFolder, to.item.name, toFolder, partialItem);
+            (void)renameNoReplace(toFolder, to.item.name, toFolder, partialItem);
             return fail(from.item.sidecarPath(), to.item.sidecarPath(), error);
         }
         if (durable && fsync(toFolder) != 0)
@@ -202,7 +202,7 @@ bool CopyItem(Observer& observer, const std::string& source, const std::string& 
     struct stat status;
     if (!operation.openEnds(from, to, status))
         return false;
-    if (S_ISDIR(status.st_mode) && FolderIsWithin(to.folder.get(), status))
+    if (S_ISDIR(status.st_mode) && folderIsWithin(to.folder.get(), status))
         return operation.fail(source, destination, EINVAL);
     return operation.copyIntoPlace(from, to, false);
 }
@@ -216,20 +216,20 @@ bool MoveItem(Observer& observer, const std::string& source, const std::string& 
     struct stat status;
     if (!operation.openEnds(from, to, status))
         return false;
-    int error = RenameNoReplace(from.folder.get(), from.item.name, to.folder.get(), to.item.name);
+    int error = renameNoReplace(from.folder.get(), from.item.name, to.folder.get(), to.item.name);
     if (error == 0) {
         std::string sidecar = SidecarName(from.item.name);
-        bool hasSidecar = ProbeEntry(from.folder.get(), sidecar) == 0;
+        bool hasSidecar = probeEntry(from.folder.get(), sidecar) == 0;
         if (operation.placeSidecar(from.folder.get(),
                                    hasSidecar ? std::optional(sidecar) : std::nullopt, to))
             return true;
         error = errno;
-        (void)RenameNoReplace(to.folder.get(), to.item.name, from.folder.get(), from.item.name);
+        (void)renameNoReplace(to.folder.get(), to.item.name, from.folder.get(), from.item.name);
         return operation.fail(from.item.sidecarPath(), to.item.sidecarPath(), error);
     }
     if (error != EXDEV)
         return operation.fail(source, destination, error);
-    if (S_ISDIR(status.st_mode) && FolderIsWithin(to.folder.get(), status))
+    if (S_ISDIR(status.st_mode) && folderIsWithin(to.folder.get(), status))
         return operation.fail(source, destination, EINVAL);
     // Across volumes the source goes only once its complete copy is in place and on disk; what
     // the move takes away it may make writable first, as its copy keeps the permissions.

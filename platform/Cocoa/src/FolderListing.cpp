@@ -21,7 +21,7 @@ struct DirCloser {
 };
 
 // `openFlags` are added to those of the stream's own descriptor.
-int ReadNames(int folderFd, std::vector<std::string>& names, int openFlags = 0) {
+int readNames(int folderFd, std::vector<std::string>& names, int openFlags = 0) {
     // The stream takes its own descriptor, so that the caller's stays open and unmoved.
     ScopedFd own(openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC | openFlags));
     if (!own.isValid())
@@ -75,14 +75,14 @@ std::string SidecarName(std::string_view name) {
 }
 
 int ReadNamesKeepingAccessTime(int folderFd, std::vector<std::string>& names) {
-    int error = ReadNames(folderFd, names, O_NOATIME);
+    int error = readNames(folderFd, names, O_NOATIME);
     // Only the owner (or a process with CAP_FOWNER) may leave the access time alone.
-    return error == EPERM ? ReadNames(folderFd, names) : error;
+    return error == EPERM ? readNames(folderFd, names) : error;
 }
 
 int ListFolder(int folderFd, std::vector<ListedItem>& out) {
     std::vector<std::string> names;
-    if (int error = ReadNames(folderFd, names))
+    if (int error = readNames(folderFd, names))
         return error;
     std::sort(names.begin(), names.end());
     SidecarClassifier classifier(names);

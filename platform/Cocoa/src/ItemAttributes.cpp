@@ -37,7 +37,7 @@ class AttributeAccess {
 };
 
 // Reads a list or a value whose size can change between asking and reading.
-template <typename Read> int ReadSized(Read read, std::vector<char>& out) {
+template <typename Read> int readSized(Read read, std::vector<char>& out) {
     for (int attempt = 0; attempt < 8; ++attempt) {
         ssize_t size = read(nullptr, 0);
         if (size < 0)
@@ -57,30 +57,30 @@ template <typename Read> int ReadSized(Read read, std::vector<char>& out) {
 // Attributes the destination cannot hold (ENOTSUP: a volume without them, or a namespace it
 // refuses on this kind of item) or that this user may not set (EPERM: trusted.*, security.*)
 // are left behind, as `cp -a` does; any other failure fails the copy.
-bool MayBeDropped(int error) {
+bool mayBeDropped(int error) {
     return error == ENOTSUP || error == EPERM;
 }
 
-int CopyExtendedAttributes(const AttributeAccess& from, const AttributeAccess& to) {
+int copyExtendedAttributes(const AttributeAccess& from, const AttributeAccess& to) {
     std::vector<char> names;
-    if (int error = ReadSized([&](char* b, size_t n) { return from.list(b, n); }, names))
-        return MayBeDropped(error) ? 0 : error;
+    if (int error = readSized([&](char* b, size_t n) { return from.list(b, n); }, names))
+        return mayBeDropped(error) ? 0 : error;
     std::vector<char> value;
     for (size_t at = 0; at < names.size();) {
         const char* name = names.data() + at;
         at += std::char_traits<char>::length(name) + 1;
-        int error = ReadSized([&](char* b, size_t n) { return from.get(name, b, n); }, value);
+        int error = readSized([&](char* b, size_t n) { return from.get(name, b, n); }, value);
         if (error == ENODATA)
             continue; // removed since the list was read
         if (error)
             return error;
-        if (to.set(name, value.data(), value.size()) != 0 && !MayBeDropped(errno))
+        if (to.set(name, value.data(), value.size()) != 0 && !mayBeDropped(errno))
             return errno;
     }
     return 0;
 }
 
-struct timespec const* TimesOf(const struct stat& from, struct timespec (&times)[2]) {
+struct timespec const* timesOf(const struct stat& from, struct timespec (&times)[2]) {
     times[0] = from.st_atim;
     times[1] = from.st_mtim;
     return times;
@@ -94,12 +94,12 @@ int CopyAttributes(int fromFd, int toFd, const struct stat& from) {
     // Extended attributes before the permissions, which may take away our right to write them.
     if (fchown(toFd, from.st_uid, from.st_gid) != 0)
         (void)fchown(toFd, uid_t(-1), from.st_gid);
-    if (int error = CopyExtendedAttributes(AttributeAccess(fromFd), AttributeAccess(toFd)))
+    if (int error = copyExtendedAttributes(AttributeAccess(fromFd), AttributeAccess(toFd)))
         return error;
     if (fchmod(toFd, from.st_mode & 07777) != 0)
         return errno;
     struct timespec times[2];
-    if (futimens(toFd, TimesOf(from, times)) != 0)
+    if (futimens(toFd, timesOf(from, times)) != 0)
         return errno;
     return 0;
 }
@@ -108,14 +108,14 @@ int CopyAttributesOfNamedItem(int fromFolderFd, const char* fromName, int toFold
                               const char* toName, const struct stat& from) {
     if (fchownat(toFolderFd, toName, from.st_uid, from.st_gid, AT_SYMLINK_NOFOLLOW) != 0)
         (void)fchownat(toFolderFd, toName, uid_t(-1), from.st_gid, AT_SYMLINK_NOFOLLOW);
-    if (int error = CopyExtendedAttributes(AttributeAccess(fromFolderFd, fromName),
+    if (int error = copyExtendedAttributes(AttributeAccess(fromFolderFd, fromName),
                                            AttributeAccess(toFolderFd, toName)))
         return error;
     // A link has no permissions of its own; a special file's are set like any file's.
     if (!S_ISLNK(from.st_mode) && fchmodat(toFolderFd, toName, from.st_mode & 07777, 0) != 0)
         return errno;
     struct timespec times[2];
-    if (utimensat(toFolderFd, toName, TimesOf(from, times), AT_SYMLINK_NOFOLLOW) != 0)
+    if (utimensat(toFolderFd, toName, timesOf(from, times), AT_SYMLINK_NOFOLLOW) != 0)
         return errno;
     return 0;
 }

@@ -1,10 +1,10 @@
 #include "MainBundle.h"
 
+#include "CoreFoundation/CFCppSupport.h"
+
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QXmlStreamReader>
 
 namespace {
 
@@ -20,36 +20,6 @@ QString enclosingBundle() {
         !folder.cdUp())
         return {};
     return folder.absolutePath();
-}
-
-// The string under the key in the top-level dictionary of an XML property list.
-QString stringForKey(QFile& file, const QString& wanted) {
-    QXmlStreamReader xml(&file);
-    int depth = 0;
-    bool keyMatched = false;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isEndElement()) {
-            --depth;
-            continue;
-        }
-        if (!xml.isStartElement())
-            continue;
-        ++depth;
-        // plist (1) > dict (2) > key or value (3)
-        if (depth != 3) {
-            keyMatched = false;
-            continue;
-        }
-        if (xml.name() == u"key") {
-            keyMatched = xml.readElementText() == wanted;
-            --depth;
-            continue;
-        }
-        if (keyMatched)
-            return xml.name() == u"string" ? xml.readElementText() : QString();
-    }
-    return {};
 }
 
 } // namespace
@@ -68,8 +38,7 @@ QString MainBundle::infoString(const QString& key) {
     QString bundle = enclosingBundle();
     if (bundle.isEmpty())
         return {};
-    QFile file(bundle + QStringLiteral("/Contents/Info.plist"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return stringForKey(file, key);
+    CFRef<CFDictionaryRef> info(CFBundleCopyInfoDictionaryForPath(bundle.toStdString()));
+    CFRef<CFStringRef> name(CFStringCreateWithStdString(key.toStdString()));
+    return QString::fromStdString(CFDictionaryGetStdString(info.get(), name.get()).value_or(""));
 }

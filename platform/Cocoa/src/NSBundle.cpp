@@ -7,7 +7,7 @@
 
 namespace {
 
-CFRef<CFStringRef> CFStringFromQString(const QString& text) {
+CFRef<CFStringRef> cfStringFromQString(const QString& text) {
     return CFRef<CFStringRef>(CFStringCreateWithStdString(text.toStdString()));
 }
 
@@ -28,11 +28,11 @@ NSString NSBundle::resourcePath() const {
 
 NSString NSBundle::localizedStringForKey(const NSString& key, const NSString& value,
                                          const NSString& tableName) const {
-    CFRef<CFStringRef> cfKey = CFStringFromQString(key);
-    CFRef<CFStringRef> cfValue = CFStringFromQString(value);
+    CFRef<CFStringRef> cfKey = cfStringFromQString(key);
+    CFRef<CFStringRef> cfValue = cfStringFromQString(value);
     CFRef<CFStringRef> cfTable;
     if (!tableName.isEmpty())
-        cfTable = CFStringFromQString(tableName);
+        cfTable = cfStringFromQString(tableName);
     CFRef<CFStringRef> text(CFBundleCopyLocalizedString(CFBundleGetMainBundle(), cfKey.get(),
                                                         cfValue.get(), cfTable.get()));
     if (!text)

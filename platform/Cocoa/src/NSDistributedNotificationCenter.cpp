@@ -24,17 +24,17 @@ struct NSDistributedNotificationCenter::Registration {
 
 namespace {
 
-CFRef<CFStringRef> OptionalCFString(const std::optional<NSString>& text) {
+CFRef<CFStringRef> optionalCFString(const std::optional<NSString>& text) {
     if (!text)
         return {};
     return CFRef<CFStringRef>(CFStringCreateWithStdString(text->toStdString()));
 }
 
-NSString FromCF(CFStringRef string) {
+NSString fromCF(CFStringRef string) {
     return QString::fromStdString(CFStringCopyStdString(string));
 }
 
-bool Matches(const std::optional<NSString>& filter, const std::optional<NSString>& value) {
+bool matches(const std::optional<NSString>& filter, const std::optional<NSString>& value) {
     return !filter || filter == value;
 }
 
@@ -73,14 +73,14 @@ void NSDistributedNotificationCenter::addObserver(NSObject* observer, const SEL&
         quint64 registrationID = registration->id;
         QVariant objectText;
         if (notificationObject)
-            objectText = FromCF(static_cast<CFStringRef>(notificationObject));
-        auto notification = std::make_shared<NSNotification>(FromCF(notificationName), objectText);
+            objectText = fromCF(static_cast<CFStringRef>(notificationObject));
+        auto notification = std::make_shared<NSNotification>(fromCF(notificationName), objectText);
         NSRunLoop::mainRunLoop().performInDefaultMode([center, registrationID, notification] {
             center->deliver(registrationID, notification);
         });
     };
     CFNotificationCenterAddObserver(mCenter, registration.get(), receive,
-                                    OptionalCFString(name).get(), OptionalCFString(object).get(),
+                                    optionalCFString(name).get(), optionalCFString(object).get(),
                                     CFNotificationSuspensionBehaviorDeliverImmediately);
     dispatchSoon();
 }
@@ -95,8 +95,8 @@ void NSDistributedNotificationCenter::removeObserver(NSObject* observer,
     QList<quint64> ended;
     for (auto entry = mRegistrations.constBegin(); entry != mRegistrations.constEnd(); ++entry) {
         const Registration& registration = **entry;
-        if (registration.observer == observer && Matches(name, registration.name) &&
-            Matches(object, registration.object))
+        if (registration.observer == observer && matches(name, registration.name) &&
+            matches(object, registration.object))
             ended.append(entry.key());
     }
     for (quint64 id : ended)
@@ -111,8 +111,8 @@ void NSDistributedNotificationCenter::unregister(quint64 registrationID) {
 
 void NSDistributedNotificationCenter::postNotificationName(const NSString& name,
                                                            const std::optional<NSString>& object) {
-    CFNotificationCenterPostNotification(mCenter, OptionalCFString(name).get(),
-                                         OptionalCFString(object).get(), nullptr, false);
+    CFNotificationCenterPostNotification(mCenter, optionalCFString(name).get(),
+                                         optionalCFString(object).get(), nullptr, false);
     dispatchSoon();
 }
 

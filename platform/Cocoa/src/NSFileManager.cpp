@@ -14,11 +14,11 @@
 
 namespace {
 
-QByteArray FileSystemPath(const NSString& path) {
+QByteArray fileSystemPath(const NSString& path) {
     return QFile::encodeName(path);
 }
 
-NSString PathFromFileSystem(const std::string& path) {
+NSString pathFromFileSystem(const std::string& path) {
     return QFile::decodeName(QByteArray::fromStdString(path));
 }
 
@@ -30,18 +30,18 @@ class HandlerBridge final : public FileOperations::Observer {
 
     void willProcessPath(const std::string& path) override {
         if (mHandler)
-            mHandler->fileManagerWillProcessPath(mManager, PathFromFileSystem(path));
+            mHandler->fileManagerWillProcessPath(mManager, pathFromFileSystem(path));
     }
 
     bool shouldProceedAfterError(const FileOperations::Failure& failure) override {
         if (!mHandler)
             return false;
         NSDictionary errorInfo{
-            {NSFileManagerErrorPathKey, PathFromFileSystem(failure.path)},
+            {NSFileManagerErrorPathKey, pathFromFileSystem(failure.path)},
             {NSFileManagerErrorTextKey, QString::fromLocal8Bit(strerror(failure.error))},
         };
         if (!failure.toPath.empty())
-            errorInfo.insert(NSFileManagerErrorToPathKey, PathFromFileSystem(failure.toPath));
+            errorInfo.insert(NSFileManagerErrorToPathKey, pathFromFileSystem(failure.toPath));
         return mHandler->fileManagerShouldProceedAfterError(mManager, errorInfo);
     }
 
@@ -65,24 +65,24 @@ NSFileManager& NSFileManager::defaultManager() {
 BOOL NSFileManager::copyPath(const NSString& source, const NSString& destination,
                              NSFileManagerHandler* handler) {
     HandlerBridge bridge(*this, handler);
-    return FileOperations::CopyItem(bridge, FileSystemPath(source).toStdString(),
-                                    FileSystemPath(destination).toStdString());
+    return FileOperations::CopyItem(bridge, fileSystemPath(source).toStdString(),
+                                    fileSystemPath(destination).toStdString());
 }
 
 BOOL NSFileManager::movePath(const NSString& source, const NSString& destination,
                              NSFileManagerHandler* handler) {
     HandlerBridge bridge(*this, handler);
-    return FileOperations::MoveItem(bridge, FileSystemPath(source).toStdString(),
-                                    FileSystemPath(destination).toStdString());
+    return FileOperations::MoveItem(bridge, fileSystemPath(source).toStdString(),
+                                    fileSystemPath(destination).toStdString());
 }
 
 BOOL NSFileManager::removeFileAtPath(const NSString& path, NSFileManagerHandler* handler) {
     HandlerBridge bridge(*this, handler);
-    return FileOperations::RemoveItem(bridge, FileSystemPath(path).toStdString());
+    return FileOperations::RemoveItem(bridge, fileSystemPath(path).toStdString());
 }
 
 NSInteger NSFileManager::removeAbandonedPartialItemsInDirectory(const NSString& path) {
-    QByteArray name = FileSystemPath(path);
+    QByteArray name = fileSystemPath(path);
     ScopedFd folder(name.isEmpty() ? -1
                                    : open(name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folder.isValid())
@@ -95,7 +95,7 @@ BOOL NSFileManager::fileExistsAtPath(const NSString& path) {
 }
 
 BOOL NSFileManager::fileExistsAtPath(const NSString& path, BOOL* isDirectory) {
-    QByteArray name = FileSystemPath(path);
+    QByteArray name = fileSystemPath(path);
     struct stat status;
     if (name.isEmpty() || lstat(name.constData(), &status) != 0)
         return NO;
@@ -107,7 +107,7 @@ BOOL NSFileManager::fileExistsAtPath(const NSString& path, BOOL* isDirectory) {
 }
 
 BOOL NSFileManager::createDirectoryAtPath(const NSString& path, const NSDictionary& attributes) {
-    QByteArray name = FileSystemPath(path);
+    QByteArray name = fileSystemPath(path);
     std::optional<mode_t> permissions;
     if (!PosixPermissionsAttribute(attributes, permissions))
         return NO;

@@ -12,17 +12,17 @@
 
 namespace {
 
-NSString MainDomain() {
+NSString mainDomain() {
     if (CFStringRef identifier = CFBundleGetIdentifier(CFBundleGetMainBundle()))
         return QString::fromStdString(CFStringCopyStdString(identifier));
     return QFileInfo(QString::fromLocal8Bit(program_invocation_name)).fileName();
 }
 
-CFRef<CFStringRef> CFString(const QString& text) {
+CFRef<CFStringRef> cfString(const QString& text) {
     return CFRef<CFStringRef>(CFStringCreateWithStdString(text.toStdString()));
 }
 
-NSInteger LeadingInteger(const QString& text) {
+NSInteger leadingInteger(const QString& text) {
     std::string utf8 = text.toStdString();
     errno = 0;
     long long value = std::strtoll(utf8.c_str(), nullptr, 10);
@@ -34,7 +34,7 @@ NSInteger LeadingInteger(const QString& text) {
 NSUserDefaults::NSUserDefaults(NSString domain) : mDomain(std::move(domain)) {}
 
 NSUserDefaults* NSUserDefaults::standardUserDefaults() {
-    static NSUserDefaults* defaults = new NSUserDefaults(MainDomain());
+    static NSUserDefaults* defaults = new NSUserDefaults(mainDomain());
     return defaults;
 }
 
@@ -44,7 +44,7 @@ void NSUserDefaults::registerDefaults(const QVariantMap& registrationDictionary)
 
 QVariant NSUserDefaults::objectForKey(const NSString& defaultName) const {
     CFRef<CFPropertyListRef> stored(
-        CFPreferencesCopyValue(CFString(defaultName).get(), CFString(mDomain).get(),
+        CFPreferencesCopyValue(cfString(defaultName).get(), cfString(mDomain).get(),
                                kCFPreferencesCurrentUser, kCFPreferencesAnyHost));
     if (stored)
         return VariantFromPropertyList(stored.get());
@@ -62,7 +62,7 @@ NSInteger NSUserDefaults::integerForKey(const NSString& defaultName) const {
     case QMetaType::Double:
         return NSInteger(value.toDouble());
     case QMetaType::QString:
-        return LeadingInteger(value.toString());
+        return leadingInteger(value.toString());
     default:
         return 0;
     }
@@ -72,7 +72,7 @@ void NSUserDefaults::setObject(const QVariant& value, const NSString& defaultNam
     CFRef<CFPropertyListRef> stored = PropertyListFromVariant(value);
     if (!stored)
         return;
-    CFPreferencesSetValue(CFString(defaultName).get(), stored.get(), CFString(mDomain).get(),
+    CFPreferencesSetValue(cfString(defaultName).get(), stored.get(), cfString(mDomain).get(),
                           kCFPreferencesCurrentUser, kCFPreferencesAnyHost);
 }
 
@@ -81,6 +81,6 @@ void NSUserDefaults::setInteger(NSInteger value, const NSString& defaultName) {
 }
 
 BOOL NSUserDefaults::synchronize() {
-    return CFPreferencesSynchronize(CFString(mDomain).get(), kCFPreferencesCurrentUser,
+    return CFPreferencesSynchronize(cfString(mDomain).get(), kCFPreferencesCurrentUser,
                                     kCFPreferencesAnyHost);
 }

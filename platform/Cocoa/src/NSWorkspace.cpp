@@ -1,5 +1,6 @@
 #include "Cocoa/NSWorkspace.h"
 
+#include "AE/AECppSupport.h"
 #include "AE/AppleEvents.h"
 #include "AE/FinderRegistry.h"
 #include "CoreFoundation/CFCppSupport.h"
@@ -10,7 +11,7 @@ namespace {
 inline constexpr OSType kFinderSignature = 'MACS';
 
 // The path as a file URL: it names an item that no longer exists as well as one that does.
-std::string FileURLText(const NSString& path) {
+std::string fileURLText(const NSString& path) {
     QByteArray bytes = path.toUtf8();
     CFRef<CFURLRef> url(CFURLCreateFromFileSystemRepresentation(
         nullptr, reinterpret_cast<const UInt8*>(bytes.constData()), bytes.size(), false));
@@ -27,20 +28,18 @@ NSWorkspace* NSWorkspace::sharedWorkspace() {
 }
 
 void NSWorkspace::noteFileSystemChanged(const NSString& path) {
-    std::string url = FileURLText(path);
+    std::string url = fileURLText(path);
     if (path.isEmpty() || url.empty())
         return;
     OSType finder = kFinderSignature;
-    AEAddressDesc target = {typeNull, nullptr};
-    AppleEvent event = {typeNull, nullptr};
-    AppleEvent reply = {typeNull, nullptr};
-    if (AECreateDesc(typeApplSignature, &finder, sizeof finder, &target) == noErr &&
-        AECreateAppleEvent(kAEFinderSuite, kAESync, &target, kAutoGenerateReturnID,
-                           kAnyTransactionID, &event) == noErr &&
-        AEPutParamPtr(&event, keyDirectObject, typeFileURL, url.data(),
+    ScopedAEDesc target;
+    ScopedAEDesc event;
+    ScopedAEDesc reply;
+    if (AECreateDesc(typeApplSignature, &finder, sizeof finder, target.get()) == noErr &&
+        AECreateAppleEvent(kAEFinderSuite, kAESync, target.get(), kAutoGenerateReturnID,
+                           kAnyTransactionID, event.get()) == noErr &&
+        AEPutParamPtr(event.get(), keyDirectObject, typeFileURL, url.data(),
                       static_cast<Size>(url.size())) == noErr)
-        AESend(&event, &reply, kAENoReply, kAENormalPriority, kAEDefaultTimeout, nullptr, nullptr);
-    AEDisposeDesc(&reply);
-    AEDisposeDesc(&event);
-    AEDisposeDesc(&target);
+        AESend(event.get(), reply.get(), kAENoReply, kAENormalPriority, kAEDefaultTimeout, nullptr,
+               nullptr);
 }

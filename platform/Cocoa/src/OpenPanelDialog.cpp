@@ -80,7 +80,7 @@ bool OpenPanelDialog::chooseForAutomation(const QString& path) {
 namespace {
 
 // The field in which a view edits one of its items' names, when it does.
-QLineEdit* NameEditorOf(QAbstractItemView* view) {
+QLineEdit* nameEditorOf(QAbstractItemView* view) {
     for (QLineEdit* field : view->viewport()->findChildren<QLineEdit*>())
         if (field->isVisible())
             return field;
@@ -99,7 +99,7 @@ bool OpenPanelDialog::makeFolderForAutomation(const QString& name) {
     button->click();
     // The folder is made under a proposed name, which the view now offers for editing.
     for (QAbstractItemView* view : findChildren<QAbstractItemView*>()) {
-        QLineEdit* editor = view->isVisibleTo(this) ? NameEditorOf(view) : nullptr;
+        QLineEdit* editor = view->isVisibleTo(this) ? nameEditorOf(view) : nullptr;
         if (!editor)
             continue;
         editor->setText(name);

@@ -17,7 +17,7 @@ constexpr std::string_view kLetters =
 constexpr size_t kSuffixLength = 6;
 constexpr int kAttempts = 100;
 
-std::string RandomSuffix() {
+std::string randomSuffix() {
     unsigned char bytes[kSuffixLength] = {};
     // A short read leaves zeros, which still make a name; a taken one is simply passed over.
     (void)getrandom(bytes, sizeof bytes, GRND_NONBLOCK);
@@ -27,12 +27,12 @@ std::string RandomSuffix() {
     return suffix;
 }
 
-std::string RandomPartialName(const std::optional<ProcessInstance>& maker) {
-    return maker ? PartialNameFor(*maker) : std::string(kPrefix) + RandomSuffix();
+std::string randomPartialName(const std::optional<ProcessInstance>& maker) {
+    return maker ? PartialNameFor(*maker) : std::string(kPrefix) + randomSuffix();
 }
 
 // Takes the text up to the next separator (all of it when there is none) off `rest`.
-std::string_view TakePart(std::string_view& rest) {
+std::string_view takePart(std::string_view& rest) {
     size_t end = rest.find(kSeparator);
     std::string_view part = rest.substr(0, end);
     rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
@@ -40,7 +40,7 @@ std::string_view TakePart(std::string_view& rest) {
 }
 
 // A whole decimal number, digits only.
-template <typename Number> std::optional<Number> ParseNumber(std::string_view text) {
+template <typename Number> std::optional<Number> parseNumber(std::string_view text) {
     Number number{};
     if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos)
         return std::nullopt;
@@ -50,11 +50,11 @@ template <typename Number> std::optional<Number> ParseNumber(std::string_view te
     return number;
 }
 
-bool IsSuffix(std::string_view text) {
+bool isSuffix(std::string_view text) {
     return text.size() == kSuffixLength && text.find_first_not_of(kLetters) == std::string::npos;
 }
 
-bool IsMachine(std::string_view text) {
+bool isMachine(std::string_view text) {
     return !text.empty() && text.find_first_not_of("0123456789abcdef") == std::string::npos;
 }
 
@@ -68,7 +68,7 @@ std::string PartialNameFor(const ProcessInstance& maker) {
     name += kSeparator;
     name += std::to_string(maker.startTime);
     name += kSeparator;
-    name += RandomSuffix();
+    name += randomSuffix();
     return name;
 }
 
@@ -76,7 +76,7 @@ std::string UnusedPartialName(int folderFd) {
     std::optional<ProcessInstance> maker = CurrentProcessInstance();
     std::string name;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        name = RandomPartialName(maker);
+        name = randomPartialName(maker);
         struct stat status;
         if (fstatat(folderFd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT)
             break;
@@ -88,11 +88,11 @@ std::optional<ProcessInstance> MakerOfPartialName(std::string_view name) {
     if (!name.starts_with(kPrefix))
         return std::nullopt;
     std::string_view rest = name.substr(kPrefix.size());
-    std::string_view machine = TakePart(rest);
-    std::optional<pid_t> pid = ParseNumber<pid_t>(TakePart(rest));
-    std::optional<unsigned long long> startTime = ParseNumber<unsigned long long>(TakePart(rest));
+    std::string_view machine = takePart(rest);
+    std::optional<pid_t> pid = parseNumber<pid_t>(takePart(rest));
+    std::optional<unsigned long long> startTime = parseNumber<unsigned long long>(takePart(rest));
     // The random part is all that is left.
-    if (!IsMachine(machine) || !pid || *pid <= 0 || !startTime || !IsSuffix(rest))
+    if (!isMachine(machine) || !pid || *pid <= 0 || !startTime || !isSuffix(rest))
         return std::nullopt;
     return ProcessInstance{std::string(machine), *pid, *startTime};
 }

@@ -22,7 +22,7 @@ constexpr size_t kStartTimeField = 19;
 
 // The identifier systemd or D-Bus gave the installation; both files hold the same where both
 // are there.
-std::optional<std::string> MachineIdentifier() {
+std::optional<std::string> machineIdentifier() {
     for (const char* file : {"/etc/machine-id", "/var/lib/dbus/machine-id"}) {
         std::ifstream in(file);
         std::string identifier;
@@ -40,7 +40,7 @@ struct ProcessStatus {
 
 // 0 with the process's state and start time, or the error that kept them from being read
 // (ENOENT or ESRCH: no such process).
-int ReadProcessStatus(pid_t pid, ProcessStatus& status) {
+int readProcessStatus(pid_t pid, ProcessStatus& status) {
     std::string path = "/proc/" + std::to_string(pid) + "/stat";
     ScopedFd file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!file.isValid())
@@ -70,8 +70,8 @@ int ReadProcessStatus(pid_t pid, ProcessStatus& status) {
     return 0;
 }
 
-const std::optional<std::string>& ThisMachine() {
-    static const std::optional<std::string> machine = MachineIdentifier();
+const std::optional<std::string>& thisMachine() {
+    static const std::optional<std::string> machine = machineIdentifier();
     return machine;
 }
 
@@ -79,9 +79,9 @@ const std::optional<std::string>& ThisMachine() {
 
 std::optional<ProcessInstance> InstanceOfProcess(pid_t pid) {
     ProcessStatus status;
-    if (!ThisMachine() || pid <= 0 || ReadProcessStatus(pid, status) != 0)
+    if (!thisMachine() || pid <= 0 || readProcessStatus(pid, status) != 0)
         return std::nullopt;
-    return ProcessInstance{*ThisMachine(), pid, status.startTime};
+    return ProcessInstance{*thisMachine(), pid, status.startTime};
 }
 
 std::optional<ProcessInstance> CurrentProcessInstance() {
@@ -89,13 +89,13 @@ std::optional<ProcessInstance> CurrentProcessInstance() {
 }
 
 InstanceState StateOfInstance(const ProcessInstance& instance) {
-    if (!ThisMachine() || instance.machine != *ThisMachine() || instance.pid <= 0)
+    if (!thisMachine() || instance.machine != *thisMachine() || instance.pid <= 0)
         return InstanceState::Unknown;
     // Without a process table (no /proc) every process would look ended.
     ProcessStatus status;
-    if (ReadProcessStatus(getpid(), status) != 0)
+    if (readProcessStatus(getpid(), status) != 0)
         return InstanceState::Unknown;
-    int error = ReadProcessStatus(instance.pid, status);
+    int error = readProcessStatus(instance.pid, status);
     if (error == ENOENT || error == ESRCH)
         return InstanceState::Ended;
     if (error)

@@ -9,15 +9,15 @@
 
 namespace {
 
-QString QStringFromCF(CFStringRef string) {
+QString qStringFromCF(CFStringRef string) {
     return QString::fromStdString(CFStringCopyStdString(string));
 }
 
-CFRef<CFStringRef> CFStringFromQString(const QString& string) {
+CFRef<CFStringRef> cfStringFromQString(const QString& string) {
     return CFRef<CFStringRef>(CFStringCreateWithStdString(string.toStdString()));
 }
 
-QVariant VariantFromNumber(CFNumberRef number) {
+QVariant variantFromNumber(CFNumberRef number) {
     if (CFNumberIsFloatType(number)) {
         double real = 0;
         CFNumberGetValue(number, kCFNumberDoubleType, &real);
@@ -28,31 +28,31 @@ QVariant VariantFromNumber(CFNumberRef number) {
     return integer;
 }
 
-QVariant VariantFromArray(CFArrayRef array) {
+QVariant variantFromArray(CFArrayRef array) {
     QVariantList list;
     for (CFIndex i = 0; i < CFArrayGetCount(array); ++i)
         list.append(VariantFromPropertyList(CFArrayGetValueAtIndex(array, i)));
     return list;
 }
 
-QVariant VariantFromDictionary(CFDictionaryRef dictionary) {
+QVariant variantFromDictionary(CFDictionaryRef dictionary) {
     QVariantMap map;
     CFDictionaryApplyFunction(
         dictionary,
         [](const void* key, const void* value, void* context) {
             if (CFGetTypeID(key) == CFStringGetTypeID())
                 static_cast<QVariantMap*>(context)->insert(
-                    QStringFromCF(static_cast<CFStringRef>(key)), VariantFromPropertyList(value));
+                    qStringFromCF(static_cast<CFStringRef>(key)), VariantFromPropertyList(value));
         },
         &map);
     return map;
 }
 
-CFRef<CFPropertyListRef> NumberFrom(CFNumberType type, const void* value) {
+CFRef<CFPropertyListRef> numberFrom(CFNumberType type, const void* value) {
     return CFRef<CFPropertyListRef>(CFNumberCreate(nullptr, type, value));
 }
 
-CFRef<CFPropertyListRef> ArrayFrom(const QVariantList& list) {
+CFRef<CFPropertyListRef> arrayFrom(const QVariantList& list) {
     CFMutableArrayRef array = CFArrayCreateMutable(nullptr, 0, &kCFTypeArrayCallBacks);
     CFRef<CFPropertyListRef> owned(array);
     for (const QVariant& item : list) {
@@ -64,7 +64,7 @@ CFRef<CFPropertyListRef> ArrayFrom(const QVariantList& list) {
     return owned;
 }
 
-CFRef<CFPropertyListRef> DictionaryFrom(const QVariantMap& map) {
+CFRef<CFPropertyListRef> dictionaryFrom(const QVariantMap& map) {
     CFMutableDictionaryRef dictionary = CFDictionaryCreateMutable(
         nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks);
     CFRef<CFPropertyListRef> owned(dictionary);
@@ -72,7 +72,7 @@ CFRef<CFPropertyListRef> DictionaryFrom(const QVariantMap& map) {
         CFRef<CFPropertyListRef> value = PropertyListFromVariant(entry.value());
         if (!value)
             return {};
-        CFDictionarySetValue(dictionary, CFStringFromQString(entry.key()).get(), value.get());
+        CFDictionarySetValue(dictionary, cfStringFromQString(entry.key()).get(), value.get());
     }
     return owned;
 }
@@ -84,9 +84,9 @@ QVariant VariantFromPropertyList(CFPropertyListRef value) {
         return {};
     CFTypeID type = CFGetTypeID(value);
     if (type == CFStringGetTypeID())
-        return QStringFromCF(static_cast<CFStringRef>(value));
+        return qStringFromCF(static_cast<CFStringRef>(value));
     if (type == CFNumberGetTypeID())
-        return VariantFromNumber(static_cast<CFNumberRef>(value));
+        return variantFromNumber(static_cast<CFNumberRef>(value));
     if (type == CFBooleanGetTypeID())
         return bool(CFBooleanGetValue(static_cast<CFBooleanRef>(value)));
     if (type == CFDataGetTypeID()) {
@@ -100,16 +100,16 @@ QVariant VariantFromPropertyList(CFPropertyListRef value) {
             qint64((at + kCFAbsoluteTimeIntervalSince1970) * 1000.0), Qt::UTC);
     }
     if (type == CFArrayGetTypeID())
-        return VariantFromArray(static_cast<CFArrayRef>(value));
+        return variantFromArray(static_cast<CFArrayRef>(value));
     if (type == CFDictionaryGetTypeID())
-        return VariantFromDictionary(static_cast<CFDictionaryRef>(value));
+        return variantFromDictionary(static_cast<CFDictionaryRef>(value));
     return {};
 }
 
 CFRef<CFPropertyListRef> PropertyListFromVariant(const QVariant& value) {
     switch (value.typeId()) {
     case QMetaType::QString:
-        return CFRef<CFPropertyListRef>(CFStringFromQString(value.toString()).release());
+        return CFRef<CFPropertyListRef>(cfStringFromQString(value.toString()).release());
     case QMetaType::Bool:
         return CFRef<CFPropertyListRef>(
             CFRetain(value.toBool() ? kCFBooleanTrue : kCFBooleanFalse));
@@ -120,12 +120,12 @@ CFRef<CFPropertyListRef> PropertyListFromVariant(const QVariant& value) {
     case QMetaType::Short:
     case QMetaType::UShort: {
         qlonglong integer = value.toLongLong();
-        return NumberFrom(kCFNumberLongLongType, &integer);
+        return numberFrom(kCFNumberLongLongType, &integer);
     }
     case QMetaType::Double:
     case QMetaType::Float: {
         double real = value.toDouble();
-        return NumberFrom(kCFNumberDoubleType, &real);
+        return numberFrom(kCFNumberDoubleType, &real);
     }
     case QMetaType::QByteArray: {
         QByteArray bytes = value.toByteArray();
@@ -139,9 +139,9 @@ CFRef<CFPropertyListRef> PropertyListFromVariant(const QVariant& value) {
     }
     case QMetaType::QStringList:
     case QMetaType::QVariantList:
-        return ArrayFrom(value.toList());
+        return arrayFrom(value.toList());
     case QMetaType::QVariantMap:
-        return DictionaryFrom(value.toMap());
+        return dictionaryFrom(value.toMap());
     default:
         return {};
     }

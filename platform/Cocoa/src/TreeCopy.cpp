@@ -19,14 +19,14 @@ namespace {
 
 constexpr int kOpenFolder = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
-int CopyFileContents(int in, int out, const struct stat& status, const CopiedPiece& piece) {
+int copyFileContents(int in, int out, const struct stat& status, const CopiedPiece& piece) {
     if (int error = CopyFileData(in, out, piece))
         return error;
     return CopyAttributes(in, out, status);
 }
 
 // ECANCELED when `piece` stopped it; the partial file is removed then too.
-int CopyFile(const Place& from, const Place& to, const CopiedPiece& piece) {
+int copyFile(const Place& from, const Place& to, const CopiedPiece& piece) {
     // Never blocks, should the entry have turned into a FIFO since it was looked at.
     ScopedFd in(openat(from.folderFd, from.name.c_str(),
                        O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
@@ -41,14 +41,14 @@ int CopyFile(const Place& from, const Place& to, const CopiedPiece& piece) {
                         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR));
     if (!out.isValid())
         return errno;
-    int error = CopyFileContents(in.get(), out.get(), status, piece);
+    int error = copyFileContents(in.get(), out.get(), status, piece);
     if (error)
         (void)unlinkat(to.folderFd, to.name.c_str(), 0);
     return error;
 }
 
 // Gives the item just made at `to` the attributes of `from`; removes it again when that fails.
-int AttributesOrUndo(const Place& from, const Place& to, const struct stat& status) {
+int attributesOrUndo(const Place& from, const Place& to, const struct stat& status) {
     int error = CopyAttributesOfNamedItem(from.folderFd, from.name.c_str(), to.folderFd,
                                           to.name.c_str(), status);
     if (error)
@@ -56,7 +56,7 @@ int AttributesOrUndo(const Place& from, const Place& to, const struct stat& stat
     return error;
 }
 
-int ReadLinkTarget(const Place& from, const struct stat& status, std::string& target) {
+int readLinkTarget(const Place& from, const struct stat& status, std::string& target) {
     size_t size = status.st_size > 0 ? size_t(status.st_size) + 1 : PATH_MAX;
     for (;;) {
         target.resize(size);
@@ -71,25 +71,25 @@ int ReadLinkTarget(const Place& from, const struct stat& status, std::string& ta
     }
 }
 
-int CopyLink(const Place& from, const Place& to, const struct stat& status) {
+int copyLink(const Place& from, const Place& to, const struct stat& status) {
     std::string target;
-    if (int error = ReadLinkTarget(from, status, target))
+    if (int error = readLinkTarget(from, status, target))
         return error;
     if (symlinkat(target.c_str(), to.folderFd, to.name.c_str()) != 0)
         return errno;
-    return AttributesOrUndo(from, to, status);
+    return attributesOrUndo(from, to, status);
 }
 
 // FIFOs, sockets and devices are made anew, never opened: opening a FIFO would wait for a
 // writer.
-int CopySpecial(const Place& from, const Place& to, const struct stat& status) {
+int copySpecial(const Place& from, const Place& to, const struct stat& status) {
     if (mknodat(to.folderFd, to.name.c_str(), (status.st_mode & S_IFMT) | S_IRUSR | S_IWUSR,
                 status.st_rdev) != 0)
         return errno;
-    return AttributesOrUndo(from, to, status);
+    return attributesOrUndo(from, to, status);
 }
 
-Place Inside(int folderFd, const Place& folder, const std::string& name) {
+Place inside(int folderFd, const Place& folder, const std::string& name) {
     return {folderFd, name, folder.path + "/" + name};
 }
 
@@ -106,13 +106,13 @@ class TreeCopier {
         case S_IFDIR:
             return copyFolder(from, to);
         case S_IFREG:
-            error = CopyFile(from, to, [this](uint64_t bytes) { return shouldContinue(bytes); });
+            error = copyFile(from, to, [this](uint64_t bytes) { return shouldContinue(bytes); });
             break;
         case S_IFLNK:
-            error = CopyLink(from, to, status);
+            error = copyLink(from, to, status);
             break;
         default:
-            error = CopySpecial(from, to, status);
+            error = copySpecial(from, to, status);
             break;
         }
         if (mStopped)
@@ -146,13 +146,13 @@ class TreeCopier {
         if (!out.isValid())
             return discardAndFail(from, to, errno);
         for (const auto& item : items) {
-            Place itemFrom = Inside(in.get(), from, item.name);
-            Place itemTo = Inside(out.get(), to, item.name);
+            Place itemFrom = inside(in.get(), from, item.name);
+            Place itemTo = inside(out.get(), to, item.name);
             mObserver.willProcessPath(itemFrom.path);
             Outcome outcome = shouldContinue(0) ? copy(itemFrom, itemTo) : Outcome::Abandoned;
             if (outcome == Outcome::Done && item.hasSidecar) {
                 std::string sidecar = SidecarName(item.name);
-                outcome = copy(Inside(in.get(), from, sidecar), Inside(out.get(), to, sidecar));
+                outcome = copy(inside(in.get(), from, sidecar), inside(out.get(), to, sidecar));
             }
             if (outcome == Outcome::Abandoned) {
                 discard(to);

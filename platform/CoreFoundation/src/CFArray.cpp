@@ -48,11 +48,6 @@ Array* mutableArray(CFMutableArrayRef ref) {
     return a && a->isMutable ? const_cast<Array*>(a) : nullptr;
 }
 
-bool validRange(const Array* a, CFRange range) {
-    return range.location >= 0 && range.length >= 0 &&
-           static_cast<size_t>(range.location + range.length) <= a->values.size();
-}
-
 CFMutableArrayRef make(ValuePolicy policy, bool isMutable, const void** values, CFIndex count) {
     auto* a = new Array(policy, isMutable);
     for (CFIndex i = 0; i < count; ++i)
@@ -86,14 +81,6 @@ CFMutableArrayRef CFArrayCreateMutable(CFAllocatorRef, CFIndex, const CFArrayCal
     return CF::make(CF::ValuePolicy::from(callBacks), true, nullptr, 0);
 }
 
-CFMutableArrayRef CFArrayCreateMutableCopy(CFAllocatorRef, CFIndex, CFArrayRef array) {
-    const CF::Array* a = CF::array(array);
-    if (!a)
-        return nullptr;
-    return CF::make(a->policy, true, const_cast<const void**>(a->values.data()),
-                    static_cast<CFIndex>(a->values.size()));
-}
-
 CFIndex CFArrayGetCount(CFArrayRef array) {
     const CF::Array* a = CF::array(array);
     return a ? static_cast<CFIndex>(a->values.size()) : 0;
@@ -106,52 +93,10 @@ const void* CFArrayGetValueAtIndex(CFArrayRef array, CFIndex index) {
     return a->values[static_cast<size_t>(index)];
 }
 
-void CFArrayGetValues(CFArrayRef array, CFRange range, const void** values) {
-    const CF::Array* a = CF::array(array);
-    if (!a || !values || !CF::validRange(a, range))
-        return;
-    for (CFIndex i = 0; i < range.length; ++i)
-        values[i] = a->values[static_cast<size_t>(range.location + i)];
-}
-
-CFIndex CFArrayGetFirstIndexOfValue(CFArrayRef array, CFRange range, const void* value) {
-    const CF::Array* a = CF::array(array);
-    if (!a || !CF::validRange(a, range))
-        return kCFNotFound;
-    for (CFIndex i = range.location; i < range.location + range.length; ++i)
-        if (a->policy.same(a->values[static_cast<size_t>(i)], value))
-            return i;
-    return kCFNotFound;
-}
-
-Boolean CFArrayContainsValue(CFArrayRef array, CFRange range, const void* value) {
-    return CFArrayGetFirstIndexOfValue(array, range, value) != kCFNotFound;
-}
-
 void CFArrayAppendValue(CFMutableArrayRef array, const void* value) {
     CF::Array* a = CF::mutableArray(array);
     if (a)
         a->values.push_back(a->policy.hold(value));
-}
-
-void CFArrayInsertValueAtIndex(CFMutableArrayRef array, CFIndex index, const void* value) {
-    CF::Array* a = CF::mutableArray(array);
-    if (!a || index < 0 || static_cast<size_t>(index) > a->values.size())
-        return;
-    a->values.insert(a->values.begin() + index, a->policy.hold(value));
-}
-
-void CFArraySetValueAtIndex(CFMutableArrayRef array, CFIndex index, const void* value) {
-    CF::Array* a = CF::mutableArray(array);
-    if (!a || index < 0 || static_cast<size_t>(index) > a->values.size())
-        return;
-    if (static_cast<size_t>(index) == a->values.size()) {
-        a->values.push_back(a->policy.hold(value));
-        return;
-    }
-    const void* old = a->values[static_cast<size_t>(index)];
-    a->values[static_cast<size_t>(index)] = a->policy.hold(value);
-    a->policy.drop(old);
 }
 
 void CFArrayRemoveValueAtIndex(CFMutableArrayRef array, CFIndex index) {
@@ -161,22 +106,4 @@ void CFArrayRemoveValueAtIndex(CFMutableArrayRef array, CFIndex index) {
     const void* old = a->values[static_cast<size_t>(index)];
     a->values.erase(a->values.begin() + index);
     a->policy.drop(old);
-}
-
-void CFArrayRemoveAllValues(CFMutableArrayRef array) {
-    CF::Array* a = CF::mutableArray(array);
-    if (!a)
-        return;
-    std::vector<const void*> old;
-    old.swap(a->values);
-    for (const void* value : old)
-        a->policy.drop(value);
-}
-
-void CFArrayAppendArray(CFMutableArrayRef array, CFArrayRef other, CFRange range) {
-    const CF::Array* source = CF::array(other);
-    if (!source || !CF::validRange(source, range))
-        return;
-    for (CFIndex i = range.location; i < range.location + range.length; ++i)
-        CFArrayAppendValue(array, source->values[static_cast<size_t>(i)]);
 }

@@ -5,6 +5,9 @@
 #include "PreferredLanguages.h"
 #include "Unicode.h"
 
+#include "CoreFoundation/CFCppSupport.h"
+#include "Support/WholeFile.h"
+
 #include <climits>
 #include <cstdio>
 #include <dlfcn.h>
@@ -42,15 +45,12 @@ std::map<std::string, Bundle*>& registry() {
     return bundles;
 }
 
+// An Info.plist is a few kilobytes; one this large is damaged or no Info.plist at all.
+constexpr std::size_t kMaximumInfoPlistSize = 4 * 1024 * 1024;
+
 CFDictionaryRef loadInfo(const std::string& path) {
-    for (const char* candidate : {"/Contents/Info.plist", "/Info.plist"}) {
-        CFPropertyListRef list = readPropertyListFile(path + candidate, kCFPropertyListImmutable);
-        if (!list)
-            continue;
-        if (CFGetTypeID(list) == CFDictionaryGetTypeID())
-            return static_cast<CFDictionaryRef>(list);
-        CFRelease(list);
-    }
+    if (CFDictionaryRef info = CFBundleCopyInfoDictionaryForPath(path))
+        return info;
     return CFDictionaryCreate(nullptr, nullptr, nullptr, 0, &kCFTypeDictionaryKeyCallBacks,
                               &kCFTypeDictionaryValueCallBacks);
 }
@@ -88,24 +88,24 @@ std::string baseName(const std::string& path) {
 } // namespace
 
 Bundle::Bundle(std::string path, CFDictionaryRef info, size_t creationIndex)
-    : m_path(std::move(path)), m_info(info), m_hasContents(isDirectory(m_path + "/Contents")),
-      m_creationIndex(creationIndex) {}
+    : mPath(std::move(path)), mInfo(info), mHasContents(isDirectory(mPath + "/Contents")),
+      mCreationIndex(creationIndex) {}
 
 Bundle::~Bundle() {
-    if (m_info)
-        CFRelease(m_info);
+    if (mInfo)
+        CFRelease(mInfo);
 }
 
 std::string Bundle::contentsPath() const {
-    return m_hasContents ? m_path + "/Contents" : m_path;
+    return mHasContents ? mPath + "/Contents" : mPath;
 }
 
 std::string Bundle::resourcesPath() const {
-    return m_hasContents ? m_path + "/Contents/Resources" : m_path;
+    return mHasContents ? mPath + "/Contents/Resources" : mPath;
 }
 
 std::string Bundle::stringValue(CFStringRef key) const {
-    auto value = CFDictionaryGetValue(m_info, key);
+    auto value = CFDictionaryGetValue(mInfo, key);
     if (!value || CFGetTypeID(value) != CFStringGetTypeID())
         return {};
     return stringToUTF8(static_cast<CFStringRef>(value));
@@ -115,21 +115,21 @@ std::optional<std::string> Bundle::executablePath() const {
     std::string name = stringValue(kCFBundleExecutableKey);
     if (name.empty())
         return std::nullopt;
-    std::string path = m_hasContents ? m_path + "/Contents/MacOS/" + name : m_path + "/" + name;
+    std::string path = mHasContents ? mPath + "/Contents/MacOS/" + name : mPath + "/" + name;
     return exists(path) ? std::optional(path) : std::nullopt;
 }
 
 const StringsTable* Bundle::table(const std::string& lproj, const std::string& tableName) {
-    std::lock_guard lock(m_tablesMutex);
+    std::lock_guard lock(mTablesMutex);
     std::string key = lproj + "/" + tableName;
-    auto found = m_tables.find(key);
-    if (found == m_tables.end()) {
+    auto found = mTables.find(key);
+    if (found == mTables.end()) {
         std::optional<StringsTable> parsed;
-        std::optional<std::string> bytes =
-            readFile(resourcesPath() + "/" + lproj + ".lproj/" + tableName + ".strings");
+        std::optional<std::string> bytes = Support::readWholeFile(
+            resourcesPath() + "/" + lproj + ".lproj/" + tableName + ".strings");
         if (bytes)
             parsed = parseStringsTable(*bytes);
-        found = m_tables.emplace(key, std::move(parsed)).first;
+        found = mTables.emplace(key, std::move(parsed)).first;
     }
     return found->second ? &*found->second : nullptr;
 }
@@ -140,8 +140,17 @@ Bundle* bundle(CFBundleRef ref) {
 
 } // namespace CF
 
-CFTypeID CFBundleGetTypeID() {
-    return static_cast<CFTypeID>(CF::TypeID::Bundle);
+CFDictionaryRef CFBundleCopyInfoDictionaryForPath(const std::string& bundlePath) {
+    for (const char* candidate : {"/Contents/Info.plist", "/Info.plist"}) {
+        CFPropertyListRef list = CF::readPropertyListFile(
+            bundlePath + candidate, kCFPropertyListImmutable, CF::kMaximumInfoPlistSize);
+        if (!list)
+            continue;
+        if (CFGetTypeID(list) == CFDictionaryGetTypeID())
+            return static_cast<CFDictionaryRef>(list);
+        CFRelease(list);
+    }
+    return nullptr;
 }
 
 CFBundleRef CFBundleCreate(CFAllocatorRef, CFURLRef bundleURL) {
@@ -204,21 +213,6 @@ CFStringRef CFBundleGetIdentifier(CFBundleRef bundle) {
 CFDictionaryRef CFBundleGetInfoDictionary(CFBundleRef bundle) {
     CF::Bundle* b = CF::bundle(bundle);
     return b ? b->info() : nullptr;
-}
-
-CFTypeRef CFBundleGetValueForInfoDictionaryKey(CFBundleRef bundle, CFStringRef key) {
-    CF::Bundle* b = CF::bundle(bundle);
-    return b ? CFDictionaryGetValue(b->info(), key) : nullptr;
-}
-
-CFURLRef CFBundleCopyBundleURL(CFBundleRef bundle) {
-    CF::Bundle* b = CF::bundle(bundle);
-    return b ? CF::makeFileURL(b->path(), true) : nullptr;
-}
-
-CFURLRef CFBundleCopyResourcesDirectoryURL(CFBundleRef bundle) {
-    CF::Bundle* b = CF::bundle(bundle);
-    return b ? CF::makeFileURL(b->resourcesPath(), true) : nullptr;
 }
 
 CFURLRef CFBundleCopyExecutableURL(CFBundleRef bundle) {
@@ -288,19 +282,6 @@ Boolean CFBundleLoadExecutable(CFBundleRef bundle) {
     if (!b->handle)
         std::fprintf(stderr, "CFBundleLoadExecutable: %s\n", dlerror());
     return b->handle != nullptr;
-}
-
-Boolean CFBundleIsExecutableLoaded(CFBundleRef bundle) {
-    CF::Bundle* b = CF::bundle(bundle);
-    return b && b->handle;
-}
-
-void CFBundleUnloadExecutable(CFBundleRef bundle) {
-    CF::Bundle* b = CF::bundle(bundle);
-    if (!b || !b->handle)
-        return;
-    dlclose(b->handle);
-    b->handle = nullptr;
 }
 
 void* CFBundleGetFunctionPointerForName(CFBundleRef bundle, CFStringRef functionName) {

@@ -18,12 +18,12 @@ class Bundle final : public Object {
     ~Bundle() override;
 
     TypeID typeID() const override { return TypeID::Bundle; }
-    std::string description() const override { return "CFBundle " + m_path; }
+    std::string description() const override { return "CFBundle " + mPath; }
 
-    const std::string& path() const { return m_path; }
-    CFDictionaryRef info() const { return m_info; }
+    const std::string& path() const { return mPath; }
+    CFDictionaryRef info() const { return mInfo; }
     // How many bundles the process knew before this one.
-    size_t creationIndex() const { return m_creationIndex; }
+    size_t creationIndex() const { return mCreationIndex; }
     // Contents/ for a Mac OS X style bundle, the bundle folder itself for a flat one.
     std::string contentsPath() const;
     std::string resourcesPath() const;
@@ -36,12 +36,12 @@ class Bundle final : public Object {
     void* handle{nullptr};
 
   private:
-    std::string m_path;
-    CFDictionaryRef m_info;
-    bool m_hasContents;
-    size_t m_creationIndex;
-    std::mutex m_tablesMutex;
-    std::map<std::string, std::optional<StringsTable>> m_tables;
+    std::string mPath;
+    CFDictionaryRef mInfo;
+    bool mHasContents;
+    size_t mCreationIndex;
+    std::mutex mTablesMutex;
+    std::map<std::string, std::optional<StringsTable>> mTables;
 };
 
 Bundle* bundle(CFBundleRef ref);

@@ -53,19 +53,6 @@ CFDataRef CFDataCreate(CFAllocatorRef, const UInt8* bytes, CFIndex length) {
     return CF::makeData(std::vector<UInt8>(bytes, bytes + length), false);
 }
 
-CFDataRef CFDataCreateCopy(CFAllocatorRef, CFDataRef data) {
-    const CF::Data* d = CF::data(data);
-    if (!d)
-        return nullptr;
-    if (!d->isMutable)
-        return static_cast<CFDataRef>(CFRetain(data));
-    return CF::makeData(d->bytes, false);
-}
-
-CFMutableDataRef CFDataCreateMutable(CFAllocatorRef, CFIndex) {
-    return CF::makeData({}, true);
-}
-
 CFMutableDataRef CFDataCreateMutableCopy(CFAllocatorRef, CFIndex, CFDataRef data) {
     const CF::Data* d = CF::data(data);
     return CF::makeData(d ? d->bytes : std::vector<UInt8>(), true);
@@ -79,19 +66,6 @@ CFIndex CFDataGetLength(CFDataRef data) {
 const UInt8* CFDataGetBytePtr(CFDataRef data) {
     const CF::Data* d = CF::data(data);
     return d ? d->bytes.data() : nullptr;
-}
-
-UInt8* CFDataGetMutableBytePtr(CFMutableDataRef data) {
-    CF::Data* d = CF::mutableData(data);
-    return d ? d->bytes.data() : nullptr;
-}
-
-void CFDataGetBytes(CFDataRef data, CFRange range, UInt8* buffer) {
-    const CF::Data* d = CF::data(data);
-    if (!d || !buffer || range.location < 0 || range.length < 0 ||
-        static_cast<size_t>(range.location + range.length) > d->bytes.size())
-        return;
-    std::memcpy(buffer, d->bytes.data() + range.location, static_cast<size_t>(range.length));
 }
 
 void CFDataSetLength(CFMutableDataRef data, CFIndex length) {

@@ -26,13 +26,6 @@ CFTypeID CFDateGetTypeID() {
     return static_cast<CFTypeID>(CF::TypeID::Date);
 }
 
-CFAbsoluteTime CFAbsoluteTimeGetCurrent() {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9 -
-           kCFAbsoluteTimeIntervalSince1970;
-}
-
 CFDateRef CFDateCreate(CFAllocatorRef, CFAbsoluteTime at) {
     return CF::toRef<CFDateRef>(new CF::Date(at));
 }

@@ -139,12 +139,6 @@ CFMutableDictionaryRef CFDictionaryCreateMutable(CFAllocatorRef, CFIndex,
                     true);
 }
 
-CFMutableDictionaryRef CFDictionaryCreateMutableCopy(CFAllocatorRef, CFIndex,
-                                                     CFDictionaryRef dictionary) {
-    const CF::Dictionary* d = CF::dictionary(dictionary);
-    return d ? CF::copy(d, true) : nullptr;
-}
-
 CFIndex CFDictionaryGetCount(CFDictionaryRef dictionary) {
     const CF::Dictionary* d = CF::dictionary(dictionary);
     return d ? static_cast<CFIndex>(d->entries.size()) : 0;
@@ -167,10 +161,6 @@ const void* CFDictionaryGetValue(CFDictionaryRef dictionary, const void* key) {
     const void* value = nullptr;
     CFDictionaryGetValueIfPresent(dictionary, key, &value);
     return value;
-}
-
-Boolean CFDictionaryContainsKey(CFDictionaryRef dictionary, const void* key) {
-    return CFDictionaryGetValueIfPresent(dictionary, key, nullptr);
 }
 
 void CFDictionaryGetKeysAndValues(CFDictionaryRef dictionary, const void** keys,
@@ -203,20 +193,8 @@ void CFDictionarySetValue(CFMutableDictionaryRef dictionary, const void* key, co
         d->set(key, value);
 }
 
-void CFDictionaryAddValue(CFMutableDictionaryRef dictionary, const void* key, const void* value) {
-    CF::Dictionary* d = CF::mutableDictionary(dictionary);
-    if (d && d->entries.find(key) == d->entries.end())
-        d->set(key, value);
-}
-
 void CFDictionaryRemoveValue(CFMutableDictionaryRef dictionary, const void* key) {
     CF::Dictionary* d = CF::mutableDictionary(dictionary);
     if (d)
         d->remove(key);
-}
-
-void CFDictionaryRemoveAllValues(CFMutableDictionaryRef dictionary) {
-    CF::Dictionary* d = CF::mutableDictionary(dictionary);
-    if (d)
-        d->clear();
 }

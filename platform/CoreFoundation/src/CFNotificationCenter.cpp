@@ -14,29 +14,25 @@ CF::DistributedCenter* center(CFNotificationCenterRef ref) {
         CF::as<CF::DistributedCenter>(static_cast<CFTypeRef>(ref), CF::TypeID::NotificationCenter));
 }
 
-bool IsString(const void* object) {
+bool isString(const void* object) {
     return object && CFGetTypeID(object) == CFStringGetTypeID();
 }
 
 // Text the bus can carry: UTF-8 without NUL characters.
-std::optional<std::string> WireText(CFStringRef string) {
+std::optional<std::string> wireText(CFStringRef string) {
     std::string text = CFStringCopyStdString(string);
     if (text.find('\0') != std::string::npos)
         return std::nullopt;
     return text;
 }
 
-std::optional<std::string> OptionalText(CFStringRef string) {
+std::optional<std::string> optionalText(CFStringRef string) {
     if (!string)
         return std::nullopt;
     return CFStringCopyStdString(string);
 }
 
 } // namespace
-
-CFTypeID CFNotificationCenterGetTypeID() {
-    return static_cast<CFTypeID>(CF::TypeID::NotificationCenter);
-}
 
 CFNotificationCenterRef CFNotificationCenterGetDistributedCenter() {
     static std::mutex mutex;
@@ -56,24 +52,24 @@ void CFNotificationCenterAddObserver(CFNotificationCenterRef ref, const void* ob
                                      CFNotificationCallback callBack, CFStringRef name,
                                      const void* object, CFNotificationSuspensionBehavior) {
     CF::DistributedCenter* c = center(ref);
-    if (!c || !callBack || (name && !IsString(name)))
+    if (!c || !callBack || (name && !isString(name)))
         return;
-    if (object && !IsString(object)) {
+    if (object && !isString(object)) {
         std::fputs("CFNotificationCenterAddObserver: a distributed notification's object is a "
                    "string; observer not added\n",
                    stderr);
         return;
     }
-    c->addObserver(observer, callBack, OptionalText(name),
-                   OptionalText(static_cast<CFStringRef>(object)));
+    c->addObserver(observer, callBack, optionalText(name),
+                   optionalText(static_cast<CFStringRef>(object)));
 }
 
 void CFNotificationCenterRemoveObserver(CFNotificationCenterRef ref, const void* observer,
                                         CFStringRef name, const void* object) {
     CF::DistributedCenter* c = center(ref);
-    if (!c || (name && !IsString(name)) || (object && !IsString(object)))
+    if (!c || (name && !isString(name)) || (object && !isString(object)))
         return;
-    c->removeObserver(observer, OptionalText(name), OptionalText(static_cast<CFStringRef>(object)));
+    c->removeObserver(observer, optionalText(name), optionalText(static_cast<CFStringRef>(object)));
 }
 
 void CFNotificationCenterRemoveEveryObserver(CFNotificationCenterRef ref, const void* observer) {
@@ -84,16 +80,16 @@ void CFNotificationCenterRemoveEveryObserver(CFNotificationCenterRef ref, const 
 void CFNotificationCenterPostNotification(CFNotificationCenterRef ref, CFStringRef name,
                                           const void* object, CFDictionaryRef userInfo, Boolean) {
     CF::DistributedCenter* c = center(ref);
-    if (!c || !IsString(name))
+    if (!c || !isString(name))
         return;
     const char* refusal = nullptr;
-    std::optional<std::string> wireName = WireText(name);
+    std::optional<std::string> wireName = wireText(name);
     std::optional<std::string> wireObject;
     if (userInfo)
         refusal = "user information is not carried";
-    else if (object && !IsString(object))
+    else if (object && !isString(object))
         refusal = "the object is not a string";
-    else if (!wireName || (object && !(wireObject = WireText(static_cast<CFStringRef>(object)))))
+    else if (!wireName || (object && !(wireObject = wireText(static_cast<CFStringRef>(object)))))
         refusal = "a NUL character cannot be carried";
     if (refusal) {
         std::fprintf(stderr, "CFNotificationCenterPostNotification: %s; not posted\n", refusal);
@@ -104,7 +100,7 @@ void CFNotificationCenterPostNotification(CFNotificationCenterRef ref, CFStringR
 
 Boolean _CFNotificationCenterIsObserved(CFNotificationCenterRef ref, CFStringRef name) {
     CF::DistributedCenter* c = center(ref);
-    if (!c || !IsString(name))
+    if (!c || !isString(name))
         return false;
     return c->isObserved(CFStringCopyStdString(name));
 }

@@ -147,11 +147,6 @@ CFNumberRef CFNumberCreate(CFAllocatorRef, CFNumberType type, const void* valueP
     return CF::toRef<CFNumberRef>(new CF::Number(type, integer, real));
 }
 
-CFNumberType CFNumberGetType(CFNumberRef number) {
-    const CF::Number* n = CF::number(number);
-    return n ? n->type : kCFNumberSInt32Type;
-}
-
 Boolean CFNumberIsFloatType(CFNumberRef number) {
     const CF::Number* n = CF::number(number);
     return n && n->isFloat();
@@ -191,17 +186,4 @@ Boolean CFNumberGetValue(CFNumberRef number, CFNumberType type, void* valuePtr) 
         return false;
     }
     return fits && exact;
-}
-
-CFComparisonResult CFNumberCompare(CFNumberRef a, CFNumberRef b, void*) {
-    const CF::Number* x = CF::number(a);
-    const CF::Number* y = CF::number(b);
-    if (!x || !y)
-        return kCFCompareEqualTo;
-    if (!x->isFloat() && !y->isFloat())
-        return x->integer < y->integer   ? kCFCompareLessThan
-               : x->integer > y->integer ? kCFCompareGreaterThan
-                                         : kCFCompareEqualTo;
-    double u = x->asDouble(), v = y->asDouble();
-    return u < v ? kCFCompareLessThan : u > v ? kCFCompareGreaterThan : kCFCompareEqualTo;
 }

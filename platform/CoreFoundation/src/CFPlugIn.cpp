@@ -136,10 +136,6 @@ Boolean CFPlugInRegisterPlugInType(CFUUIDRef factoryUUID, CFUUIDRef typeUUID) {
     return true;
 }
 
-CFArrayRef CFPlugInFindFactoriesForPlugInType(CFUUIDRef typeUUID) {
-    return CF::findFactories(typeUUID, nullptr);
-}
-
 CFArrayRef CFPlugInFindFactoriesForPlugInTypeInPlugIn(CFUUIDRef typeUUID, CFPlugInRef plugIn) {
     return plugIn ? CF::findFactories(typeUUID, plugIn) : nullptr;
 }

@@ -138,25 +138,6 @@ void CFPreferencesSetAppValue(CFStringRef key, CFPropertyListRef value, CFString
                           kCFPreferencesAnyHost);
 }
 
-CFArrayRef CFPreferencesCopyKeyList(CFStringRef applicationID, CFStringRef userName,
-                                    CFStringRef hostName) {
-    std::optional<std::string> name = CF::domainName(applicationID);
-    if (!name || !CF::isSupported(userName, hostName))
-        return nullptr;
-    std::lock_guard lock(CF::mutex);
-    CF::Domain* domain = CF::loadedDomain(*name);
-    if (!domain)
-        return nullptr;
-    CFMutableDictionaryRef merged = CFDictionaryCreateMutableCopy(nullptr, 0, domain->stored);
-    CF::applyPending(merged, *domain);
-    CFIndex count = CFDictionaryGetCount(merged);
-    std::vector<const void*> keys(static_cast<size_t>(count));
-    CFDictionaryGetKeysAndValues(merged, keys.data(), nullptr);
-    CFArrayRef list = CFArrayCreate(nullptr, keys.data(), count, &kCFTypeArrayCallBacks);
-    CFRelease(merged);
-    return list;
-}
-
 Boolean CFPreferencesSynchronize(CFStringRef applicationID, CFStringRef userName,
                                  CFStringRef hostName) {
     std::optional<std::string> name = CF::domainName(applicationID);

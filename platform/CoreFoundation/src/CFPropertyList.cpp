@@ -286,13 +286,3 @@ Boolean CFPropertyListIsValid(CFPropertyListRef propertyList, CFPropertyListForm
     plist_free(root);
     return true;
 }
-
-CFPropertyListRef CFPropertyListCreateDeepCopy(CFAllocatorRef, CFPropertyListRef propertyList,
-                                               CFOptionFlags mutabilityOption) {
-    plist_t root = CF::toNode(propertyList, 0);
-    if (!root)
-        return nullptr;
-    CFPropertyListRef copy = CF::fromNode(root, mutabilityOption, 0);
-    plist_free(root);
-    return copy;
-}

@@ -38,18 +38,18 @@ std::string Object::description() const {
 }
 
 void Object::retain() const {
-    if (!m_immortal)
-        m_retainCount.fetch_add(1, std::memory_order_relaxed);
+    if (!mImmortal)
+        mRetainCount.fetch_add(1, std::memory_order_relaxed);
 }
 
 bool Object::release() const {
-    if (m_immortal)
+    if (mImmortal)
         return false;
-    return m_retainCount.fetch_sub(1, std::memory_order_acq_rel) == 1;
+    return mRetainCount.fetch_sub(1, std::memory_order_acq_rel) == 1;
 }
 
 CFIndex Object::retainCount() const {
-    return m_immortal ? 0x7fffffff : m_retainCount.load();
+    return mImmortal ? 0x7fffffff : mRetainCount.load();
 }
 
 namespace {
@@ -66,10 +66,6 @@ class Null final : public Object {
 } // namespace CF
 
 const CFNullRef kCFNull = CF::toRef<CFNullRef>(new CF::Null);
-
-CFTypeID CFNullGetTypeID() {
-    return static_cast<CFTypeID>(CF::TypeID::Null);
-}
 
 CFTypeRef CFRetain(CFTypeRef ref) {
     if (ref)

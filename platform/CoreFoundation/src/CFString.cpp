@@ -10,7 +10,7 @@
 namespace CF {
 
 std::string String::description() const {
-    return encodeUTF8(m_chars);
+    return encodeUTF8(mChars);
 }
 
 const String* string(CFStringRef ref) {
@@ -22,13 +22,6 @@ CFStringRef makeString(std::u16string chars) {
 }
 
 namespace {
-
-String* mutableString(CFMutableStringRef ref) {
-    const String* s = string(ref);
-    if (!s || !s->isMutable())
-        return nullptr;
-    return const_cast<String*>(s);
-}
 
 char16_t foldCase(char16_t c) {
     if (c >= 'A' && c <= 'Z')
@@ -128,13 +121,6 @@ CFStringRef CFStringCreateWithCharacters(CFAllocatorRef, const UniChar* chars, C
         std::u16string(reinterpret_cast<const char16_t*>(chars), static_cast<size_t>(numChars)));
 }
 
-CFStringRef CFStringCreateWithPascalString(CFAllocatorRef allocator, ConstStr255Param pascalString,
-                                           CFStringEncoding encoding) {
-    if (!pascalString)
-        return nullptr;
-    return CFStringCreateWithBytes(allocator, pascalString + 1, pascalString[0], encoding, false);
-}
-
 CFStringRef CFStringCreateCopy(CFAllocatorRef, CFStringRef string) {
     const String* s = CF::string(string);
     if (!s)
@@ -142,15 +128,6 @@ CFStringRef CFStringCreateCopy(CFAllocatorRef, CFStringRef string) {
     if (!s->isMutable())
         return static_cast<CFStringRef>(CFRetain(string));
     return CF::makeString(s->chars());
-}
-
-CFStringRef CFStringCreateWithSubstring(CFAllocatorRef, CFStringRef string, CFRange range) {
-    const String* s = CF::string(string);
-    if (!s || range.location < 0 || range.length < 0 ||
-        static_cast<size_t>(range.location + range.length) > s->chars().size())
-        return nullptr;
-    return CF::makeString(
-        s->chars().substr(static_cast<size_t>(range.location), static_cast<size_t>(range.length)));
 }
 
 CFStringRef CFStringCreateWithFormatAndArguments(CFAllocatorRef, CFDictionaryRef,
@@ -170,59 +147,6 @@ CFStringRef CFStringCreateWithFormat(CFAllocatorRef allocator, CFDictionaryRef f
         CFStringCreateWithFormatAndArguments(allocator, formatOptions, format, arguments);
     va_end(arguments);
     return result;
-}
-
-CFStringRef CFStringCreateWithFileSystemRepresentation(CFAllocatorRef allocator,
-                                                       const char* buffer) {
-    return CFStringCreateWithCString(allocator, buffer, kCFStringEncodingUTF8);
-}
-
-CFMutableStringRef CFStringCreateMutable(CFAllocatorRef, CFIndex) {
-    return const_cast<CFMutableStringRef>(CF::toRef<CFStringRef>(new String({}, true)));
-}
-
-CFMutableStringRef CFStringCreateMutableCopy(CFAllocatorRef, CFIndex, CFStringRef string) {
-    const String* s = CF::string(string);
-    return const_cast<CFMutableStringRef>(
-        CF::toRef<CFStringRef>(new String(s ? s->chars() : std::u16string(), true)));
-}
-
-void CFStringAppend(CFMutableStringRef string, CFStringRef appended) {
-    String* s = CF::mutableString(string);
-    const String* a = CF::string(appended);
-    if (s && a)
-        s->mutableChars() += a->chars();
-}
-
-void CFStringAppendCString(CFMutableStringRef string, const char* cString,
-                           CFStringEncoding encoding) {
-    String* s = CF::mutableString(string);
-    if (!s || !cString)
-        return;
-    auto chars = CF::decode(reinterpret_cast<const UInt8*>(cString),
-                            static_cast<CFIndex>(std::strlen(cString)), encoding, false);
-    if (chars)
-        s->mutableChars() += *chars;
-}
-
-void CFStringAppendCharacters(CFMutableStringRef string, const UniChar* chars, CFIndex numChars) {
-    String* s = CF::mutableString(string);
-    if (!s || !chars || numChars <= 0)
-        return;
-    s->mutableChars().append(reinterpret_cast<const char16_t*>(chars),
-                             static_cast<size_t>(numChars));
-}
-
-void CFStringAppendFormat(CFMutableStringRef string, CFDictionaryRef formatOptions,
-                          CFStringRef format, ...) {
-    va_list arguments;
-    va_start(arguments, format);
-    CFStringRef formatted =
-        CFStringCreateWithFormatAndArguments(nullptr, formatOptions, format, arguments);
-    va_end(arguments);
-    CFStringAppend(string, formatted);
-    if (formatted)
-        CFRelease(formatted);
 }
 
 CFIndex CFStringGetLength(CFStringRef string) {
@@ -291,8 +215,15 @@ CFIndex CFStringGetBytes(CFStringRef string, CFRange range, CFStringEncoding enc
         return 0;
     CFIndex converted = 0;
     CFIndex used = 0;
-    for (CFIndex i = range.location; i < range.location + range.length; ++i) {
-        std::u16string_view unit(s->chars().data() + i, 1);
+    CFIndex end = range.location + range.length;
+    for (CFIndex i = range.location; i < end;) {
+        // A character outside the Basic Multilingual Plane is a pair of units in the string,
+        // converted together: apart, each half is malformed.
+        CFIndex unitCount = i + 1 < end && Support::isHighSurrogate(s->chars()[i]) &&
+                                    Support::isLowSurrogate(s->chars()[i + 1])
+                                ? 2
+                                : 1;
+        std::u16string_view unit(s->chars().data() + i, static_cast<size_t>(unitCount));
         auto bytes = CF::encode(unit, encoding);
         if (!bytes) {
             if (!lossByte)
@@ -304,7 +235,8 @@ CFIndex CFStringGetBytes(CFStringRef string, CFRange range, CFStringEncoding enc
         if (buffer)
             std::memcpy(buffer + used, bytes->data(), bytes->size());
         used += static_cast<CFIndex>(bytes->size());
-        ++converted;
+        converted += unitCount;
+        i += unitCount;
     }
     if (usedBufferLength)
         *usedBufferLength = used;
@@ -318,14 +250,6 @@ CFIndex CFStringGetMaximumSizeForEncoding(CFIndex length, CFStringEncoding encod
         encoding == kCFStringEncodingUTF16LE)
         return length * 2;
     return length;
-}
-
-CFIndex CFStringGetMaximumSizeOfFileSystemRepresentation(CFStringRef string) {
-    return CFStringGetMaximumSizeForEncoding(CFStringGetLength(string), kCFStringEncodingUTF8) + 1;
-}
-
-Boolean CFStringGetFileSystemRepresentation(CFStringRef string, char* buffer, CFIndex maxBufLen) {
-    return CFStringGetCString(string, buffer, maxBufLen, kCFStringEncodingUTF8);
 }
 
 CFComparisonResult CFStringCompare(CFStringRef a, CFStringRef b,
@@ -342,34 +266,4 @@ CFComparisonResult CFStringCompare(CFStringRef a, CFStringRef b,
     std::u16string y = fold ? CF::folded(right->chars()) : right->chars();
     int order = x.compare(y);
     return order < 0 ? kCFCompareLessThan : order > 0 ? kCFCompareGreaterThan : kCFCompareEqualTo;
-}
-
-Boolean CFStringHasPrefix(CFStringRef string, CFStringRef prefix) {
-    const String* s = CF::string(string);
-    const String* p = CF::string(prefix);
-    return s && p && s->chars().starts_with(p->chars());
-}
-
-Boolean CFStringHasSuffix(CFStringRef string, CFStringRef suffix) {
-    const String* s = CF::string(string);
-    const String* p = CF::string(suffix);
-    return s && p && s->chars().ends_with(p->chars());
-}
-
-CFRange CFStringFind(CFStringRef string, CFStringRef toFind, CFStringCompareFlags compareOptions) {
-    const String* s = CF::string(string);
-    const String* f = CF::string(toFind);
-    if (!s || !f || f->chars().empty())
-        return CFRange{kCFNotFound, 0};
-    bool fold = compareOptions & kCFCompareCaseInsensitive;
-    std::u16string haystack = fold ? CF::folded(s->chars()) : s->chars();
-    std::u16string needle = fold ? CF::folded(f->chars()) : f->chars();
-    size_t at =
-        (compareOptions & kCFCompareBackwards) ? haystack.rfind(needle) : haystack.find(needle);
-    if (at == std::u16string::npos)
-        return CFRange{kCFNotFound, 0};
-    if ((compareOptions & kCFCompareAnchored) &&
-        at != ((compareOptions & kCFCompareBackwards) ? haystack.size() - needle.size() : 0))
-        return CFRange{kCFNotFound, 0};
-    return CFRange{static_cast<CFIndex>(at), static_cast<CFIndex>(needle.size())};
 }

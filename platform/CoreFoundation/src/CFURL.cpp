@@ -2,6 +2,8 @@
 #include "CFURLObject.h"
 #include "Unicode.h"
 
+#include "Support/HexDigits.h"
+
 #include <climits>
 #include <cstring>
 #include <unistd.h>
@@ -16,7 +18,6 @@ bool isUnreserved(unsigned char c) {
 }
 
 std::string percentEscape(const std::string& path) {
-    static const char hex[] = "0123456789ABCDEF";
     std::string out;
     for (unsigned char c : path) {
         if (c && isUnreserved(c)) {
@@ -24,20 +25,9 @@ std::string percentEscape(const std::string& path) {
             continue;
         }
         out.push_back('%');
-        out.push_back(hex[c >> 4]);
-        out.push_back(hex[c & 0xF]);
+        Support::appendHexByte(out, c);
     }
     return out;
-}
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 std::optional<std::string> percentUnescape(std::string_view text) {
@@ -49,7 +39,7 @@ std::optional<std::string> percentUnescape(std::string_view text) {
         }
         if (i + 2 >= text.size())
             return std::nullopt;
-        int high = hexDigit(text[i + 1]), low = hexDigit(text[i + 2]);
+        int high = Support::hexDigitValue(text[i + 1]), low = Support::hexDigitValue(text[i + 2]);
         if (high < 0 || low < 0)
             return std::nullopt;
         out.push_back(static_cast<char>(high << 4 | low));
@@ -87,17 +77,17 @@ std::string absolute(const std::string& path) {
 } // namespace
 
 URL::URL(std::string text, std::optional<std::string> path, bool isDirectory)
-    : m_text(std::move(text)), m_path(std::move(path)), m_isDirectory(isDirectory) {}
+    : mText(std::move(text)), mPath(std::move(path)), mIsDirectory(isDirectory) {}
 
 URL::~URL() {
-    if (m_string)
-        CFRelease(m_string);
+    if (mString)
+        CFRelease(mString);
 }
 
 CFStringRef URL::string() const {
-    if (!m_string)
-        m_string = makeString(decodeUTF8(m_text).value_or(std::u16string()));
-    return m_string;
+    if (!mString)
+        mString = makeString(decodeUTF8(mText).value_or(std::u16string()));
+    return mString;
 }
 
 const URL* url(CFURLRef ref) {
@@ -118,10 +108,6 @@ std::string stringToUTF8(CFStringRef ref) {
 }
 
 } // namespace CF
-
-CFTypeID CFURLGetTypeID() {
-    return static_cast<CFTypeID>(CF::TypeID::URL);
-}
 
 CFURLRef CFURLCreateWithFileSystemPath(CFAllocatorRef, CFStringRef filePath,
                                        CFURLPathStyle pathStyle, Boolean isDirectory) {
@@ -167,10 +153,6 @@ CFURLRef CFURLCreateWithString(CFAllocatorRef, CFStringRef urlString, CFURLRef) 
     if (!path || path->find('\0') != std::string::npos)
         return nullptr;
     return CF::makeFileURL(*path, rest.ends_with('/'));
-}
-
-CFURLRef CFURLCopyAbsoluteURL(CFURLRef url) {
-    return CF::url(url) ? static_cast<CFURLRef>(CFRetain(url)) : nullptr;
 }
 
 CFURLRef CFURLCreateCopyAppendingPathComponent(CFAllocatorRef, CFURLRef url,

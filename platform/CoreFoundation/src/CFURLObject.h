@@ -17,21 +17,21 @@ class URL final : public Object {
 
     TypeID typeID() const override { return TypeID::URL; }
     bool equals(const Object& other) const override {
-        return m_text == static_cast<const URL&>(other).m_text;
+        return mText == static_cast<const URL&>(other).mText;
     }
-    CFHashCode hash() const override { return std::hash<std::string>{}(m_text); }
-    std::string description() const override { return m_text; }
+    CFHashCode hash() const override { return std::hash<std::string>{}(mText); }
+    std::string description() const override { return mText; }
 
-    const std::string& text() const { return m_text; }
-    const std::optional<std::string>& path() const { return m_path; }
-    bool isDirectory() const { return m_isDirectory; }
+    const std::string& text() const { return mText; }
+    const std::optional<std::string>& path() const { return mPath; }
+    bool isDirectory() const { return mIsDirectory; }
     CFStringRef string() const;
 
   private:
-    std::string m_text;
-    std::optional<std::string> m_path;
-    bool m_isDirectory;
-    mutable CFStringRef m_string{nullptr};
+    std::string mText;
+    std::optional<std::string> mPath;
+    bool mIsDirectory;
+    mutable CFStringRef mString{nullptr};
 };
 
 const URL* url(CFURLRef ref);

@@ -1,6 +1,7 @@
 #include "CoreFoundation/CFUUID.h"
 #include "CFRuntime.h"
 #include "CoreFoundation/CFString.h"
+#include "Support/HexDigits.h"
 
 #include <array>
 #include <cstdio>
@@ -53,22 +54,8 @@ UUIDBytes fromStruct(const CFUUIDBytes& b) {
     return bytes;
 }
 
-int hexValue(char16_t c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 } // namespace
 } // namespace CF
-
-CFTypeID CFUUIDGetTypeID() {
-    return static_cast<CFTypeID>(CF::TypeID::UUID);
-}
 
 CFUUIDRef CFUUIDCreate(CFAllocatorRef) {
     CF::UUIDBytes bytes{};
@@ -82,12 +69,6 @@ CFUUIDRef CFUUIDCreate(CFAllocatorRef) {
     bytes[6] = static_cast<UInt8>((bytes[6] & 0x0F) | 0x40); // version 4: random
     bytes[8] = static_cast<UInt8>((bytes[8] & 0x3F) | 0x80); // RFC 4122 variant
     return CF::make(bytes);
-}
-
-CFUUIDRef CFUUIDCreateWithBytes(CFAllocatorRef, UInt8 b0, UInt8 b1, UInt8 b2, UInt8 b3, UInt8 b4,
-                                UInt8 b5, UInt8 b6, UInt8 b7, UInt8 b8, UInt8 b9, UInt8 b10,
-                                UInt8 b11, UInt8 b12, UInt8 b13, UInt8 b14, UInt8 b15) {
-    return CF::make({b0, b1, b2, b3, b4, b5, b6, b7, b8, b9, b10, b11, b12, b13, b14, b15});
 }
 
 CFUUIDRef CFUUIDGetConstantUUIDWithBytes(CFAllocatorRef, UInt8 b0, UInt8 b1, UInt8 b2, UInt8 b3,
@@ -125,8 +106,8 @@ CFUUIDRef CFUUIDCreateFromString(CFAllocatorRef, CFStringRef uuidString) {
             ++i;
             continue;
         }
-        int high = CF::hexValue(CFStringGetCharacterAtIndex(uuidString, i));
-        int low = CF::hexValue(CFStringGetCharacterAtIndex(uuidString, i + 1));
+        int high = Support::hexDigitValue(CFStringGetCharacterAtIndex(uuidString, i));
+        int low = Support::hexDigitValue(CFStringGetCharacterAtIndex(uuidString, i + 1));
         if (high < 0 || low < 0 || byte >= bytes.size())
             return nullptr;
         bytes[byte++] = static_cast<UInt8>(high << 4 | low);

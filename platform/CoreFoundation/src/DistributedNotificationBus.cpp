@@ -18,17 +18,17 @@ constexpr const char* kBusPath = "/org/freedesktop/DBus";
 // table is only emptied when it grows large.
 constexpr size_t kMaximumRememberedSenders = 4096;
 
-int IgnoreMessage(sd_bus_message*, void*, sd_bus_error*) {
+int ignoreMessage(sd_bus_message*, void*, sd_bus_error*) {
     return 0;
 }
 
 // A name that would need quoting inside a match rule is asked for through the rule for every
 // name instead: the center filters by name anyway.
-bool NeedsQuoting(const std::string& name) {
+bool needsQuoting(const std::string& name) {
     return name.find_first_of("'\\") != std::string::npos;
 }
 
-std::string MatchRule(const std::optional<std::string>& name) {
+std::string matchRule(const std::optional<std::string>& name) {
     std::string rule = std::string("type='signal',path='") + kObjectPath + "',interface='" +
                        kInterface + "',member='" + kMember + "'";
     if (name)
@@ -38,7 +38,7 @@ std::string MatchRule(const std::optional<std::string>& name) {
 
 // The bus has already read the arguments while matching the message against the rules, so
 // reading starts again from the first.
-std::optional<WireNotification> ReadNotification(sd_bus_message* message) {
+std::optional<WireNotification> readNotification(sd_bus_message* message) {
     if (sd_bus_message_rewind(message, true) < 0)
         return std::nullopt;
     const char* name = nullptr;
@@ -73,28 +73,28 @@ std::unique_ptr<NotificationBus> NotificationBus::Connect() {
     return connection;
 }
 
-NotificationBus::NotificationBus(sd_bus* bus) : m_bus(bus), m_user(geteuid()) {
+NotificationBus::NotificationBus(sd_bus* bus) : mBus(bus), mUser(geteuid()) {
     sd_bus_creds* credentials = nullptr;
     uid_t busUser = 0;
-    m_busRunsAsThisUser = sd_bus_get_owner_creds(bus, SD_BUS_CREDS_EUID, &credentials) >= 0 &&
-                          sd_bus_creds_get_euid(credentials, &busUser) >= 0 && busUser == m_user;
+    mBusRunsAsThisUser = sd_bus_get_owner_creds(bus, SD_BUS_CREDS_EUID, &credentials) >= 0 &&
+                          sd_bus_creds_get_euid(credentials, &busUser) >= 0 && busUser == mUser;
     sd_bus_creds_unref(credentials);
 }
 
 NotificationBus::~NotificationBus() {
-    for (sd_bus_message* message : m_collected)
+    for (sd_bus_message* message : mCollected)
         sd_bus_message_unref(message);
-    for (auto& [name, match] : m_matches)
+    for (auto& [name, match] : mMatches)
         sd_bus_slot_unref(match.slot);
-    sd_bus_flush_close_unref(m_bus);
+    sd_bus_flush_close_unref(mBus);
 }
 
 bool NotificationBus::Post(const WireNotification& notification) {
     const char* object = notification.object ? notification.object->c_str() : "";
-    int status = sd_bus_emit_signal(m_bus, kObjectPath, kInterface, kMember, "sbs",
+    int status = sd_bus_emit_signal(mBus, kObjectPath, kInterface, kMember, "sbs",
                                     notification.name.c_str(), notification.object ? 1 : 0, object);
     if (status >= 0)
-        status = sd_bus_flush(m_bus);
+        status = sd_bus_flush(mBus);
     if (status < 0) {
         std::fprintf(stderr, "Distributed notification %s not posted: %s\n",
                      notification.name.c_str(), std::strerror(-status));
@@ -104,15 +104,15 @@ bool NotificationBus::Post(const WireNotification& notification) {
 }
 
 bool NotificationBus::Observe(const std::optional<std::string>& name) {
-    std::optional<std::string> key = name && NeedsQuoting(*name) ? std::nullopt : name;
-    Match& match = m_matches[key];
+    std::optional<std::string> key = name && needsQuoting(*name) ? std::nullopt : name;
+    Match& match = mMatches[key];
     if (match.observers == 0) {
         int status =
-            sd_bus_add_match(m_bus, &match.slot, MatchRule(key).c_str(), IgnoreMessage, nullptr);
+            sd_bus_add_match(mBus, &match.slot, matchRule(key).c_str(), ignoreMessage, nullptr);
         if (status < 0) {
             std::fprintf(stderr, "Distributed notifications %s cannot be observed: %s\n",
                          key ? key->c_str() : "(any)", std::strerror(-status));
-            m_matches.erase(key);
+            mMatches.erase(key);
             return false;
         }
     }
@@ -126,38 +126,38 @@ bool NotificationBus::Observe(const std::optional<std::string>& name) {
 void NotificationBus::Unobserve(const std::optional<std::string>& name) {
     if (name)
         Withdraw(*name);
-    std::optional<std::string> key = name && NeedsQuoting(*name) ? std::nullopt : name;
-    auto found = m_matches.find(key);
-    if (found == m_matches.end() || --found->second.observers > 0)
+    std::optional<std::string> key = name && needsQuoting(*name) ? std::nullopt : name;
+    auto found = mMatches.find(key);
+    if (found == mMatches.end() || --found->second.observers > 0)
         return;
     sd_bus_slot_unref(found->second.slot);
-    m_matches.erase(found);
+    mMatches.erase(found);
 }
 
 // Queued behind the other observers' processes, so that the name stays owned while any of them
 // observes.
 void NotificationBus::Advertise(const std::string& name) {
-    if (m_advertised[name]++ > 0)
+    if (mAdvertised[name]++ > 0)
         return;
-    int status = sd_bus_request_name(m_bus, ObserverBusName(name).c_str(), SD_BUS_NAME_QUEUE);
+    int status = sd_bus_request_name(mBus, ObserverBusName(name).c_str(), SD_BUS_NAME_QUEUE);
     if (status < 0)
         std::fprintf(stderr, "Observing distributed notifications %s cannot be made known: %s\n",
                      name.c_str(), std::strerror(-status));
 }
 
 void NotificationBus::Withdraw(const std::string& name) {
-    auto found = m_advertised.find(name);
-    if (found == m_advertised.end() || --found->second > 0)
+    auto found = mAdvertised.find(name);
+    if (found == mAdvertised.end() || --found->second > 0)
         return;
-    m_advertised.erase(found);
-    sd_bus_release_name(m_bus, ObserverBusName(name).c_str());
+    mAdvertised.erase(found);
+    sd_bus_release_name(mBus, ObserverBusName(name).c_str());
 }
 
 bool NotificationBus::IsObserved(const std::string& name) {
     sd_bus_error error = SD_BUS_ERROR_NULL;
     sd_bus_message* reply = nullptr;
     int owned = 0;
-    bool observed = sd_bus_call_method(m_bus, kBusService, kBusPath, kBusService, "NameHasOwner",
+    bool observed = sd_bus_call_method(mBus, kBusService, kBusPath, kBusService, "NameHasOwner",
                                        &error, &reply, "s", ObserverBusName(name).c_str()) >= 0 &&
                     sd_bus_message_read(reply, "b", &owned) >= 0 && owned;
     sd_bus_message_unref(reply);
@@ -169,7 +169,7 @@ int NotificationBus::CollectMessage(sd_bus_message* message, void* userData, voi
     if (sd_bus_message_is_signal(message, kInterface, kMember) &&
         sd_bus_message_has_signature(message, "sbs")) {
         auto* bus = static_cast<NotificationBus*>(userData);
-        bus->m_collected.push_back(sd_bus_message_ref(message));
+        bus->mCollected.push_back(sd_bus_message_ref(message));
     }
     return 0;
 }
@@ -183,20 +183,20 @@ bool NotificationBus::SenderIsThisUser(sd_bus_message* message) {
     const char* sender = sd_bus_message_get_sender(message);
     if (!sender)
         return false;
-    auto known = m_senderIsThisUser.find(sender);
-    if (known != m_senderIsThisUser.end())
+    auto known = mSenderIsThisUser.find(sender);
+    if (known != mSenderIsThisUser.end())
         return known->second;
     sd_bus_creds* credentials = nullptr;
     int status =
         sd_bus_query_sender_creds(message, SD_BUS_CREDS_EUID | SD_BUS_CREDS_AUGMENT, &credentials);
     if (status == -ENXIO)
-        return m_busRunsAsThisUser;
+        return mBusRunsAsThisUser;
     uid_t user = 0;
-    bool sameUser = status >= 0 && sd_bus_creds_get_euid(credentials, &user) >= 0 && user == m_user;
+    bool sameUser = status >= 0 && sd_bus_creds_get_euid(credentials, &user) >= 0 && user == mUser;
     sd_bus_creds_unref(credentials);
-    if (m_senderIsThisUser.size() >= kMaximumRememberedSenders)
-        m_senderIsThisUser.clear();
-    m_senderIsThisUser.emplace(sender, sameUser);
+    if (mSenderIsThisUser.size() >= kMaximumRememberedSenders)
+        mSenderIsThisUser.clear();
+    mSenderIsThisUser.emplace(sender, sameUser);
     return sameUser;
 }
 
@@ -204,15 +204,15 @@ void NotificationBus::Receive(std::vector<WireNotification>& received) {
     // Checking a sender talks to the bus, which may read further messages: go on until a round
     // reads nothing new.
     for (;;) {
-        while (sd_bus_process(m_bus, nullptr) > 0) {
+        while (sd_bus_process(mBus, nullptr) > 0) {
         }
-        if (m_collected.empty())
+        if (mCollected.empty())
             return;
         std::vector<sd_bus_message*> collected;
-        collected.swap(m_collected);
+        collected.swap(mCollected);
         for (sd_bus_message* message : collected) {
             if (SenderIsThisUser(message)) {
-                if (std::optional<WireNotification> notification = ReadNotification(message))
+                if (std::optional<WireNotification> notification = readNotification(message))
                     received.push_back(std::move(*notification));
             }
             sd_bus_message_unref(message);
@@ -221,13 +221,13 @@ void NotificationBus::Receive(std::vector<WireNotification>& received) {
 }
 
 void NotificationBus::Wait(uint64_t microseconds) {
-    sd_bus_wait(m_bus, microseconds);
+    sd_bus_wait(mBus, microseconds);
 }
 
 int NotificationBus::FileDescriptor() const {
-    return sd_bus_get_fd(m_bus);
+    return sd_bus_get_fd(mBus);
 }
 
 bool NotificationBus::IsConnected() const {
-    return sd_bus_is_open(m_bus) > 0;
+    return sd_bus_is_open(mBus) > 0;
 }

@@ -73,12 +73,12 @@ class NotificationBus {
         int observers = 0;
     };
 
-    sd_bus* m_bus;
-    uid_t m_user;
-    bool m_busRunsAsThisUser = false;
-    std::map<std::optional<std::string>, Match> m_matches;
+    sd_bus* mBus;
+    uid_t mUser;
+    bool mBusRunsAsThisUser = false;
+    std::map<std::optional<std::string>, Match> mMatches;
     // How many observers this process has for each name it makes known.
-    std::map<std::string, int> m_advertised;
-    std::vector<sd_bus_message*> m_collected;
-    std::unordered_map<std::string, bool> m_senderIsThisUser;
+    std::map<std::string, int> mAdvertised;
+    std::vector<sd_bus_message*> mCollected;
+    std::unordered_map<std::string, bool> mSenderIsThisUser;
 };

@@ -7,7 +7,7 @@
 
 namespace CF {
 
-DistributedCenter::DistributedCenter(std::unique_ptr<NotificationBus> bus) : m_bus(std::move(bus)) {
+DistributedCenter::DistributedCenter(std::unique_ptr<NotificationBus> bus) : mBus(std::move(bus)) {
     makeImmortal();
 }
 
@@ -18,49 +18,49 @@ bool DistributedCenter::Observation::accepts(const WireNotification& notificatio
 void DistributedCenter::addObserver(const void* observer, CFNotificationCallback callback,
                                     std::optional<std::string> name,
                                     std::optional<std::string> object) {
-    std::lock_guard lock(m_mutex);
-    if (!m_bus->Observe(name))
+    std::lock_guard lock(mMutex);
+    if (!mBus->Observe(name))
         return;
-    m_observations.push_back({m_nextID++, observer, callback, std::move(name), std::move(object)});
+    mObservations.push_back({mNextID++, observer, callback, std::move(name), std::move(object)});
 }
 
 void DistributedCenter::removeObserver(const void* observer, const std::optional<std::string>& name,
                                        const std::optional<std::string>& object) {
-    std::lock_guard lock(m_mutex);
-    std::erase_if(m_observations, [&](const Observation& observation) {
+    std::lock_guard lock(mMutex);
+    std::erase_if(mObservations, [&](const Observation& observation) {
         bool matches = observation.observer == observer && (!name || observation.name == name) &&
                        (!object || observation.object == object);
         if (matches)
-            m_bus->Unobserve(observation.name);
+            mBus->Unobserve(observation.name);
         return matches;
     });
 }
 
 void DistributedCenter::post(const WireNotification& notification) {
-    std::lock_guard lock(m_mutex);
-    m_bus->Post(notification);
+    std::lock_guard lock(mMutex);
+    mBus->Post(notification);
 }
 
 bool DistributedCenter::isObserved(const std::string& name) {
-    std::lock_guard lock(m_mutex);
-    return m_bus->IsObserved(name);
+    std::lock_guard lock(mMutex);
+    return mBus->IsObserved(name);
 }
 
 int DistributedCenter::fileDescriptor() const {
-    std::lock_guard lock(m_mutex);
-    return m_bus->FileDescriptor();
+    std::lock_guard lock(mMutex);
+    return mBus->FileDescriptor();
 }
 
 bool DistributedCenter::isConnected() const {
-    std::lock_guard lock(m_mutex);
-    return m_bus->IsConnected();
+    std::lock_guard lock(mMutex);
+    return mBus->IsConnected();
 }
 
 CFIndex DistributedCenter::dispatchPending() {
     std::vector<WireNotification> received;
     {
-        std::lock_guard lock(m_mutex);
-        m_bus->Receive(received);
+        std::lock_guard lock(mMutex);
+        mBus->Receive(received);
     }
     CFIndex calls = 0;
     for (const WireNotification& notification : received)
@@ -77,8 +77,8 @@ CFIndex DistributedCenter::waitAndDispatch(CFTimeInterval timeout) {
         auto remaining =
             std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now());
         {
-            std::lock_guard lock(m_mutex);
-            m_bus->Wait(static_cast<uint64_t>(std::max<int64_t>(remaining.count(), 0)));
+            std::lock_guard lock(mMutex);
+            mBus->Wait(static_cast<uint64_t>(std::max<int64_t>(remaining.count(), 0)));
         }
         calls = dispatchPending();
     }
@@ -88,8 +88,8 @@ CFIndex DistributedCenter::waitAndDispatch(CFTimeInterval timeout) {
 CFIndex DistributedCenter::deliver(const WireNotification& notification) {
     std::vector<Observation> targets;
     {
-        std::lock_guard lock(m_mutex);
-        std::ranges::copy_if(m_observations, std::back_inserter(targets),
+        std::lock_guard lock(mMutex);
+        std::ranges::copy_if(mObservations, std::back_inserter(targets),
                              [&](const Observation& o) { return o.accepts(notification); });
     }
     if (targets.empty())
@@ -111,8 +111,8 @@ CFIndex DistributedCenter::deliver(const WireNotification& notification) {
 }
 
 bool DistributedCenter::isRegistered(UInt64 id) const {
-    std::lock_guard lock(m_mutex);
-    return std::ranges::any_of(m_observations, [&](const Observation& o) { return o.id == id; });
+    std::lock_guard lock(mMutex);
+    return std::ranges::any_of(mObservations, [&](const Observation& o) { return o.id == id; });
 }
 
 CFNotificationCenterRef DistributedCenter::ref() const {

@@ -46,10 +46,10 @@ class DistributedCenter final : public Object {
 
     // Guards everything below. Observer calls are made without it, so that they may add and
     // remove observers and post.
-    mutable std::mutex m_mutex;
-    std::unique_ptr<NotificationBus> m_bus;
-    std::vector<Observation> m_observations;
-    UInt64 m_nextID{1};
+    mutable std::mutex mMutex;
+    std::unique_ptr<NotificationBus> mBus;
+    std::vector<Observation> mObservations;
+    UInt64 mNextID{1};
 };
 
 } // namespace CF

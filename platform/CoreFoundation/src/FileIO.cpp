@@ -1,5 +1,7 @@
 #include "FileIO.h"
 
+#include "Support/WholeFile.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -7,28 +9,6 @@
 #include <unistd.h>
 
 namespace CF {
-
-std::optional<std::string> readFile(const std::string& path) {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
-    std::string bytes;
-    char buffer[65536];
-    while (true) {
-        ssize_t got = read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            close(fd);
-            return std::nullopt;
-        }
-        if (got == 0)
-            break;
-        bytes.append(buffer, static_cast<size_t>(got));
-    }
-    close(fd);
-    return bytes;
-}
 
 bool writeFileAtomically(const std::string& path, const std::string& bytes) {
     std::string temporary = path + ".XXXXXX";
@@ -73,8 +53,9 @@ CFPropertyListRef propertyListFromBytes(const std::string& bytes, CFOptionFlags 
     return list;
 }
 
-CFPropertyListRef readPropertyListFile(const std::string& path, CFOptionFlags mutability) {
-    std::optional<std::string> bytes = readFile(path);
+CFPropertyListRef readPropertyListFile(const std::string& path, CFOptionFlags mutability,
+                                       std::size_t maximumSize) {
+    std::optional<std::string> bytes = Support::readWholeFile(path, maximumSize);
     return bytes ? propertyListFromBytes(*bytes, mutability) : nullptr;
 }
 

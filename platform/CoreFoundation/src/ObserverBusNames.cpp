@@ -1,5 +1,7 @@
 #include "ObserverBusNames.h"
 
+#include "Support/HexDigits.h"
+
 #include <cstdint>
 
 namespace {
@@ -16,10 +18,8 @@ bool isAsciiDigit(unsigned char byte) {
 }
 
 void appendEscaped(std::string& busName, unsigned char byte) {
-    static const char digits[] = "0123456789ABCDEF";
     busName += '_';
-    busName += digits[byte >> 4];
-    busName += digits[byte & 15];
+    Support::appendHexByte(busName, byte);
 }
 
 // FNV-1a: the same in every process, which is all a name needs here.
@@ -29,10 +29,9 @@ std::string hashed(const std::string& notificationName) {
         hash ^= byte;
         hash *= 1099511628211ull;
     }
-    static const char digits[] = "0123456789abcdef";
     std::string text = std::string(kPrefix) + "._h";
     for (int shift = 60; shift >= 0; shift -= 4)
-        text += digits[(hash >> shift) & 15];
+        text += Support::hexDigit(static_cast<unsigned>(hash >> shift), Support::HexCase::Lower);
     return text;
 }
 

@@ -3,6 +3,7 @@
 
 #include "CoreFoundation/CFCppSupport.h"
 #include "CoreFoundation/CFPropertyList.h"
+#include "Support/WholeFile.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -58,7 +59,7 @@ CFMutableDictionaryRef readValues(const std::string& path, bool& corrupt) {
                      path.c_str(), static_cast<unsigned long long>(*size));
         return emptyValues();
     }
-    std::optional<std::string> bytes = readFile(path);
+    std::optional<std::string> bytes = Support::readWholeFile(path);
     if (!bytes || bytes->empty())
         return emptyValues();
     CFPropertyListRef list = propertyListFromBytes(*bytes, kCFPropertyListMutableContainers);

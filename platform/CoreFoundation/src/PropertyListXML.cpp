@@ -219,11 +219,11 @@ struct Tag {
 class Reader {
   public:
     Reader(std::string_view text, CFOptionFlags mutability, int maximumDepth)
-        : m_text(text), m_mutability(mutability), m_maximumDepth(maximumDepth) {}
+        : mText(text), mMutability(mutability), mMaximumDepth(maximumDepth) {}
 
     CFPropertyListRef document() {
-        if (m_text.substr(0, 3) == "\xEF\xBB\xBF")
-            m_at = 3;
+        if (mText.substr(0, 3) == "\xEF\xBB\xBF")
+            mAt = 3;
         Tag tag;
         if (!skipMarkup() || !readTag(tag) || tag.isClosing)
             return nullptr;
@@ -231,29 +231,29 @@ class Reader {
         if (inPlist && (tag.isEmpty || !skipMarkup() || !readTag(tag) || tag.isClosing))
             return nullptr;
         CFRef<CFPropertyListRef> root(value(tag, 0));
-        if (!root || (inPlist && !closes("plist")) || !skipMarkup() || m_at != m_text.size())
+        if (!root || (inPlist && !closes("plist")) || !skipMarkup() || mAt != mText.size())
             return nullptr;
         return root.release();
     }
 
   private:
-    bool atEnd() const { return m_at >= m_text.size(); }
-    bool lookingAt(std::string_view what) const { return m_text.substr(m_at, what.size()) == what; }
+    bool atEnd() const { return mAt >= mText.size(); }
+    bool lookingAt(std::string_view what) const { return mText.substr(mAt, what.size()) == what; }
 
     // Moves past the next `what`; false when there is none.
     bool skipPast(std::string_view what) {
-        std::size_t found = m_text.find(what, m_at);
+        std::size_t found = mText.find(what, mAt);
         if (found == std::string_view::npos)
             return false;
-        m_at = found + what.size();
+        mAt = found + what.size();
         return true;
     }
 
     // Skips white space, comments, processing instructions and the document type.
     bool skipMarkup() {
         while (true) {
-            while (!atEnd() && isSpace(m_text[m_at]))
-                ++m_at;
+            while (!atEnd() && isSpace(mText[mAt]))
+                ++mAt;
             if (lookingAt("<!--")) {
                 if (!skipPast("-->"))
                     return false;
@@ -271,12 +271,12 @@ class Reader {
 
     bool skipDocumentType() {
         int brackets = 0;
-        for (; !atEnd(); ++m_at) {
-            char c = m_text[m_at];
+        for (; !atEnd(); ++mAt) {
+            char c = mText[mAt];
             brackets += c == '[';
             brackets -= c == ']';
             if (c == '>' && brackets <= 0) {
-                ++m_at;
+                ++mAt;
                 return true;
             }
         }
@@ -287,23 +287,23 @@ class Reader {
     bool readTag(Tag& tag) {
         if (!lookingAt("<"))
             return false;
-        ++m_at;
+        ++mAt;
         tag.isClosing = lookingAt("/");
-        m_at += tag.isClosing;
-        std::size_t start = m_at;
-        while (!atEnd() && !isSpace(m_text[m_at]) && m_text[m_at] != '>' && m_text[m_at] != '/')
-            ++m_at;
-        tag.name = m_text.substr(start, m_at - start);
+        mAt += tag.isClosing;
+        std::size_t start = mAt;
+        while (!atEnd() && !isSpace(mText[mAt]) && mText[mAt] != '>' && mText[mAt] != '/')
+            ++mAt;
+        tag.name = mText.substr(start, mAt - start);
         char quote = 0;
-        for (; !atEnd(); ++m_at) {
-            char c = m_text[m_at];
+        for (; !atEnd(); ++mAt) {
+            char c = mText[mAt];
             if (quote) {
                 quote = c == quote ? 0 : quote;
             } else if (c == '"' || c == '\'') {
                 quote = c;
             } else if (c == '>') {
-                tag.isEmpty = !tag.isClosing && m_text[m_at - 1] == '/';
-                ++m_at;
+                tag.isEmpty = !tag.isClosing && mText[mAt - 1] == '/';
+                ++mAt;
                 return !tag.name.empty();
             }
         }
@@ -323,22 +323,22 @@ class Reader {
         if (open.isEmpty)
             return out;
         while (!atEnd()) {
-            std::size_t special = m_text.find_first_of("<&", m_at);
+            std::size_t special = mText.find_first_of("<&", mAt);
             if (special == std::string_view::npos)
                 return std::nullopt;
-            out.append(m_text.substr(m_at, special - m_at));
-            m_at = special;
-            if (m_text[m_at] == '&') {
-                std::size_t end = m_text.find(';', m_at);
+            out.append(mText.substr(mAt, special - mAt));
+            mAt = special;
+            if (mText[mAt] == '&') {
+                std::size_t end = mText.find(';', mAt);
                 if (end == std::string_view::npos ||
-                    !appendEntity(out, m_text.substr(m_at + 1, end - m_at - 1)))
+                    !appendEntity(out, mText.substr(mAt + 1, end - mAt - 1)))
                     return std::nullopt;
-                m_at = end + 1;
+                mAt = end + 1;
             } else if (lookingAt("<![CDATA[")) {
-                std::size_t start = m_at + 9;
+                std::size_t start = mAt + 9;
                 if (!skipPast("]]>"))
                     return std::nullopt;
-                out.append(m_text.substr(start, m_at - 3 - start));
+                out.append(mText.substr(start, mAt - 3 - start));
             } else if (lookingAt("<!--")) {
                 if (!skipPast("-->"))
                     return std::nullopt;
@@ -353,7 +353,7 @@ class Reader {
     }
 
     CFPropertyListRef value(const Tag& tag, int depth) {
-        if (depth > m_maximumDepth || tag.isClosing)
+        if (depth > mMaximumDepth || tag.isClosing)
             return nullptr;
         if (tag.name == "dict")
             return dictionary(tag, depth);
@@ -404,7 +404,7 @@ class Reader {
                 return nullptr;
             CFArrayAppendValue(array.get(), element.get());
         }
-        if (m_mutability != kCFPropertyListImmutable)
+        if (mMutability != kCFPropertyListImmutable)
             return array.release();
         return CFArrayCreateCopy(nullptr, array.get());
     }
@@ -431,15 +431,15 @@ class Reader {
                 return nullptr;
             CFDictionarySetValue(dictionary.get(), key.get(), element.get());
         }
-        if (m_mutability != kCFPropertyListImmutable)
+        if (mMutability != kCFPropertyListImmutable)
             return dictionary.release();
         return CFDictionaryCreateCopy(nullptr, dictionary.get());
     }
 
-    std::string_view m_text;
-    std::size_t m_at = 0;
-    CFOptionFlags m_mutability;
-    int m_maximumDepth;
+    std::string_view mText;
+    std::size_t mAt = 0;
+    CFOptionFlags mMutability;
+    int mMaximumDepth;
 };
 
 } // namespace

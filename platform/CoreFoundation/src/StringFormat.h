@@ -1,4 +1,5 @@
-// printf-style formatting with the platform's %@ for objects.
+// CFStringCreateWithFormat's arguments, taken from a va_list as the format's conversions say,
+// and formatted by the one engine (CoreFoundation/CFStringFormat.h).
 #pragma once
 
 #include <cstdarg>

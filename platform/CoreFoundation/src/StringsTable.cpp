@@ -7,7 +7,7 @@ namespace {
 
 class Parser {
   public:
-    explicit Parser(std::u16string text) : m_text(std::move(text)) {}
+    explicit Parser(std::u16string text) : mText(std::move(text)) {}
 
     std::optional<StringsTable> parse() {
         StringsTable table;
@@ -21,7 +21,7 @@ class Parser {
                 return std::nullopt;
             std::u16string value = *key;
             if (peek() == u'=') {
-                ++m_at;
+                ++mAt;
                 if (!skipSpaceAndComments())
                     return std::nullopt;
                 auto parsed = token();
@@ -31,29 +31,29 @@ class Parser {
             }
             if (peek() != u';')
                 return std::nullopt;
-            ++m_at;
+            ++mAt;
             table[*key] = value;
         }
     }
 
   private:
-    bool atEnd() const { return m_at >= m_text.size(); }
-    char16_t peek() const { return atEnd() ? 0 : m_text[m_at]; }
+    bool atEnd() const { return mAt >= mText.size(); }
+    char16_t peek() const { return atEnd() ? 0 : mText[mAt]; }
 
     // False for an unterminated block comment.
     bool skipSpaceAndComments() {
         while (!atEnd()) {
-            char16_t c = m_text[m_at];
+            char16_t c = mText[mAt];
             if (c == u' ' || c == u'\t' || c == u'\r' || c == u'\n') {
-                ++m_at;
-            } else if (m_text.compare(m_at, 2, u"//") == 0) {
-                while (!atEnd() && m_text[m_at] != u'\n')
-                    ++m_at;
-            } else if (m_text.compare(m_at, 2, u"/*") == 0) {
-                size_t end = m_text.find(u"*/", m_at + 2);
+                ++mAt;
+            } else if (mText.compare(mAt, 2, u"//") == 0) {
+                while (!atEnd() && mText[mAt] != u'\n')
+                    ++mAt;
+            } else if (mText.compare(mAt, 2, u"/*") == 0) {
+                size_t end = mText.find(u"*/", mAt + 2);
                 if (end == std::u16string::npos)
                     return false;
-                m_at = end + 2;
+                mAt = end + 2;
             } else {
                 break;
             }
@@ -69,19 +69,19 @@ class Parser {
     std::optional<std::u16string> token() {
         if (peek() == u'"')
             return quoted();
-        size_t start = m_at;
-        while (!atEnd() && isBareCharacter(m_text[m_at]))
-            ++m_at;
-        if (m_at == start)
+        size_t start = mAt;
+        while (!atEnd() && isBareCharacter(mText[mAt]))
+            ++mAt;
+        if (mAt == start)
             return std::nullopt;
-        return m_text.substr(start, m_at - start);
+        return mText.substr(start, mAt - start);
     }
 
     std::optional<std::u16string> quoted() {
-        ++m_at;
+        ++mAt;
         std::u16string out;
         while (!atEnd()) {
-            char16_t c = m_text[m_at++];
+            char16_t c = mText[mAt++];
             if (c == u'"')
                 return out;
             if (c != u'\\') {
@@ -90,7 +90,7 @@ class Parser {
             }
             if (atEnd())
                 return std::nullopt;
-            char16_t escaped = m_text[m_at++];
+            char16_t escaped = mText[mAt++];
             switch (escaped) {
             case u'n':
                 out.push_back(u'\n');
@@ -103,11 +103,11 @@ class Parser {
                 break;
             case u'U':
             case u'u': {
-                if (m_at + 4 > m_text.size())
+                if (mAt + 4 > mText.size())
                     return std::nullopt;
                 char16_t unit = 0;
                 for (int k = 0; k < 4; ++k) {
-                    char16_t h = m_text[m_at++];
+                    char16_t h = mText[mAt++];
                     int digit = h >= u'0' && h <= u'9'   ? h - u'0'
                                 : h >= u'a' && h <= u'f' ? h - u'a' + 10
                                 : h >= u'A' && h <= u'F' ? h - u'A' + 10
@@ -127,8 +127,8 @@ class Parser {
         return std::nullopt;
     }
 
-    std::u16string m_text;
-    size_t m_at{0};
+    std::u16string mText;
+    size_t mAt{0};
 };
 
 std::optional<std::u16string> decodeFile(const std::string& bytes) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "CoreFoundation/CFString.h"
+#include "Support/UTF.h"
 
 #include <optional>
 #include <string>
@@ -10,9 +11,13 @@
 namespace CF {
 
 // Invalid UTF-8 gives nothing, as the platform refuses to make a string from it.
-std::optional<std::u16string> decodeUTF8(std::string_view bytes);
+inline std::optional<std::u16string> decodeUTF8(std::string_view bytes) {
+    return Support::utf16FromUTF8(bytes, Support::MalformedText::Refuse);
+}
 // Unpaired surrogates become U+FFFD.
-std::string encodeUTF8(std::u16string_view chars);
+inline std::string encodeUTF8(std::u16string_view chars) {
+    return *Support::utf8FromUTF16(chars, Support::MalformedText::Replace);
+}
 
 std::optional<std::u16string> decode(const UInt8* bytes, CFIndex length, CFStringEncoding encoding,
                                      bool isExternalRepresentation);

@@ -1,52 +1,31 @@
 #include "BundleIcon.h"
 #include "IconFamily.h"
 
-#include <plist/plist.h>
+#include "CoreFoundation/CFCppSupport.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
 
 namespace {
 
-constexpr std::size_t kMaxInfoPlistSize = 1024 * 1024;
 constexpr std::size_t kMaxIconFileSize = 16 * 1024 * 1024;
 
-std::string InfoPlistPath(const std::string& bundlePath) {
+std::string infoPlistPath(const std::string& bundlePath) {
     return bundlePath + "/Contents/Info.plist";
 }
 
 // A string value of the bundle's Info.plist (XML or binary), or nothing.
-std::optional<std::string> InfoString(const std::string& bundlePath, const char* key) {
-    std::optional<std::vector<UInt8>> bytes =
-        ReadSmallFile(InfoPlistPath(bundlePath), kMaxInfoPlistSize);
-    if (!bytes || bytes->empty())
-        return std::nullopt;
-    plist_t root = nullptr;
-    plist_from_memory(reinterpret_cast<const char*>(bytes->data()),
-                      static_cast<uint32_t>(bytes->size()), &root);
-    if (!root)
-        return std::nullopt;
-    std::optional<std::string> value;
-    plist_t node =
-        plist_get_node_type(root) == PLIST_DICT ? plist_dict_get_item(root, key) : nullptr;
-    if (node && plist_get_node_type(node) == PLIST_STRING) {
-        char* text = nullptr;
-        plist_get_string_val(node, &text);
-        if (text)
-            value = text;
-        std::free(text);
-    }
-    plist_free(root);
-    return value;
+std::optional<std::string> infoString(const std::string& bundlePath, CFStringRef key) {
+    CFRef<CFDictionaryRef> info(CFBundleCopyInfoDictionaryForPath(bundlePath));
+    return CFDictionaryGetStdString(info.get(), key);
 }
 
-bool EndsWith(const std::string& text, const std::string& suffix) {
+bool endsWith(const std::string& text, const std::string& suffix) {
     return text.size() >= suffix.size() &&
            text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-IconRef IconRefFromFile(const std::string& path) {
+IconRef iconRefFromFile(const std::string& path) {
     std::optional<std::vector<UInt8>> bytes = ReadSmallFile(path, kMaxIconFileSize);
     if (!bytes)
         return nullptr;
@@ -62,20 +41,20 @@ IconRef IconRefFromFile(const std::string& path) {
 
 bool IsBundle(const std::string& folderPath) {
     std::error_code error;
-    return std::filesystem::is_regular_file(InfoPlistPath(folderPath), error);
+    return std::filesystem::is_regular_file(infoPlistPath(folderPath), error);
 }
 
 bool IsApplicationBundle(const std::string& bundlePath) {
     std::string trimmed = bundlePath;
     while (trimmed.size() > 1 && trimmed.back() == '/')
         trimmed.pop_back();
-    if (EndsWith(trimmed, ".app"))
+    if (endsWith(trimmed, ".app"))
         return true;
-    return InfoString(bundlePath, "CFBundlePackageType") == "APPL";
+    return infoString(bundlePath, CFSTR("CFBundlePackageType")) == "APPL";
 }
 
 IconRef NewBundleIconRef(const std::string& bundlePath) {
-    std::optional<std::string> name = InfoString(bundlePath, "CFBundleIconFile");
+    std::optional<std::string> name = infoString(bundlePath, CFSTR("CFBundleIconFile"));
     if (!name || name->empty() || name->find('/') != std::string::npos)
         return nullptr;
     std::string base = bundlePath + "/Contents/Resources/" + *name;
@@ -84,7 +63,7 @@ IconRef NewBundleIconRef(const std::string& bundlePath) {
         std::string candidate = base + suffix;
         if (!std::filesystem::is_regular_file(candidate, error))
             continue;
-        if (IconRef icon = IconRefFromFile(candidate))
+        if (IconRef icon = iconRefFromFile(candidate))
             return icon;
     }
     return nullptr;

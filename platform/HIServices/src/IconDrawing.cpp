@@ -13,7 +13,7 @@
 namespace {
 
 // The image to draw at `pixels`: the smallest one at least that large, else the largest.
-const IconImage* BestImage(const std::vector<IconImage>& images, int pixels) {
+const IconImage* bestImage(const std::vector<IconImage>& images, int pixels) {
     const IconImage* best = nullptr;
     for (const IconImage& image : images) {
         bool fits = image.pixels >= pixels;
@@ -32,7 +32,7 @@ const IconImage* BestImage(const std::vector<IconImage>& images, int pixels) {
 
 // The square the icon takes inside the rectangle, placed by the alignment's vertical part
 // (low two bits: centre, top, bottom) and horizontal part (next two bits: centre, left, right).
-QRectF AlignedSquare(const CGRect& rect, IconAlignmentType align) {
+QRectF alignedSquare(const CGRect& rect, IconAlignmentType align) {
     double edge = std::min(rect.size.width, rect.size.height);
     double x = rect.origin.x + (rect.size.width - edge) / 2;
     double y = rect.origin.y + (rect.size.height - edge) / 2;
@@ -59,7 +59,7 @@ QRectF AlignedSquare(const CGRect& rect, IconAlignmentType align) {
     return QRectF(x, y, edge, edge);
 }
 
-QImage Transformed(QImage image, IconTransformType transform) {
+QImage transformed(QImage image, IconTransformType transform) {
     if (!(transform & kTransformSelected))
         return image;
     image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
@@ -79,10 +79,10 @@ OSStatus PlotIconRefInContext(CGContextRef inContext, const CGRect* inRect,
     if (!IsLiveIconRef(inIconRef))
         return invalidIconRefErr;
     QPainter& painter = *inContext->painter;
-    QRectF square = AlignedSquare(*inRect, inAlign);
+    QRectF square = alignedSquare(*inRect, inAlign);
     double scale = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     int pixels = static_cast<int>(std::ceil(square.width() * scale));
-    const IconImage* best = BestImage(inIconRef->images, pixels);
+    const IconImage* best = bestImage(inIconRef->images, pixels);
     QImage image;
     if (!best || !image.loadFromData(best->encoded.data(), static_cast<int>(best->encoded.size())))
         return noSuchIconErr;
@@ -91,7 +91,7 @@ OSStatus PlotIconRefInContext(CGContextRef inContext, const CGRect* inRect,
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     if ((inTransform & 0x03) == kTransformDisabled)
         painter.setOpacity(painter.opacity() * 0.5);
-    painter.drawImage(square, Transformed(image, inTransform));
+    painter.drawImage(square, transformed(image, inTransform));
     painter.restore();
     return noErr;
 }

@@ -10,7 +10,7 @@
 
 namespace {
 
-int StandardSizeAtOrBelow(int edge) {
+int standardSizeAtOrBelow(int edge) {
     int chosen = IconFamily::StandardSizes().front();
     for (int size : IconFamily::StandardSizes()) {
         if (size <= edge)
@@ -20,7 +20,7 @@ int StandardSizeAtOrBelow(int edge) {
 }
 
 // The image scaled to fit a square of `edge` pixels, centred on transparency, as PNG.
-std::vector<UInt8> SquarePNG(const QImage& image, int edge) {
+std::vector<UInt8> squarePNG(const QImage& image, int edge) {
     QImage square(edge, edge, QImage::Format_ARGB32_Premultiplied);
     square.fill(Qt::transparent);
     QImage scaled = image.scaled(edge, edge, Qt::KeepAspectRatio, Qt::SmoothTransformation);
@@ -57,13 +57,13 @@ std::vector<UInt8> BuildIconFamily(const std::vector<IconImage>& images) {
     std::map<int, std::vector<UInt8>> pngBySize;
     std::map<int, bool> exactBySize;
     for (const Candidate& candidate : candidates) {
-        int size = StandardSizeAtOrBelow(candidate.edge);
+        int size = standardSizeAtOrBelow(candidate.edge);
         bool exact = candidate.edge == size &&
                      candidate.decoded.width() == candidate.decoded.height() &&
                      IconFamily::IsPNG(candidate.image->encoded);
         if (pngBySize.count(size) && (exactBySize[size] || !exact))
             continue;
-        pngBySize[size] = exact ? candidate.image->encoded : SquarePNG(candidate.decoded, size);
+        pngBySize[size] = exact ? candidate.image->encoded : squarePNG(candidate.decoded, size);
         exactBySize[size] = exact;
     }
 

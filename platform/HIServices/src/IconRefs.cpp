@@ -4,21 +4,21 @@
 
 #include "CarbonCore/MacErrors.h"
 #include "CarbonCore/MacMemory.h"
+#include "Support/WholeFile.h"
 
-#include <fstream>
 #include <set>
 
 namespace {
 
 // Every IconRef alive, so that a stale or foreign pointer is answered with a status instead of
 // being used.
-std::set<IconRef>& LiveIconRefs() {
+std::set<IconRef>& liveIconRefs() {
     static std::set<IconRef> live;
     return live;
 }
 
-IconRef Register(OpaqueIconRef* iconRef) {
-    LiveIconRefs().insert(iconRef);
+IconRef registerIconRef(OpaqueIconRef* iconRef) {
+    liveIconRefs().insert(iconRef);
     return iconRef;
 }
 
@@ -29,7 +29,7 @@ IconRef NewIconRef(std::vector<IconImage> images) {
         return nullptr;
     auto* iconRef = new OpaqueIconRef;
     iconRef->images = std::move(images);
-    return Register(iconRef);
+    return registerIconRef(iconRef);
 }
 
 IconRef NewIconRefFromFamily(std::vector<UInt8> family) {
@@ -43,25 +43,18 @@ IconRef NewIconRefFromFamily(std::vector<UInt8> family) {
             iconRef->images.push_back({pixels, std::move(element.data)});
     }
     iconRef->family = std::move(family);
-    return Register(iconRef);
+    return registerIconRef(iconRef);
 }
 
 bool IsLiveIconRef(IconRef iconRef) {
-    return iconRef && LiveIconRefs().count(iconRef) > 0;
+    return iconRef && liveIconRefs().count(iconRef) > 0;
 }
 
 std::optional<std::vector<UInt8>> ReadSmallFile(const std::string& path, std::size_t limit) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in)
+    std::optional<std::string> bytes = Support::readWholeFile(path, limit);
+    if (!bytes)
         return std::nullopt;
-    std::streamoff size = in.tellg();
-    if (size < 0 || static_cast<std::size_t>(size) > limit)
-        return std::nullopt;
-    std::vector<UInt8> bytes(static_cast<std::size_t>(size));
-    in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), size))
-        return std::nullopt;
-    return bytes;
+    return std::vector<UInt8>(bytes->begin(), bytes->end());
 }
 
 OSErr AcquireIconRef(IconRef theIconRef) {
@@ -75,7 +68,7 @@ OSErr ReleaseIconRef(IconRef theIconRef) {
     if (!IsLiveIconRef(theIconRef))
         return invalidIconRefErr;
     if (--theIconRef->retainCount == 0) {
-        LiveIconRefs().erase(theIconRef);
+        liveIconRefs().erase(theIconRef);
         delete theIconRef;
     }
     return noErr;

@@ -14,7 +14,7 @@ namespace {
 constexpr std::array<std::string_view, 2> kThemes = {"Adwaita", "hicolor"};
 constexpr std::size_t kMaxIconFileSize = 4 * 1024 * 1024;
 
-std::vector<fs::path> IconFolders() {
+std::vector<fs::path> iconFolders() {
     std::vector<fs::path> folders;
     const char* dataHome = std::getenv("XDG_DATA_HOME");
     const char* home = std::getenv("HOME");
@@ -36,7 +36,7 @@ std::vector<fs::path> IconFolders() {
 
 // The edge length of a size folder named "NxN", or 0 for any other folder ("scalable",
 // "NxN@2", ...).
-int EdgeOfSizeFolder(const std::string& name) {
+int edgeOfSizeFolder(const std::string& name) {
     int width = 0;
     int height = 0;
     const char* begin = name.data();
@@ -50,11 +50,11 @@ int EdgeOfSizeFolder(const std::string& name) {
     return width;
 }
 
-void CollectFromTheme(const fs::path& theme, const std::string& fileName,
+void collectFromTheme(const fs::path& theme, const std::string& fileName,
                       std::vector<IconImage>& images) {
     std::error_code error;
     for (const fs::directory_entry& sizeFolder : fs::directory_iterator(theme, error)) {
-        int edge = EdgeOfSizeFolder(sizeFolder.path().filename().string());
+        int edge = edgeOfSizeFolder(sizeFolder.path().filename().string());
         bool known = std::any_of(images.begin(), images.end(),
                                  [&](const IconImage& image) { return image.pixels == edge; });
         if (edge == 0 || known)
@@ -77,13 +77,13 @@ void CollectFromTheme(const fs::path& theme, const std::string& fileName,
 } // namespace
 
 std::vector<IconImage> ThemeIconImages(const std::vector<std::string>& names) {
-    std::vector<fs::path> folders = IconFolders();
+    std::vector<fs::path> folders = iconFolders();
     for (const std::string& name : names) {
         std::string fileName = name + ".png";
         for (std::string_view theme : kThemes) {
             std::vector<IconImage> images;
             for (const fs::path& folder : folders)
-                CollectFromTheme(folder / theme, fileName, images);
+                collectFromTheme(folder / theme, fileName, images);
             if (!images.empty())
                 return images;
         }

@@ -10,7 +10,7 @@ namespace {
 
 // The Finder flags, which files and folders keep at the same place. Finder information that
 // can't be read (a damaged sidecar) counts as none, so the item still gets its kind's icon.
-UInt16 FinderFlagsOf(const FSRef& ref, FSCatalogInfoBitmap whichInfo,
+UInt16 finderFlagsOf(const FSRef& ref, FSCatalogInfoBitmap whichInfo,
                      const FSCatalogInfo* catalogInfo) {
     FSCatalogInfo read{};
     if (!(whichInfo & kFSCatInfoFinderInfo) || !catalogInfo) {
@@ -44,7 +44,7 @@ OSErr GetIconRefFromFileInfo(const FSRef* inRef, UniCharCount, const UniChar*,
                     : node.nodeID == fsRtDirID ? ItemKind::Volume
                                                : ItemKind::Folder;
 
-    UInt16 flags = FinderFlagsOf(*inRef, inWhichInfo, inCatalogInfo);
+    UInt16 flags = finderFlagsOf(*inRef, inWhichInfo, inCatalogInfo);
     if (outLabel)
         *outLabel = static_cast<SInt16>((flags & kColor) >> 1);
     IconRef icon = (flags & kHasCustomIcon) ? NewCustomIconRef(path, isFolder) : nullptr;

@@ -10,13 +10,13 @@
 
 namespace {
 
-bool IsExecutableFile(const std::string& path) {
+bool isExecutableFile(const std::string& path) {
     struct stat info {};
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
            (info.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0;
 }
 
-IconRef DocumentIconRef(const std::string& path) {
+IconRef documentIconRef(const std::string& path) {
     QMimeDatabase database;
     QMimeType type =
         database.mimeTypeForFile(QString::fromStdString(path), QMimeDatabase::MatchExtension);
@@ -30,7 +30,7 @@ IconRef DocumentIconRef(const std::string& path) {
     return NewIconRef(ThemeIconImages(names));
 }
 
-IconRef FolderIconRef(const std::string& path) {
+IconRef folderIconRef(const std::string& path) {
     if (!IsBundle(path) && !IsApplicationBundle(path))
         return NewSystemIconRef(kGenericFolderIcon);
     if (!IsApplicationBundle(path))
@@ -47,11 +47,11 @@ IconRef NewKindIconRef(const std::string& path, ItemKind kind) {
     case ItemKind::Volume:
         return NewSystemIconRef(kGenericHardDiskIcon);
     case ItemKind::Folder:
-        return FolderIconRef(path);
+        return folderIconRef(path);
     case ItemKind::File:
-        if (IsExecutableFile(path))
+        if (isExecutableFile(path))
             return NewSystemIconRef(kGenericApplicationIcon);
-        return DocumentIconRef(path);
+        return documentIconRef(path);
     }
     return nullptr;
 }

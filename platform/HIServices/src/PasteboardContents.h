@@ -29,9 +29,9 @@ class PasteboardContents {
     bool append(std::span<const UInt8> records);
     void clear();
 
-    std::size_t itemCount() const { return m_items.size(); }
+    std::size_t itemCount() const { return mItems.size(); }
     // index is 0-based.
-    const Item& itemAt(std::size_t index) const { return m_items[index]; }
+    const Item& itemAt(std::size_t index) const { return mItems[index]; }
     const Item* findItem(UInt64 id) const;
     const Flavor* findFlavor(const Item& item, std::string_view type) const;
 
@@ -39,13 +39,13 @@ class PasteboardContents {
     std::span<const UInt8> data(const Flavor& flavor) const;
 
     // The record bytes parsed so far, in the order of the store.
-    std::span<const UInt8> bytes() const { return m_bytes; }
+    std::span<const UInt8> bytes() const { return mBytes; }
 
   private:
     const Flavor* findFlavor(std::size_t itemIndex, std::string_view type, UInt64 hash) const;
 
-    std::vector<UInt8> m_bytes;
-    std::vector<Item> m_items;
-    std::unordered_map<UInt64, std::size_t> m_indexByID;
-    PasteboardFlavorIndex m_flavorIndex;
+    std::vector<UInt8> mBytes;
+    std::vector<Item> mItems;
+    std::unordered_map<UInt64, std::size_t> mIndexByID;
+    PasteboardFlavorIndex mFlavorIndex;
 };

@@ -9,26 +9,26 @@ UInt64 PasteboardFlavorIndex::hash(UInt64 itemID, std::string_view type) {
 
 void PasteboardFlavorIndex::insert(UInt64 hash, Place place) {
     // At most half full, so that a search soon meets an empty slot.
-    if (2 * (m_count + 1) > m_slots.size()) {
-        std::vector<Slot> old = std::move(m_slots);
-        m_slots.assign(std::max<std::size_t>(16, 2 * old.size()), Slot{0, {kEmpty, kEmpty}});
+    if (2 * (mCount + 1) > mSlots.size()) {
+        std::vector<Slot> old = std::move(mSlots);
+        mSlots.assign(std::max<std::size_t>(16, 2 * old.size()), Slot{0, {kEmpty, kEmpty}});
         for (const Slot& slot : old) {
             if (slot.place.item != kEmpty)
                 put(slot);
         }
     }
     put(Slot{hash, place});
-    ++m_count;
+    ++mCount;
 }
 
 void PasteboardFlavorIndex::put(const Slot& slot) {
-    std::size_t at = slot.hash & (m_slots.size() - 1);
-    while (m_slots[at].place.item != kEmpty)
-        at = (at + 1) & (m_slots.size() - 1);
-    m_slots[at] = slot;
+    std::size_t at = slot.hash & (mSlots.size() - 1);
+    while (mSlots[at].place.item != kEmpty)
+        at = (at + 1) & (mSlots.size() - 1);
+    mSlots[at] = slot;
 }
 
 void PasteboardFlavorIndex::clear() {
-    m_slots.clear();
-    m_count = 0;
+    mSlots.clear();
+    mCount = 0;
 }

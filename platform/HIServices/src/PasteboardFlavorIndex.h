@@ -21,10 +21,10 @@ class PasteboardFlavorIndex {
 
     // The place of the flavor with that hash that isFlavor accepts (a hash may be shared).
     template <typename IsFlavor> std::optional<Place> find(UInt64 hash, IsFlavor isFlavor) const {
-        if (m_slots.empty())
+        if (mSlots.empty())
             return std::nullopt;
-        for (std::size_t at = hash & (m_slots.size() - 1);; at = (at + 1) & (m_slots.size() - 1)) {
-            const Slot& slot = m_slots[at];
+        for (std::size_t at = hash & (mSlots.size() - 1);; at = (at + 1) & (mSlots.size() - 1)) {
+            const Slot& slot = mSlots[at];
             if (slot.place.item == kEmpty)
                 return std::nullopt;
             if (slot.hash == hash && isFlavor(slot.place))
@@ -44,6 +44,6 @@ class PasteboardFlavorIndex {
     // Places the slot in the table, which has room for it.
     void put(const Slot& slot);
 
-    std::vector<Slot> m_slots;
-    std::size_t m_count{0};
+    std::vector<Slot> mSlots;
+    std::size_t mCount{0};
 };

@@ -1,5 +1,6 @@
 #include "PasteboardFolder.h"
 #include "CarbonCore/MacErrors.h"
+#include "Support/HexDigits.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -70,7 +71,6 @@ OSStatus open(int* outFolderFD) {
 std::optional<std::string> fileNameForPasteboard(std::string_view name) {
     if (name.empty())
         return std::nullopt;
-    static constexpr char kHexDigits[] = "0123456789ABCDEF";
     std::string fileName = "pb-";
     for (unsigned char byte : name) {
         if (isPlainNameByte(byte)) {
@@ -78,8 +78,7 @@ std::optional<std::string> fileNameForPasteboard(std::string_view name) {
             continue;
         }
         fileName += '%';
-        fileName += kHexDigits[byte >> 4];
-        fileName += kHexDigits[byte & 0xF];
+        Support::appendHexByte(fileName, byte);
     }
     if (fileName.size() > kMaxFileNameLength)
         return std::nullopt;
@@ -102,13 +101,13 @@ OSStatus Lock::take(int folderFD, Kind kind, Lock& outLock) {
         close(fd);
         return ioErr;
     }
-    outLock.m_fd = fd;
+    outLock.mFd = fd;
     return noErr;
 }
 
 Lock::~Lock() {
-    if (m_fd >= 0)
-        close(m_fd);
+    if (mFd >= 0)
+        close(mFd);
 }
 
 } // namespace PasteboardFolder

@@ -44,7 +44,7 @@ class Lock {
     ~Lock();
 
   private:
-    int m_fd{-1};
+    int mFd{-1};
 };
 
 } // namespace PasteboardFolder

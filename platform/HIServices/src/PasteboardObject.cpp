@@ -36,48 +36,48 @@ PasteboardRef PasteboardObject::toRef() {
 
 PasteboardObject::PasteboardObject(CFRef<CFStringRef> name, std::string folderPath,
                                    std::string fileName, int folderFD, bool removeWhenReleased)
-    : m_name(std::move(name)), m_folderPath(std::move(folderPath)), m_fileName(std::move(fileName)),
-      m_pendingFileName(PasteboardFolder::pendingFileName(m_fileName)), m_folderFD(folderFD),
-      m_removeWhenReleased(removeWhenReleased), m_ownerToken(PasteboardRandomIdentity()) {
+    : mName(std::move(name)), mFolderPath(std::move(folderPath)), mFileName(std::move(fileName)),
+      mPendingFileName(PasteboardFolder::pendingFileName(mFileName)), mFolderFD(folderFD),
+      mRemoveWhenReleased(removeWhenReleased), mOwnerToken(PasteboardRandomIdentity()) {
     Lock lock;
     PasteboardStoreFile store;
     const char* why = nullptr;
-    if (Lock::take(m_folderFD, Lock::Kind::Shared, lock) != noErr ||
-        openStore(store, m_synchronizedHeader, why) != noErr)
-        m_synchronizedHeader = {};
+    if (Lock::take(mFolderFD, Lock::Kind::Shared, lock) != noErr ||
+        openStore(store, mSynchronizedHeader, why) != noErr)
+        mSynchronizedHeader = {};
 }
 
 PasteboardObject::~PasteboardObject() {
-    if (m_removeWhenReleased) {
-        unlinkat(m_folderFD, m_fileName.c_str(), 0);
-        unlinkat(m_folderFD, m_pendingFileName.c_str(), 0);
-    } else if (m_hasChanged) {
+    if (mRemoveWhenReleased) {
+        unlinkat(mFolderFD, mFileName.c_str(), 0);
+        unlinkat(mFolderFD, mPendingFileName.c_str(), 0);
+    } else if (mHasChanged) {
         Lock lock;
-        if (Lock::take(m_folderFD, Lock::Kind::Exclusive, lock) == noErr)
+        if (Lock::take(mFolderFD, Lock::Kind::Exclusive, lock) == noErr)
             publish();
     }
-    close(m_folderFD);
+    close(mFolderFD);
 }
 
 std::string PasteboardObject::description() const {
-    return "<Pasteboard " + CFStringCopyStdString(m_name.get()) + ">";
+    return "<Pasteboard " + CFStringCopyStdString(mName.get()) + ">";
 }
 
 PasteboardFormat::Header PasteboardObject::readPendingHeader(PasteboardStoreFile& pending) const {
     Header header;
-    if (PasteboardStoreFile::open(m_folderFD, m_pendingFileName, Access::Read, pending) != noErr ||
+    if (PasteboardStoreFile::open(mFolderFD, mPendingFileName, Access::Read, pending) != noErr ||
         pending.readHeader(header) != noErr)
         return {};
     return header;
 }
 
 bool PasteboardObject::ownsPending(const Header& pendingHeader) const {
-    return isWritten(pendingHeader) && pendingHeader.ownerToken == m_ownerToken;
+    return isWritten(pendingHeader) && pendingHeader.ownerToken == mOwnerToken;
 }
 
 OSStatus PasteboardObject::openStore(PasteboardStoreFile& store, Header& header,
                                      const char*& why) const {
-    if (PasteboardStoreFile::open(m_folderFD, m_fileName, Access::Read, store) != noErr) {
+    if (PasteboardStoreFile::open(mFolderFD, mFileName, Access::Read, store) != noErr) {
         why = "it is not a regular file of the user's";
         return badPasteboardSyncErr;
     }
@@ -94,44 +94,44 @@ OSStatus PasteboardObject::openStore(PasteboardStoreFile& store, Header& header,
 
 OSStatus PasteboardObject::catchUp(const PasteboardStoreFile& file, const Header& header,
                                    const char*& why) {
-    if (header == m_parsedHeader)
+    if (header == mParsedHeader)
         return noErr;
     // One owner's states of one generation only ever grow by records added at the end.
-    bool isContinuation = header.storeID == m_parsedHeader.storeID &&
-                          header.generation == m_parsedHeader.generation &&
-                          header.ownerToken == m_parsedHeader.ownerToken &&
-                          header.recordsLength >= m_parsedHeader.recordsLength;
-    UInt64 begin = isContinuation ? m_parsedHeader.recordsLength : 0;
+    bool isContinuation = header.storeID == mParsedHeader.storeID &&
+                          header.generation == mParsedHeader.generation &&
+                          header.ownerToken == mParsedHeader.ownerToken &&
+                          header.recordsLength >= mParsedHeader.recordsLength;
+    UInt64 begin = isContinuation ? mParsedHeader.recordsLength : 0;
     if (!isContinuation)
-        m_contents.clear();
+        mContents.clear();
     std::vector<UInt8> records;
     OSStatus status = file.readRecords(begin, header.recordsLength, records);
-    if (status == noErr && !m_contents.append(records))
+    if (status == noErr && !mContents.append(records))
         status = badPasteboardSyncErr;
     if (status != noErr) {
         why = "its records are damaged";
-        m_contents.clear();
-        m_parsedHeader = {};
+        mContents.clear();
+        mParsedHeader = {};
         return status;
     }
-    m_parsedHeader = header;
+    mParsedHeader = header;
     return noErr;
 }
 
 OSStatus PasteboardObject::unreadable(const char* why) {
-    if (!m_reportedUnreadable)
+    if (!mReportedUnreadable)
         std::fprintf(stderr,
                      "Pasteboard Manager: the pasteboard %s cannot be read from %s/%s: %s; it "
                      "stays unreadable until it is cleared\n",
-                     CFStringCopyStdString(m_name.get()).c_str(), m_folderPath.c_str(),
-                     m_fileName.c_str(), why);
-    m_reportedUnreadable = true;
+                     CFStringCopyStdString(mName.get()).c_str(), mFolderPath.c_str(),
+                     mFileName.c_str(), why);
+    mReportedUnreadable = true;
     return badPasteboardSyncErr;
 }
 
 OSStatus PasteboardObject::currentContents(const PasteboardContents*& outContents) {
     Lock lock;
-    if (OSStatus status = Lock::take(m_folderFD, Lock::Kind::Shared, lock))
+    if (OSStatus status = Lock::take(mFolderFD, Lock::Kind::Shared, lock))
         return status;
     PasteboardStoreFile pending, store;
     Header header = readPendingHeader(pending);
@@ -146,17 +146,17 @@ OSStatus PasteboardObject::currentContents(const PasteboardContents*& outContent
     }
     if (status != noErr)
         return why ? unreadable(why) : status;
-    m_reportedUnreadable = false;
-    outContents = &m_contents;
+    mReportedUnreadable = false;
+    outContents = &mContents;
     return noErr;
 }
 
 OSStatus PasteboardObject::clear() {
     Lock lock;
-    if (OSStatus status = Lock::take(m_folderFD, Lock::Kind::Exclusive, lock))
+    if (OSStatus status = Lock::take(mFolderFD, Lock::Kind::Exclusive, lock))
         return status;
     PasteboardStoreFile store, pending;
-    if (PasteboardStoreFile::open(m_folderFD, m_fileName, Access::Read, store) != noErr)
+    if (PasteboardStoreFile::open(mFolderFD, mFileName, Access::Read, store) != noErr)
         return badPasteboardSyncErr;
     // A damaged store is started afresh: clearing discards its contents anyway.
     Header published;
@@ -164,14 +164,14 @@ OSStatus PasteboardObject::clear() {
         published = {};
     Header previous = readPendingHeader(pending);
     Header cleared{isWritten(published) ? published.storeID : PasteboardRandomIdentity(),
-                   std::max(published.generation, previous.generation) + 1, m_ownerToken, 0};
+                   std::max(published.generation, previous.generation) + 1, mOwnerToken, 0};
     PasteboardStoreFile fresh;
     if (OSStatus status =
-            PasteboardStoreFile::create(m_folderFD, m_pendingFileName, cleared, {}, fresh))
+            PasteboardStoreFile::create(mFolderFD, mPendingFileName, cleared, {}, fresh))
         return status;
-    m_hasChanged = true;
-    m_contents.clear();
-    m_parsedHeader = cleared;
+    mHasChanged = true;
+    mContents.clear();
+    mParsedHeader = cleared;
     return noErr;
 }
 
@@ -180,12 +180,12 @@ OSStatus PasteboardObject::continuePublished(PasteboardStoreFile& outPending, He
     Header published;
     const char* why = nullptr;
     if (openStore(store, published, why) != noErr || !isWritten(published) ||
-        published.ownerToken != m_ownerToken)
+        published.ownerToken != mOwnerToken)
         return notPasteboardOwnerErr;
     if (catchUp(store, published, why) != noErr)
         return unreadable(why);
     outHeader = published;
-    return PasteboardStoreFile::create(m_folderFD, m_pendingFileName, published, m_contents.bytes(),
+    return PasteboardStoreFile::create(mFolderFD, mPendingFileName, published, mContents.bytes(),
                                        outPending);
 }
 
@@ -194,25 +194,25 @@ OSStatus PasteboardObject::putFlavor(const PasteboardFormat::Record& record) {
     if (!bytes)
         return paramErr;
     Lock lock;
-    if (OSStatus status = Lock::take(m_folderFD, Lock::Kind::Exclusive, lock))
+    if (OSStatus status = Lock::take(mFolderFD, Lock::Kind::Exclusive, lock))
         return status;
     PasteboardStoreFile pending;
     Header header;
     OSStatus status =
-        PasteboardStoreFile::open(m_folderFD, m_pendingFileName, Access::Change, pending);
+        PasteboardStoreFile::open(mFolderFD, mPendingFileName, Access::Change, pending);
     if (status == noErr && pending.readHeader(header) == noErr && isWritten(header)) {
         if (!ownsPending(header))
             return notPasteboardOwnerErr;
     } else if ((status = continuePublished(pending, header)) != noErr) {
         return status;
     }
-    m_hasChanged = true;
+    mHasChanged = true;
     // Processes forked from this one share its owner identity, and may have put flavors too.
     const char* why = nullptr;
     if (catchUp(pending, header, why) != noErr)
         return unreadable(why);
-    if (const PasteboardContents::Item* item = m_contents.findItem(record.itemID);
-        item && m_contents.findFlavor(*item, record.type))
+    if (const PasteboardContents::Item* item = mContents.findItem(record.itemID);
+        item && mContents.findFlavor(*item, record.type))
         return duplicatePasteboardFlavorErr;
     if (PasteboardFormat::kHeaderSize + header.recordsLength + bytes->size() >
         PasteboardFormat::kMaxStoreSize)
@@ -227,11 +227,11 @@ OSStatus PasteboardObject::putFlavor(const PasteboardFormat::Record& record) {
         status = pending.writeHeader(grown);
     if (status != noErr)
         return status;
-    if (!m_contents.append(*bytes)) {
-        m_contents.clear();
+    if (!mContents.append(*bytes)) {
+        mContents.clear();
         grown = {};
     }
-    m_parsedHeader = grown;
+    mParsedHeader = grown;
     return noErr;
 }
 
@@ -239,16 +239,16 @@ void PasteboardObject::publish() {
     PasteboardStoreFile pending;
     if (!ownsPending(readPendingHeader(pending)))
         return;
-    if (PasteboardStoreFile::replace(m_folderFD, m_pendingFileName, m_fileName) != noErr)
+    if (PasteboardStoreFile::replace(mFolderFD, mPendingFileName, mFileName) != noErr)
         std::fprintf(stderr,
                      "Pasteboard Manager: the changes to the pasteboard %s could not be "
                      "published in %s; it keeps its earlier contents\n",
-                     CFStringCopyStdString(m_name.get()).c_str(), m_folderPath.c_str());
+                     CFStringCopyStdString(mName.get()).c_str(), mFolderPath.c_str());
 }
 
 PasteboardSyncFlags PasteboardObject::synchronize() {
     Lock lock;
-    if (Lock::take(m_folderFD, Lock::Kind::Exclusive, lock) != noErr)
+    if (Lock::take(mFolderFD, Lock::Kind::Exclusive, lock) != noErr)
         return 0;
     publish();
     PasteboardStoreFile store, pending;
@@ -259,12 +259,12 @@ PasteboardSyncFlags PasteboardObject::synchronize() {
     Header pendingHeader = readPendingHeader(pending);
     bool isOwner = isWritten(pendingHeader)
                        ? ownsPending(pendingHeader)
-                       : isWritten(published) && published.ownerToken == m_ownerToken;
+                       : isWritten(published) && published.ownerToken == mOwnerToken;
     PasteboardSyncFlags flags = 0;
-    if (published != m_synchronizedHeader)
+    if (published != mSynchronizedHeader)
         flags |= kPasteboardModified;
     if (isOwner)
         flags |= kPasteboardClientIsOwner;
-    m_synchronizedHeader = published;
+    mSynchronizedHeader = published;
     return flags;
 }

@@ -38,7 +38,7 @@ class PasteboardObject final : public CF::Object {
     CF::TypeID typeID() const override { return pasteboardTypeID(); }
     std::string description() const override;
 
-    CFStringRef name() const { return m_name.get(); }
+    CFStringRef name() const { return mName.get(); }
 
     // The pasteboard as this reference sees it now; the contents stay valid until the next
     // call on this object.
@@ -70,17 +70,17 @@ class PasteboardObject final : public CF::Object {
     // Says once on standard error why the store cannot be read; answers badPasteboardSyncErr.
     OSStatus unreadable(const char* why);
 
-    CFRef<CFStringRef> m_name;
-    std::string m_folderPath;
-    std::string m_fileName;
-    std::string m_pendingFileName;
-    int m_folderFD;
-    bool m_removeWhenReleased;
-    UInt64 m_ownerToken;
+    CFRef<CFStringRef> mName;
+    std::string mFolderPath;
+    std::string mFileName;
+    std::string mPendingFileName;
+    int mFolderFD;
+    bool mRemoveWhenReleased;
+    UInt64 mOwnerToken;
     // Whether this reference cleared or put, and so may have changes to publish.
-    bool m_hasChanged{false};
-    bool m_reportedUnreadable{false};
-    Header m_parsedHeader;
-    PasteboardContents m_contents;
-    Header m_synchronizedHeader;
+    bool mHasChanged{false};
+    bool mReportedUnreadable{false};
+    Header mParsedHeader;
+    PasteboardContents mContents;
+    Header mSynchronizedHeader;
 };

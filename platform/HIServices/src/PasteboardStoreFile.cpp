@@ -82,28 +82,28 @@ OSStatus PasteboardStoreFile::adopt(int fd) {
         close(fd);
         return badPasteboardSyncErr;
     }
-    if (m_fd >= 0)
-        close(m_fd);
-    m_fd = fd;
-    m_size = static_cast<UInt64>(info.st_size);
+    if (mFd >= 0)
+        close(mFd);
+    mFd = fd;
+    mSize = static_cast<UInt64>(info.st_size);
     return noErr;
 }
 
 PasteboardStoreFile::~PasteboardStoreFile() {
-    if (m_fd >= 0)
-        close(m_fd);
+    if (mFd >= 0)
+        close(mFd);
 }
 
 OSStatus PasteboardStoreFile::readHeader(PasteboardFormat::Header& outHeader) const {
-    if (m_size == 0) {
+    if (mSize == 0) {
         outHeader = {};
         return noErr;
     }
     std::array<UInt8, kHeaderSize> bytes;
-    if (m_size < kHeaderSize || !readFully(m_fd, bytes.data(), bytes.size(), 0))
+    if (mSize < kHeaderSize || !readFully(mFd, bytes.data(), bytes.size(), 0))
         return badPasteboardSyncErr;
     std::optional<PasteboardFormat::Header> header = PasteboardFormat::decodeHeader(bytes);
-    if (!header || header->recordsLength > m_size - kHeaderSize)
+    if (!header || header->recordsLength > mSize - kHeaderSize)
         return badPasteboardSyncErr;
     outHeader = *header;
     return noErr;
@@ -111,25 +111,25 @@ OSStatus PasteboardStoreFile::readHeader(PasteboardFormat::Header& outHeader) co
 
 OSStatus PasteboardStoreFile::readRecords(UInt64 begin, UInt64 end,
                                           std::vector<UInt8>& outBytes) const {
-    if (begin > end || end > m_size - std::min<UInt64>(m_size, kHeaderSize))
+    if (begin > end || end > mSize - std::min<UInt64>(mSize, kHeaderSize))
         return badPasteboardSyncErr;
     outBytes.resize(static_cast<std::size_t>(end - begin));
-    if (!readFully(m_fd, outBytes.data(), outBytes.size(), kHeaderSize + begin))
+    if (!readFully(mFd, outBytes.data(), outBytes.size(), kHeaderSize + begin))
         return badPasteboardSyncErr;
     return noErr;
 }
 
 OSStatus PasteboardStoreFile::writeRecords(UInt64 offset, std::span<const UInt8> bytes) {
-    if (int error = writeFully(m_fd, bytes.data(), bytes.size(), kHeaderSize + offset))
+    if (int error = writeFully(mFd, bytes.data(), bytes.size(), kHeaderSize + offset))
         return writeStatus(error);
-    m_size = std::max(m_size, kHeaderSize + offset + bytes.size());
+    mSize = std::max(mSize, kHeaderSize + offset + bytes.size());
     return noErr;
 }
 
 OSStatus PasteboardStoreFile::writeHeader(const PasteboardFormat::Header& header) {
     std::array<UInt8, kHeaderSize> bytes = PasteboardFormat::encodeHeader(header);
-    if (int error = writeFully(m_fd, bytes.data(), bytes.size(), 0))
+    if (int error = writeFully(mFd, bytes.data(), bytes.size(), 0))
         return writeStatus(error);
-    m_size = std::max<UInt64>(m_size, kHeaderSize);
+    mSize = std::max<UInt64>(mSize, kHeaderSize);
     return noErr;
 }

@@ -31,7 +31,7 @@ class PasteboardStoreFile {
     PasteboardStoreFile& operator=(const PasteboardStoreFile&) = delete;
     ~PasteboardStoreFile();
 
-    UInt64 size() const { return m_size; }
+    UInt64 size() const { return mSize; }
 
     // An all-zero header for a file never written; badPasteboardSyncErr when the header is
     // damaged or counts more records than the file holds.
@@ -47,6 +47,6 @@ class PasteboardStoreFile {
     // else closes it.
     OSStatus adopt(int fd);
 
-    int m_fd{-1};
-    UInt64 m_size{0};
+    int mFd{-1};
+    UInt64 mSize{0};
 };

@@ -4,6 +4,7 @@
 
 #include "CarbonCore/MacErrors.h"
 #include "CoreFoundation/CFBundle.h"
+#include "CoreFoundation/CFCppSupport.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,11 +13,11 @@ namespace {
 
 // The executable's name is taken from a file anyone may have written: it must stay a plain
 // name inside Contents/MacOS.
-bool IsPlainFileName(const std::string& name) {
+bool isPlainFileName(const std::string& name) {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
 }
 
-bool IsRunnableFile(const std::string& path) {
+bool isRunnableFile(const std::string& path) {
     struct stat status {};
     return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
            access(path.c_str(), X_OK) == 0;
@@ -27,13 +28,14 @@ bool IsRunnableFile(const std::string& path) {
 OSStatus FindApplicationProgram(const ItemFacts& application, LSItemInfoFlags flags,
                                 std::string& program) {
     if (flags & kLSItemInfoIsPackage) {
-        CFRef<CFDictionaryRef> info = CopyBundleInfoDictionary(application.path);
-        std::optional<std::string> name = InfoString(info.get(), kCFBundleExecutableKey);
-        if (!name || !IsPlainFileName(*name))
+        CFRef<CFDictionaryRef> info(CFBundleCopyInfoDictionaryForPath(application.path));
+        std::optional<std::string> name =
+            CFDictionaryGetStdString(info.get(), kCFBundleExecutableKey);
+        if (!name || !isPlainFileName(*name))
             return kLSNoExecutableErr;
         program = application.path + "/Contents/MacOS/" + *name;
     } else {
         program = application.path;
     }
-    return IsRunnableFile(program) ? noErr : kLSNoExecutableErr;
+    return isRunnableFile(program) ? noErr : kLSNoExecutableErr;
 }

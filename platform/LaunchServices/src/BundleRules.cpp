@@ -6,7 +6,7 @@
 
 namespace {
 
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+bool equalIgnoringCase(std::string_view a, std::string_view b) {
     return std::ranges::equal(a, b, [](char x, char y) {
         return std::tolower(static_cast<unsigned char>(x)) ==
                std::tolower(static_cast<unsigned char>(y));
@@ -30,10 +30,10 @@ std::string_view ExtensionOfName(std::string_view name) {
 
 bool IsPackageExtension(std::string_view extension) {
     return std::ranges::any_of(kPackageExtensions, [&](std::string_view known) {
-        return EqualIgnoringCase(extension, known);
+        return equalIgnoringCase(extension, known);
     });
 }
 
 bool IsApplicationExtension(std::string_view extension) {
-    return EqualIgnoringCase(extension, "app");
+    return equalIgnoringCase(extension, "app");
 }

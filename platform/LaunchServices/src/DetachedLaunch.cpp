@@ -23,13 +23,13 @@ struct LaunchPlan {
     int highestDescriptor;
 };
 
-[[noreturn]] void ReportAndExit(int reportPipe, int error) {
+[[noreturn]] void reportAndExit(int reportPipe, int error) {
     ssize_t ignored = write(reportPipe, &error, sizeof error);
     (void)ignored;
     _exit(127);
 }
 
-void ResetSignals() {
+void resetSignals() {
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -41,7 +41,7 @@ void ResetSignals() {
 
 // Every descriptor above standard error closes at exec; the report pipe, already close-on-exec,
 // stays open until then so that a failing exec can still be reported.
-void CloseInheritedDescriptorsAtExec(const LaunchPlan& plan) {
+void closeInheritedDescriptorsAtExec(const LaunchPlan& plan) {
     if (close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) == 0)
         return;
     for (int fd = 3; fd <= plan.highestDescriptor; ++fd) {
@@ -53,7 +53,7 @@ void CloseInheritedDescriptorsAtExec(const LaunchPlan& plan) {
 // The program holds none of the caller's standard files: a caller whose output is a pipe (a
 // script capturing it) would otherwise wait for its end as long as the program runs. What the
 // program has to say goes to its log.
-bool AttachStandardFilesToNull(int nullDevice) {
+bool attachStandardFilesToNull(int nullDevice) {
     for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
         if (dup2(nullDevice, fd) < 0)
             return false;
@@ -61,29 +61,29 @@ bool AttachStandardFilesToNull(int nullDevice) {
     return true;
 }
 
-[[noreturn]] void RunProgram(const LaunchPlan& plan) {
-    ResetSignals();
-    if (!AttachStandardFilesToNull(plan.nullDevice) || chdir("/") != 0)
-        ReportAndExit(plan.reportPipe, errno);
-    CloseInheritedDescriptorsAtExec(plan);
+[[noreturn]] void runProgram(const LaunchPlan& plan) {
+    resetSignals();
+    if (!attachStandardFilesToNull(plan.nullDevice) || chdir("/") != 0)
+        reportAndExit(plan.reportPipe, errno);
+    closeInheritedDescriptorsAtExec(plan);
     execve(plan.program, plan.arguments, environ);
-    ReportAndExit(plan.reportPipe, errno);
+    reportAndExit(plan.reportPipe, errno);
 }
 
 // The intermediate process leads a new session and exits at once, leaving the program to the
 // system's reaper.
-[[noreturn]] void RunIntermediate(const LaunchPlan& plan) {
+[[noreturn]] void runIntermediate(const LaunchPlan& plan) {
     if (setsid() < 0)
-        ReportAndExit(plan.reportPipe, errno);
+        reportAndExit(plan.reportPipe, errno);
     pid_t program = fork();
     if (program < 0)
-        ReportAndExit(plan.reportPipe, errno);
+        reportAndExit(plan.reportPipe, errno);
     if (program == 0)
-        RunProgram(plan);
+        runProgram(plan);
     _exit(0);
 }
 
-OSStatus StatusOfLaunchError(int error) {
+OSStatus statusOfLaunchError(int error) {
     switch (error) {
     case ENOENT:
     case ENOEXEC:
@@ -100,7 +100,7 @@ OSStatus StatusOfLaunchError(int error) {
     }
 }
 
-int HighestDescriptor() {
+int highestOpenDescriptor() {
     struct rlimit limit {};
     if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
         return 65535;
@@ -108,7 +108,7 @@ int HighestDescriptor() {
 }
 
 // What the program's processes reported: nothing (end of file) once the exec succeeded.
-int ReadLaunchError(int reportPipe) {
+int readLaunchError(int reportPipe) {
     int error = 0;
     ssize_t got;
     do {
@@ -117,7 +117,7 @@ int ReadLaunchError(int reportPipe) {
     return got == sizeof error ? error : 0;
 }
 
-void Reap(pid_t child) {
+void reap(pid_t child) {
     while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
     }
 }
@@ -127,28 +127,28 @@ void Reap(pid_t child) {
 OSStatus StartDetached(const std::string& program) {
     int nullDevice = open("/dev/null", O_RDWR | O_CLOEXEC);
     if (nullDevice < 0)
-        return StatusOfLaunchError(errno);
+        return statusOfLaunchError(errno);
     int report[2];
     if (pipe2(report, O_CLOEXEC) != 0) {
         int error = errno;
         close(nullDevice);
-        return StatusOfLaunchError(error);
+        return statusOfLaunchError(error);
     }
     char* const arguments[] = {const_cast<char*>(program.c_str()), nullptr};
-    LaunchPlan plan{program.c_str(), arguments, nullDevice, report[1], HighestDescriptor()};
+    LaunchPlan plan{program.c_str(), arguments, nullDevice, report[1], highestOpenDescriptor()};
 
     pid_t intermediate = fork();
     int forkError = errno;
     if (intermediate == 0)
-        RunIntermediate(plan);
+        runIntermediate(plan);
     close(report[1]);
     close(nullDevice);
     if (intermediate < 0) {
         close(report[0]);
-        return StatusOfLaunchError(forkError);
+        return statusOfLaunchError(forkError);
     }
-    int launchError = ReadLaunchError(report[0]);
+    int launchError = readLaunchError(report[0]);
     close(report[0]);
-    Reap(intermediate);
-    return launchError == 0 ? noErr : StatusOfLaunchError(launchError);
+    reap(intermediate);
+    return launchError == 0 ? noErr : statusOfLaunchError(launchError);
 }

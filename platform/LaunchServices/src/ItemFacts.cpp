@@ -1,5 +1,6 @@
 #include "ItemFacts.h"
 
+#include "CarbonCore/ErrnoStatus.h"
 #include "CarbonCore/MacErrors.h"
 
 #include <cerrno>
@@ -8,30 +9,14 @@
 
 namespace {
 
-OSStatus StatusFromErrno(int error) {
-    switch (error) {
-    case ENOENT:
-    case ENOTDIR:
-    case ELOOP:
-        return fnfErr;
-    case EACCES:
-    case EPERM:
-        return permErr;
-    case ENAMETOOLONG:
-        return bdNamErr;
-    default:
-        return ioErr;
-    }
-}
-
-std::string LastComponent(const std::string& path) {
+std::string lastComponent(const std::string& path) {
     size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // Finder information that cannot be read (a damaged sidecar) counts as none: the item's kind
 // does not hang on it.
-void ReadFinderInfo(const FSRef& ref, ItemFacts& facts) {
+void readFinderInfo(const FSRef& ref, ItemFacts& facts) {
     FSCatalogInfo info{};
     if (FSGetCatalogInfo(&ref, kFSCatInfoFinderInfo, &info, nullptr, nullptr, nullptr) != noErr)
         return;
@@ -48,7 +33,7 @@ void ReadFinderInfo(const FSRef& ref, ItemFacts& facts) {
     facts.finderFlags = file.finderFlags;
 }
 
-OSStatus GatherCatalogFacts(const FSRef* knownRef, ItemFacts& facts) {
+OSStatus gatherCatalogFacts(const FSRef* knownRef, ItemFacts& facts) {
     FSRef ref;
     if (knownRef) {
         ref = *knownRef;
@@ -64,7 +49,7 @@ OSStatus GatherCatalogFacts(const FSRef* knownRef, ItemFacts& facts) {
     if (status != noErr)
         return status;
     facts.isVolumeRoot = info.parentDirID == fsRtParID;
-    ReadFinderInfo(ref, facts);
+    readFinderInfo(ref, facts);
     return noErr;
 }
 
@@ -85,7 +70,7 @@ bool ItemFacts::IsRegularFile() const {
 OSStatus GatherItemFacts(const std::string& path, const FSRef* ref, ItemFacts& facts) {
     facts = ItemFacts{};
     facts.path = path;
-    facts.name = LastComponent(path);
+    facts.name = lastComponent(path);
     struct stat own {};
     if (lstat(path.c_str(), &own) != 0)
         return StatusFromErrno(errno);
@@ -96,5 +81,5 @@ OSStatus GatherItemFacts(const std::string& path, const FSRef* ref, ItemFacts& f
         return noErr;
     }
     facts.leadsToFolder = facts.IsFolder();
-    return GatherCatalogFacts(ref, facts);
+    return gatherCatalogFacts(ref, facts);
 }

@@ -3,6 +3,8 @@
 #include "BundleInfo.h"
 #include "BundleRules.h"
 
+#include "CoreFoundation/CFCppSupport.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,29 +12,29 @@ namespace {
 
 constexpr OSType kApplicationFileType = 'APPL';
 
-bool HoldsInfoPlist(const std::string& folder) {
+bool holdsInfoPlist(const std::string& folder) {
     struct stat status {};
     std::string infoPlist = folder + "/Contents/Info.plist";
     return stat(infoPlist.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
-bool IsPackage(const ItemFacts& facts) {
+bool isPackage(const ItemFacts& facts) {
     return IsPackageExtension(ExtensionOfName(facts.name)) || (facts.finderFlags & kHasBundle) ||
-           HoldsInfoPlist(facts.path);
+           holdsInfoPlist(facts.path);
 }
 
-LSItemInfoFlags SymlinkFlags(const ItemFacts& facts) {
+LSItemInfoFlags symlinkFlags(const ItemFacts& facts) {
     LSItemInfoFlags flags = kLSItemInfoIsSymlink | kLSItemInfoIsAliasFile;
     if (!facts.leadsToFolder)
         flags |= kLSItemInfoIsPlainFile;
     return flags;
 }
 
-LSItemInfoFlags FolderFlags(const ItemFacts& facts) {
+LSItemInfoFlags folderFlags(const ItemFacts& facts) {
     LSItemInfoFlags flags = kLSItemInfoIsContainer;
     if (facts.isVolumeRoot)
         return flags | kLSItemInfoIsVolume;
-    if (!IsPackage(facts))
+    if (!isPackage(facts))
         return flags;
     flags |= kLSItemInfoIsPackage;
     if (IsApplicationExtension(ExtensionOfName(facts.name)))
@@ -40,7 +42,7 @@ LSItemInfoFlags FolderFlags(const ItemFacts& facts) {
     return flags;
 }
 
-LSItemInfoFlags FileFlags(const ItemFacts& facts) {
+LSItemInfoFlags fileFlags(const ItemFacts& facts) {
     LSItemInfoFlags flags = kLSItemInfoIsPlainFile;
     if (facts.finderFlags & kIsAlias)
         return flags | kLSItemInfoIsAliasFile;
@@ -50,7 +52,7 @@ LSItemInfoFlags FileFlags(const ItemFacts& facts) {
     return flags;
 }
 
-bool IsInvisible(const ItemFacts& facts) {
+bool isInvisible(const ItemFacts& facts) {
     return facts.name.starts_with('.') || (facts.finderFlags & kIsInvisible);
 }
 
@@ -59,12 +61,12 @@ bool IsInvisible(const ItemFacts& facts) {
 LSItemInfoFlags BasicItemFlags(const ItemFacts& facts) {
     LSItemInfoFlags flags = 0;
     if (facts.IsSymlink())
-        flags = SymlinkFlags(facts);
+        flags = symlinkFlags(facts);
     else if (facts.IsFolder())
-        flags = FolderFlags(facts);
+        flags = folderFlags(facts);
     else
-        flags = FileFlags(facts);
-    if (IsInvisible(facts))
+        flags = fileFlags(facts);
+    if (isInvisible(facts))
         flags |= kLSItemInfoIsInvisible;
     return flags;
 }
@@ -76,9 +78,9 @@ LSItemInfoFlags AppTypeItemFlags(LSItemInfoFlags basicFlags) {
 TypeAndCreator ItemTypeAndCreator(const ItemFacts& facts, LSItemInfoFlags basicFlags) {
     if (!(basicFlags & kLSItemInfoIsPackage))
         return {facts.fileType, facts.fileCreator};
-    CFRef<CFDictionaryRef> info = CopyBundleInfoDictionary(facts.path);
+    CFRef<CFDictionaryRef> info(CFBundleCopyInfoDictionaryForPath(facts.path));
     auto code = [&](CFStringRef key) {
-        return FourCharCodeFromString(InfoString(info.get(), key).value_or(""));
+        return FourCharCodeFromString(CFDictionaryGetStdString(info.get(), key).value_or(""));
     };
     return {code(CFSTR("CFBundlePackageType")), code(CFSTR("CFBundleSignature"))};
 }

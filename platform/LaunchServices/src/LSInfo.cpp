@@ -12,7 +12,7 @@
 
 namespace {
 
-LSItemInfoFlags RequestedFlags(const ItemFacts& facts, LSRequestedInfo whichInfo) {
+LSItemInfoFlags requestedFlags(const ItemFacts& facts, LSRequestedInfo whichInfo) {
     bool allFlags = whichInfo & kLSRequestAllFlags;
     LSItemInfoFlags basic = BasicItemFlags(facts);
     LSItemInfoFlags flags = 0;
@@ -25,8 +25,8 @@ LSItemInfoFlags RequestedFlags(const ItemFacts& facts, LSRequestedInfo whichInfo
     return flags;
 }
 
-void FillItemInfo(const ItemFacts& facts, LSRequestedInfo whichInfo, LSItemInfoRecord& record) {
-    record.flags = RequestedFlags(facts, whichInfo);
+void fillItemInfo(const ItemFacts& facts, LSRequestedInfo whichInfo, LSItemInfoRecord& record) {
+    record.flags = requestedFlags(facts, whichInfo);
     if (whichInfo & kLSRequestTypeCreator) {
         TypeAndCreator codes = ItemTypeAndCreator(facts, BasicItemFlags(facts));
         record.filetype = codes.type;
@@ -37,18 +37,18 @@ void FillItemInfo(const ItemFacts& facts, LSRequestedInfo whichInfo, LSItemInfoR
         record.extension = CFStringCreateWithStdString(extension);
 }
 
-OSStatus CopyItemInfoForPath(const std::string& path, const FSRef* ref, LSRequestedInfo whichInfo,
+OSStatus copyItemInfoForPath(const std::string& path, const FSRef* ref, LSRequestedInfo whichInfo,
                              LSItemInfoRecord* outItemInfo) {
     ItemFacts facts;
     OSStatus status = GatherItemFacts(path, ref, facts);
     if (status != noErr)
         return status;
-    FillItemInfo(facts, whichInfo, *outItemInfo);
+    fillItemInfo(facts, whichInfo, *outItemInfo);
     return noErr;
 }
 
 // A path without trailing slashes, which would make the system follow a final symbolic link.
-std::string WithoutTrailingSlashes(std::string path) {
+std::string withoutTrailingSlashes(std::string path) {
     while (path.size() > 1 && path.back() == '/')
         path.pop_back();
     return path;
@@ -65,7 +65,7 @@ OSStatus LSCopyItemInfoForRef(const FSRef* inItemRef, LSRequestedInfo inWhichInf
     OSStatus status = FSRefMakePath(inItemRef, path.data(), static_cast<UInt32>(path.size()));
     if (status != noErr)
         return status;
-    return CopyItemInfoForPath(reinterpret_cast<const char*>(path.data()), inItemRef, inWhichInfo,
+    return copyItemInfoForPath(reinterpret_cast<const char*>(path.data()), inItemRef, inWhichInfo,
                                outItemInfo);
 }
 
@@ -78,6 +78,6 @@ OSStatus LSCopyItemInfoForURL(CFURLRef inURL, LSRequestedInfo inWhichInfo,
     if (!CFURLGetFileSystemRepresentation(inURL, true, path.data(),
                                           static_cast<CFIndex>(path.size())))
         return kLSDataUnavailableErr;
-    std::string posixPath = WithoutTrailingSlashes(reinterpret_cast<const char*>(path.data()));
-    return CopyItemInfoForPath(posixPath, nullptr, inWhichInfo, outItemInfo);
+    std::string posixPath = withoutTrailingSlashes(reinterpret_cast<const char*>(path.data()));
+    return copyItemInfoForPath(posixPath, nullptr, inWhichInfo, outItemInfo);
 }

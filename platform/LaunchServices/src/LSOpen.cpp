@@ -14,7 +14,7 @@
 namespace {
 
 // The application's own path: aliases and symbolic links to an application launch it.
-OSStatus ResolveApplicationPath(CFURLRef url, std::string& path) {
+OSStatus resolveApplicationPath(CFURLRef url, std::string& path) {
     char requested[PATH_MAX];
     if (!CFURLGetFileSystemRepresentation(url, true, reinterpret_cast<UInt8*>(requested),
                                           sizeof requested))
@@ -26,9 +26,9 @@ OSStatus ResolveApplicationPath(CFURLRef url, std::string& path) {
     return noErr;
 }
 
-OSStatus FindProgram(CFURLRef appURL, std::string& program) {
+OSStatus findProgram(CFURLRef appURL, std::string& program) {
     std::string path;
-    OSStatus status = ResolveApplicationPath(appURL, path);
+    OSStatus status = resolveApplicationPath(appURL, path);
     if (status != noErr)
         return status;
     ItemFacts facts;
@@ -41,17 +41,17 @@ OSStatus FindProgram(CFURLRef appURL, std::string& program) {
     return FindApplicationProgram(facts, flags, program);
 }
 
-bool AsksForDocuments(const LSLaunchURLSpec& spec) {
+bool asksForDocuments(const LSLaunchURLSpec& spec) {
     return spec.passThruParams || (spec.itemURLs && CFArrayGetCount(spec.itemURLs) > 0);
 }
 
 } // namespace
 
 OSStatus LSOpenFromURLSpec(const LSLaunchURLSpec* inLaunchSpec, CFURLRef* outLaunchedURL) {
-    if (!inLaunchSpec || !inLaunchSpec->appURL || AsksForDocuments(*inLaunchSpec))
+    if (!inLaunchSpec || !inLaunchSpec->appURL || asksForDocuments(*inLaunchSpec))
         return paramErr;
     std::string program;
-    OSStatus status = FindProgram(inLaunchSpec->appURL, program);
+    OSStatus status = findProgram(inLaunchSpec->appURL, program);
     if (status != noErr)
         return status;
     bool newInstance = inLaunchSpec->launchFlags & kLSLaunchNewInstance;

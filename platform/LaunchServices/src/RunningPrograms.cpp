@@ -7,7 +7,7 @@
 
 namespace {
 
-bool ProcessRunsFile(pid_t pid, const struct stat& program) {
+bool processRunsFile(pid_t pid, const struct stat& program) {
     struct stat executable {};
     std::string exe = "/proc/" + std::to_string(pid) + "/exe";
     return stat(exe.c_str(), &executable) == 0 && executable.st_dev == program.st_dev &&
@@ -23,7 +23,7 @@ bool ProgramIsRunning(const std::string& path) {
     ProcessSerialNumber process = {0, kNoProcess};
     while (GetNextProcess(&process) == noErr) {
         pid_t pid = 0;
-        if (GetProcessPID(&process, &pid) == noErr && ProcessRunsFile(pid, program))
+        if (GetProcessPID(&process, &pid) == noErr && processRunsFile(pid, program))
             return true;
     }
     return false;

@@ -51,12 +51,6 @@ std::string parentOf(const std::string& identifier) {
 
 } // namespace
 
-Boolean UTTypeEqual(CFStringRef inUTI1, CFStringRef inUTI2) {
-    if (!inUTI1 || !inUTI2)
-        return false;
-    return CFStringCompare(inUTI1, inUTI2, kCFCompareCaseInsensitive) == kCFCompareEqualTo;
-}
-
 Boolean UTTypeConformsTo(CFStringRef inUTI, CFStringRef inConformsToUTI) {
     if (!inUTI || !inConformsToUTI)
         return false;

@@ -28,7 +28,7 @@ const std::string kAwkwardNames[] = {
 
 // What a careless tool could take out of the name: the pieces between its spaces, quotes,
 // dashes and other marks. Each is put beside the items as a file that must survive.
-std::set<std::string> DecoyNames() {
+std::set<std::string> decoyNames() {
     std::set<std::string> decoys;
     for (const std::string& name : kAwkwardNames) {
         std::string piece;
@@ -50,7 +50,7 @@ std::string Contents(const std::string& name) {
     return "contents of " + name;
 }
 
-std::string CommentFor(const std::string& name) {
+std::string commentFor(const std::string& name) {
     return "comment of " + name;
 }
 
@@ -88,9 +88,9 @@ TEST_F(PasteTest, AwkwardNamesReachEveryToolIntact) {
         for (const std::string& name : kAwkwardNames) {
             items.push_back(makeFile(label + "/Sources/" + name + "/" + name, Contents(name)));
             items.back() = sources + "/" + name;
-            ASSERT_TRUE(SetComment(items.back(), CommentFor(name)));
+            ASSERT_TRUE(SetComment(items.back(), commentFor(name)));
         }
-        for (const std::string& decoy : DecoyNames())
+        for (const std::string& decoy : decoyNames())
             makeFile(label + "/Sources/" + decoy, "decoy");
         std::string destination = c.acrossVolumes ? other.path().string() + "/" + label
                                                   : makeFolder(label + "/Destination");
@@ -129,9 +129,9 @@ TEST_F(PasteTest, AwkwardNamesReachEveryToolIntact) {
                 continue;
             }
             EXPECT_EQ(ReadFile(target + "/" + name), Contents(name));
-            EXPECT_EQ(CommentOf(target), CommentFor(name));
+            EXPECT_EQ(CommentOf(target), commentFor(name));
         }
-        for (const std::string& decoy : DecoyNames())
+        for (const std::string& decoy : decoyNames())
             EXPECT_EQ(ReadFile(sources + "/" + decoy), "decoy") << decoy;
         std::vector<std::string> refreshed = {destination};
         if (!sourcesStay)

@@ -22,7 +22,7 @@ using testing::HasSubstr;
 
 namespace {
 
-std::string FirstText(const QJsonObject& window) {
+std::string firstText(const QJsonObject& window) {
     return window["texts"].toArray().first().toString().toStdString();
 }
 
@@ -55,8 +55,8 @@ TEST_F(PasteTest, CopiedItemsPasteAgainAndEachExistingItemIsAskedAbout) {
         EXPECT_EQ(window["name"].toString(), "mWarnPanel");
         EXPECT_TRUE(window["modal"].toBool());
     }
-    EXPECT_EQ(FirstText(windows[0]), ReplaceQuestion("Report.txt"));
-    EXPECT_EQ(FirstText(windows[1]), ReplaceQuestion("README"));
+    EXPECT_EQ(firstText(windows[0]), ReplaceQuestion("Report.txt"));
+    EXPECT_EQ(firstText(windows[1]), ReplaceQuestion("README"));
     EXPECT_EQ(ReadFile(mDestination + "/Report.txt"), "edited");
     EXPECT_EQ(ReadFile(mDestination + "/README/a.txt"), "inside");
     EXPECT_FALSE(Exists(mDestination + "/README/extra.txt"));
@@ -73,7 +73,7 @@ TEST_F(PasteTest, DecliningKeepsTheExistingItemAndTheSourceOfAMove) {
     mController->movePasteboardFilesToDirectory(QString::fromStdString(mDestination));
 
     ASSERT_EQ(shown().size(), 1);
-    EXPECT_EQ(FirstText(shown()[0]), ReplaceQuestion("Notes"));
+    EXPECT_EQ(firstText(shown()[0]), ReplaceQuestion("Notes"));
     EXPECT_EQ(ReadFile(mDestination + "/Notes"), "old");
     EXPECT_EQ(ReadFile(source), "new");
     // Cut contents are pasted once, whatever became of the items.
@@ -128,7 +128,7 @@ TEST_F(PasteTest, AFolderMerelyCalledDesktopIsAskedAbout) {
 
     ASSERT_EQ(shown().size(), 1);
     EXPECT_EQ(shown()[0]["kind"].toString(), "panel");
-    EXPECT_EQ(FirstText(shown()[0]), ReplaceQuestion("Desktop"));
+    EXPECT_EQ(firstText(shown()[0]), ReplaceQuestion("Desktop"));
     EXPECT_TRUE(Exists(mDestination + "/Desktop/old"));
     EXPECT_FALSE(Exists(mDestination + "/Desktop/new"));
 }
@@ -191,7 +191,7 @@ TEST_F(PasteTest, TwoItemsOfOneNameMeetTheQuestionAgainstEachOther) {
     mController->copyPasteboardFilesToDirectory(QString::fromStdString(mDestination));
 
     ASSERT_EQ(shown().size(), 1);
-    EXPECT_EQ(FirstText(shown()[0]), ReplaceQuestion("Same.txt"));
+    EXPECT_EQ(firstText(shown()[0]), ReplaceQuestion("Same.txt"));
     EXPECT_EQ(ReadFile(mDestination + "/Same.txt"), "second");
 }
 

@@ -4,27 +4,7 @@
 
 #include "TondraCommands.h"
 #include "TondraNotifications.h"
-
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QTimer>
-
-#include <functional>
-
-namespace {
-
-bool RunLoopUntil(const std::function<bool()>& condition) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition() && clock.elapsed() < 5000) {
-        QEventLoop loop;
-        QTimer::singleShot(20, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return condition();
-}
-
-} // namespace
+#include "qt/EventLoop.h"
 
 TEST_F(PasteTest, TheChooserAsksForOneFolderAndPastesThere) {
     std::string file = makeFile("Moved.txt", "moved");
@@ -33,7 +13,7 @@ TEST_F(PasteTest, TheChooserAsksForOneFolderAndPastesThere) {
 
     mController->copyOrMoveFiles(kTondraMoveToNotification);
 
-    ASSERT_TRUE(RunLoopUntil([&] { return Exists(mDestination + "/Moved.txt"); })) << log();
+    ASSERT_TRUE(runEventLoopUntil([&] { return Exists(mDestination + "/Moved.txt"); })) << log();
     EXPECT_FALSE(Exists(file));
     // Move To leaves copied items: the clipboard still holds the item, at its new place.
     EXPECT_EQ(clipboardItemCount(), 1u);
@@ -49,7 +29,7 @@ TEST_F(PasteTest, TheChooserAsksForOneFolderAndPastesThere) {
     std::string copies = makeFolder("Copies");
     answer("choose " + copies);
     mController->copyOrMoveFiles(kTondraCopyToNotification);
-    ASSERT_TRUE(RunLoopUntil([&] { return Exists(copies + "/Moved.txt"); })) << log();
+    ASSERT_TRUE(runEventLoopUntil([&] { return Exists(copies + "/Moved.txt"); })) << log();
     EXPECT_EQ(ReadFile(mDestination + "/Moved.txt"), "moved");
 }
 
@@ -59,7 +39,7 @@ TEST_F(PasteTest, CancellingTheChooserOrAnUnknownOperationDoesNothing) {
     answer("cancel");
 
     mController->copyOrMoveFiles(kTondraMoveToNotification);
-    ASSERT_TRUE(RunLoopUntil([&] { return shown().size() == 1; }));
+    ASSERT_TRUE(runEventLoopUntil([&] { return shown().size() == 1; }));
     {
         // The cancelled panel leaves the screen before the next answer is given.
         QEventLoop loop;
@@ -68,7 +48,7 @@ TEST_F(PasteTest, CancellingTheChooserOrAnUnknownOperationDoesNothing) {
     }
     answer("choose " + mDestination);
     mController->copyOrMoveFiles(QStringLiteral("com.zindor.TondraAgent.Elsewhere"));
-    ASSERT_TRUE(RunLoopUntil([&] { return shown().size() == 2; }));
+    ASSERT_TRUE(runEventLoopUntil([&] { return shown().size() == 2; }));
     // Time for a completion that must not come.
     QEventLoop loop;
     QTimer::singleShot(1000, &loop, &QEventLoop::quit);

@@ -25,7 +25,7 @@ namespace {
 
 // A tree with a comment, a few small files and, when given, a large one; every entry with
 // fixed times, so that the copy's reading leaves the description alone.
-std::string MakeTree(const std::string& root, size_t largeFileSize) {
+std::string makeTree(const std::string& root, size_t largeFileSize) {
     fs::create_directories(root + "/inner");
     std::ofstream(root + "/first.txt") << "first";
     std::ofstream(root + "/inner/last.txt") << "last";
@@ -47,7 +47,7 @@ std::vector<std::string> FolderEntries(const std::string& folder) {
 }
 
 // The file manager's error for the item inside the tree where the paste stopped, as logged.
-std::string ErrorEntry(const std::string& error, const std::string& failedItem) {
+std::string errorEntry(const std::string& error, const std::string& failedItem) {
     return "Error = \"" + error + "\";\n    Path = \"" + failedItem + "\";";
 }
 
@@ -55,7 +55,7 @@ const char kNoRoom[] = "there is not enough room for it at the destination.";
 const char kNoPermission[] = "you don’t have permission to read it or to write at the destination.";
 
 // The line the agent logs when the item's paste fails.
-std::string FailureLine(const PasteMessage& message, const std::string& source,
+std::string failureLine(const PasteMessage& message, const std::string& source,
                         const std::string& destination) {
     const char* verb = message.name == kCutThenPaste.name ? "move" : "copy";
     return std::string("Unable to ") + verb + " " + source + " to " + destination;
@@ -71,7 +71,7 @@ TEST_F(PasteTest, APasteThatDoesNotFitOnTheVolumeLeavesTheSourceAndNothingAtTheD
 
     for (const PasteMessage* message : {&kCopyThenPaste, &kCutThenPaste, &kCutThenPasteSecurely}) {
         SCOPED_TRACE(message->label);
-        std::string tree = MakeTree(path(std::string(message->label) + "/Tree"), 3 << 20);
+        std::string tree = makeTree(path(std::string(message->label) + "/Tree"), 3 << 20);
         TreeDescription before = DescribeTree(tree);
         putOnClipboard({tree}, message->clipboardCommand);
         answer("press 1"); // the report's OK
@@ -80,8 +80,8 @@ TEST_F(PasteTest, APasteThatDoesNotFitOnTheVolumeLeavesTheSourceAndNothingAtTheD
 
         EXPECT_EQ(DescribeTree(tree), before);
         EXPECT_THAT(FolderEntries(volumeFolder), IsEmpty());
-        EXPECT_THAT(log(), HasSubstr(ErrorEntry("No space left on device", tree + "/inner/large")));
-        EXPECT_THAT(log(), HasSubstr(FailureLine(*message, tree, volumeFolder + "/Tree")));
+        EXPECT_THAT(log(), HasSubstr(errorEntry("No space left on device", tree + "/inner/large")));
+        EXPECT_THAT(log(), HasSubstr(failureLine(*message, tree, volumeFolder + "/Tree")));
         ASSERT_FALSE(reports().empty());
         EXPECT_EQ(reports().back().heading, ReportHeading(*message, volumeFolder));
         EXPECT_EQ(reports().back().lines, ReportLine("Tree", kNoRoom));
@@ -108,7 +108,7 @@ TEST_F(PasteTest, APasteOfATreeWithAnUnreadableFolderLeavesTheSourceAndNothingAt
     for (const Case& c : cases) {
         std::string label = std::string(c.message->label) + " " + std::to_string(++round);
         SCOPED_TRACE(label + " into " + c.destination);
-        std::string tree = MakeTree(path(label + "/Tree"), 0);
+        std::string tree = makeTree(path(label + "/Tree"), 0);
         std::string locked = tree + "/inner/locked";
         fs::create_directory(locked);
         std::ofstream(locked + "/secret.txt") << "secret";
@@ -126,8 +126,8 @@ TEST_F(PasteTest, APasteOfATreeWithAnUnreadableFolderLeavesTheSourceAndNothingAt
 
         EXPECT_EQ(DescribeTree(tree), before);
         EXPECT_THAT(FolderEntries(c.destination), IsEmpty());
-        EXPECT_THAT(log(), HasSubstr(ErrorEntry("Permission denied", locked)));
-        EXPECT_THAT(log(), HasSubstr(FailureLine(*c.message, tree, c.destination + "/Tree")));
+        EXPECT_THAT(log(), HasSubstr(errorEntry("Permission denied", locked)));
+        EXPECT_THAT(log(), HasSubstr(failureLine(*c.message, tree, c.destination + "/Tree")));
         ASSERT_FALSE(reports().empty());
         EXPECT_EQ(reports().back().heading, ReportHeading(*c.message, c.destination));
         EXPECT_EQ(reports().back().lines, ReportLine("Tree", kNoPermission));
@@ -140,7 +140,7 @@ TEST_F(PasteTest, APasteOfATreeWithAnUnreadableFolderLeavesTheSourceAndNothingAt
 
 namespace {
 
-std::string SidecarOf(const std::string& item) {
+std::string sidecarOf(const std::string& item) {
     fs::path path(item);
     return (path.parent_path() / ("._" + path.filename().string())).string();
 }
@@ -155,12 +155,12 @@ struct ItemInTheWay {
     std::vector<std::string> folderEntries;
 };
 
-ItemInTheWay MakeItemInTheWay(const std::string& path) {
+ItemInTheWay makeItemInTheWay(const std::string& path) {
     fs::create_directories(path + "/inside");
     std::ofstream(path + "/inside/old.txt") << "the replaced one";
     // Where the volume keeps no comments (tmpfs before Linux 6.6) the item has none.
     (void)SetComment(path, "the replaced one's comment");
-    std::string sidecar = SidecarOf(path);
+    std::string sidecar = sidecarOf(path);
     if (fs::path(sidecar).filename().string().size() <= NAME_MAX)
         std::ofstream(sidecar) << "the replaced one's Finder information";
     long long age = 500;
@@ -173,9 +173,9 @@ ItemInTheWay MakeItemInTheWay(const std::string& path) {
 
 // The item, its sidecar and everything beside it are as they were: nothing set aside is left
 // over, and the log says the item was put back.
-void ExpectPutBack(const ItemInTheWay& item, const std::string& log) {
+void expectPutBack(const ItemInTheWay& item, const std::string& log) {
     EXPECT_EQ(DescribeTree(item.path), item.tree);
-    EXPECT_EQ(ReadFile(SidecarOf(item.path)), item.sidecar);
+    EXPECT_EQ(ReadFile(sidecarOf(item.path)), item.sidecar);
     EXPECT_THAT(FolderEntries(fs::path(item.path).parent_path().string()),
                 UnorderedElementsAreArray(item.folderEntries));
     EXPECT_THAT(log, HasSubstr("Put " + item.path + " back"));
@@ -193,8 +193,8 @@ TEST_F(PasteTest, AReplacedItemIsPutBackWhenItsReplacementDoesNotFitOnTheVolume)
     for (const PasteMessage* message : {&kCopyThenPaste, &kCutThenPaste, &kCutThenPasteSecurely}) {
         SCOPED_TRACE(message->label);
         std::string destination = volumeFolder + "/" + std::to_string(++round);
-        ItemInTheWay inTheWay = MakeItemInTheWay(destination + "/Tree");
-        std::string tree = MakeTree(path(std::string(message->label) + "/Tree"), 3 << 20);
+        ItemInTheWay inTheWay = makeItemInTheWay(destination + "/Tree");
+        std::string tree = makeTree(path(std::string(message->label) + "/Tree"), 3 << 20);
         TreeDescription before = DescribeTree(tree);
         putOnClipboard({tree}, message->clipboardCommand);
         answer("press 1"); // Replace
@@ -203,9 +203,9 @@ TEST_F(PasteTest, AReplacedItemIsPutBackWhenItsReplacementDoesNotFitOnTheVolume)
         deliver(*message, destination);
 
         EXPECT_EQ(DescribeTree(tree), before);
-        EXPECT_THAT(log(), HasSubstr(ErrorEntry("No space left on device", tree + "/inner/large")));
-        EXPECT_THAT(log(), HasSubstr(FailureLine(*message, tree, destination + "/Tree")));
-        ExpectPutBack(inTheWay, log());
+        EXPECT_THAT(log(), HasSubstr(errorEntry("No space left on device", tree + "/inner/large")));
+        EXPECT_THAT(log(), HasSubstr(failureLine(*message, tree, destination + "/Tree")));
+        expectPutBack(inTheWay, log());
         ASSERT_FALSE(reports().empty());
         EXPECT_EQ(reports().back().lines, ReportLine("Tree", kNoRoom));
     }
@@ -240,8 +240,8 @@ TEST_F(PasteTest, AReplacedItemIsPutBackWhenItsReplacementCannotBeRead) {
         std::string label = std::string(c.message->label) + " " + std::to_string(++round);
         std::string destination = c.destinationVolume + "/" + std::to_string(round);
         SCOPED_TRACE(label + " into " + destination);
-        ItemInTheWay inTheWay = MakeItemInTheWay(destination + "/" + c.name);
-        std::string tree = MakeTree(path(label + "/" + c.name), 0);
+        ItemInTheWay inTheWay = makeItemInTheWay(destination + "/" + c.name);
+        std::string tree = makeTree(path(label + "/" + c.name), 0);
         std::string locked = c.unreadable ? tree + "/inner/locked" : path(label);
         if (c.unreadable) {
             fs::create_directory(locked);
@@ -263,9 +263,9 @@ TEST_F(PasteTest, AReplacedItemIsPutBackWhenItsReplacementCannotBeRead) {
         EXPECT_EQ(DescribeTree(tree), before);
         chmod(locked.c_str(), 0700);
         EXPECT_THAT(log(),
-                    HasSubstr(ErrorEntry("Permission denied", c.unreadable ? locked : tree)));
-        EXPECT_THAT(log(), HasSubstr(FailureLine(*c.message, tree, destination + "/" + c.name)));
-        ExpectPutBack(inTheWay, log());
+                    HasSubstr(errorEntry("Permission denied", c.unreadable ? locked : tree)));
+        EXPECT_THAT(log(), HasSubstr(failureLine(*c.message, tree, destination + "/" + c.name)));
+        expectPutBack(inTheWay, log());
         ASSERT_FALSE(reports().empty());
         EXPECT_EQ(reports().back().lines, ReportLine(c.name, kNoPermission));
     }

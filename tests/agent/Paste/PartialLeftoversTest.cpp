@@ -26,7 +26,7 @@ extern char** environ;
 
 namespace {
 
-std::string MachineIdentifier() {
+std::string machineIdentifier() {
     std::string identifier;
     std::ifstream("/etc/machine-id") >> identifier;
     return identifier.substr(0, 8);
@@ -43,33 +43,33 @@ std::string StartTime(pid_t pid) {
 }
 
 // A partial name of the run of the process with that id and start time, as a copy names it.
-std::string PartialName(pid_t pid, const std::string& startTime) {
-    return ".tondra-partial-" + MachineIdentifier() + "-" + std::to_string(pid) + "-" + startTime +
+std::string partialName(pid_t pid, const std::string& startTime) {
+    return ".tondra-partial-" + machineIdentifier() + "-" + std::to_string(pid) + "-" + startTime +
            "-Ab3dE9";
 }
 
 // The partial name of a run that has ended: a child process's, once it was reaped.
-std::string AbandonedName() {
+std::string abandonedName() {
     pid_t child = -1;
     char program[] = "/bin/sleep";
     char seconds[] = "600";
     char* arguments[] = {program, seconds, nullptr};
     if (posix_spawn(&child, program, nullptr, nullptr, arguments, environ) != 0)
         return {};
-    std::string name = PartialName(child, StartTime(child));
+    std::string name = partialName(child, StartTime(child));
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
     return name;
 }
 
 // A partial folder with a few files, as an interrupted copy leaves it.
-void MakePartialFolder(const std::string& path) {
+void makePartialFolder(const std::string& path) {
     fs::create_directories(path + "/inner");
     std::ofstream(path + "/first.txt") << "first";
     std::ofstream(path + "/inner/half") << std::string(10000, 'h');
 }
 
-std::vector<std::string> FolderEntries(const std::string& folder) {
+std::vector<std::string> folderEntries(const std::string& folder) {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder))
         names.push_back(entry.path().filename().string());
@@ -91,18 +91,18 @@ class PartialLeftoversTest : public PasteTest {
 };
 
 TEST_F(PartialLeftoversTest, APasteRemovesWhatAnEndedAgentLeftThereAndNothingElse) {
-    std::string abandoned = AbandonedName();
+    std::string abandoned = abandonedName();
     ASSERT_FALSE(abandoned.empty());
-    std::string ours = PartialName(getpid(), StartTime(getpid()));
-    MakePartialFolder(mDestination + "/" + abandoned);
-    MakePartialFolder(mDestination + "/" + ours);
+    std::string ours = partialName(getpid(), StartTime(getpid()));
+    makePartialFolder(mDestination + "/" + abandoned);
+    makePartialFolder(mDestination + "/" + ours);
     std::ofstream(mDestination + "/.tondra-partial-Xy12Zw") << "made before names said a maker";
     std::string report = makeFile("Report.txt", "Quarterly figures\n");
     putOnClipboard({report}, kCopyThenPaste.clipboardCommand);
 
     deliver(kCopyThenPaste, mDestination);
 
-    EXPECT_THAT(FolderEntries(mDestination),
+    EXPECT_THAT(folderEntries(mDestination),
                 UnorderedElementsAre("Report.txt", ours, ".tondra-partial-Xy12Zw"));
     EXPECT_THAT(log(), HasSubstr("Removed 1 partial items that an interrupted paste left in " +
                                  mDestination));
@@ -113,10 +113,10 @@ TEST_F(PartialLeftoversTest, TheNextAgentsStartRemovesThemFromTheFoldersPastedIn
     std::string pastedInto = makeFolder("Pasted into");
     std::string gone = path("Gone since");
     std::string notRecorded = makeFolder("Not recorded");
-    std::string abandoned = AbandonedName();
+    std::string abandoned = abandonedName();
     ASSERT_FALSE(abandoned.empty());
-    MakePartialFolder(pastedInto + "/" + abandoned);
-    MakePartialFolder(notRecorded + "/" + abandoned);
+    makePartialFolder(pastedInto + "/" + abandoned);
+    makePartialFolder(notRecorded + "/" + abandoned);
     fs::create_directories(cacheFolder());
     ASSERT_TRUE(writeToFile({QString::fromStdString(gone), QString::fromStdString(pastedInto)},
                             QString::fromStdString(record()), YES));
@@ -128,8 +128,8 @@ TEST_F(PartialLeftoversTest, TheNextAgentsStartRemovesThemFromTheFoldersPastedIn
         controller->stopQuitTimer();
     }
 
-    EXPECT_THAT(FolderEntries(pastedInto), ElementsAre());
-    EXPECT_THAT(FolderEntries(notRecorded), ElementsAre(abandoned));
+    EXPECT_THAT(folderEntries(pastedInto), ElementsAre());
+    EXPECT_THAT(folderEntries(notRecorded), ElementsAre(abandoned));
     EXPECT_THAT(log(), HasSubstr("Removed 1 partial items that an interrupted paste left in " +
                                  pastedInto));
 }

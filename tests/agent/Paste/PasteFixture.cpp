@@ -1,4 +1,5 @@
 #include "PasteFixture.h"
+#include "FileContents.h"
 
 #include "AE/AEDataModel.h"
 #include "CarbonCore/Files.h"
@@ -149,10 +150,7 @@ std::vector<ShownReport> PasteTest::reports() const {
 }
 
 std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream contents;
-    contents << in.rdbuf();
-    return contents.str();
+    return readFileContents(path).value_or("");
 }
 
 bool Exists(const std::string& path) {

@@ -31,7 +31,7 @@ std::string Canonical(const std::string& path) {
 }
 
 // Sets or clears the immutable flag, which keeps even the superuser from removing a file.
-bool SetImmutable(const std::string& path, bool immutable) {
+bool setImmutable(const std::string& path, bool immutable) {
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     int flags = 0;
     bool done = fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
@@ -138,13 +138,13 @@ TEST_F(PasteTest, ASecureMoveWhoseCopyFailsLeavesTheSource) {
     std::string file = makeFile("Kept.txt", "kept");
     putOnClipboard({file}, kTondraCmdCut);
     // Nothing can be created in an immutable folder, not even by the superuser.
-    if (!SetImmutable(mDestination, true))
+    if (!setImmutable(mDestination, true))
         GTEST_SKIP() << "folders cannot be made immutable here";
     answer("press 1"); // the report's OK
 
     mController->movePasteboardFilesSecurelyToDirectory(QString::fromStdString(mDestination));
 
-    SetImmutable(mDestination, false);
+    setImmutable(mDestination, false);
     EXPECT_EQ(ReadFile(file), "kept");
     EXPECT_FALSE(Exists(mDestination + "/Kept.txt"));
     EXPECT_THAT(log(), HasSubstr("File Manager Error"));
@@ -220,14 +220,14 @@ TEST_F(PasteTest, AMoveAcrossVolumesKeepsItsCopyWhenTheSourceCannotGo) {
     std::string stuck = makeFile("Tree/stuck.txt", "stuck");
     makeFile("Tree/free.txt", "free");
     std::string tree = path("Tree");
-    if (!SetImmutable(stuck, true))
+    if (!setImmutable(stuck, true))
         GTEST_SKIP() << "files cannot be made immutable here";
     putOnClipboard({tree}, kTondraCmdCut);
     answer("press 1"); // the report's OK
 
     mController->movePasteboardFilesToDirectory(QString::fromStdString(other.path()));
 
-    SetImmutable(stuck, false);
+    setImmutable(stuck, false);
     ASSERT_EQ(reports().size(), 1u);
     EXPECT_EQ(
         reports()[0].lines,

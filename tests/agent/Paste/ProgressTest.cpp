@@ -32,14 +32,14 @@ struct FilledFile {
     char letter;
 };
 
-void MakeFilled(const std::string& path, uint64_t size, char letter) {
+void makeFilled(const std::string& path, uint64_t size, char letter) {
     std::ofstream out(path, std::ios::binary);
     std::string block(kMegabyte, letter);
     for (uint64_t written = 0; written < size; written += block.size())
         out.write(block.data(), std::streamsize(std::min<uint64_t>(block.size(), size - written)));
 }
 
-bool HoldsFilled(const std::string& path, uint64_t size, char letter) {
+bool holdsFilled(const std::string& path, uint64_t size, char letter) {
     std::error_code error;
     if (fs::file_size(path, error) != size || error)
         return false;
@@ -57,18 +57,18 @@ bool HoldsFilled(const std::string& path, uint64_t size, char letter) {
 }
 
 // `count` files of `size` bytes in the folder.
-std::vector<FilledFile> MakeFilledFiles(const std::string& folder, int count, uint64_t size) {
+std::vector<FilledFile> makeFilledFiles(const std::string& folder, int count, uint64_t size) {
     fs::create_directories(folder);
     std::vector<FilledFile> files;
     for (int index = 0; index < count; ++index) {
         FilledFile file{"File " + std::to_string(index), size, char('a' + index % 26)};
-        MakeFilled(folder + "/" + file.name, file.size, file.letter);
+        makeFilled(folder + "/" + file.name, file.size, file.letter);
         files.push_back(file);
     }
     return files;
 }
 
-std::vector<std::string> Entries(const std::string& folder) {
+std::vector<std::string> entries(const std::string& folder) {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder))
         names.push_back(entry.path().filename().string());
@@ -76,7 +76,7 @@ std::vector<std::string> Entries(const std::string& folder) {
 }
 
 // The progress window's descriptions, the first as it came on screen, then its updates.
-QList<QJsonObject> ProgressWindows(const QList<QJsonObject>& shown) {
+QList<QJsonObject> progressWindows(const QList<QJsonObject>& shown) {
     QList<QJsonObject> windows;
     for (const QJsonObject& window : shown)
         if (window["name"].toString() == "Progress")
@@ -96,7 +96,7 @@ std::optional<QRegularExpressionMatch> Figures(const QJsonObject& window) {
 // The fixture puts the progress window off; these tests want it sooner, so that a long paste
 // surely outlasts the delay whatever the machine's speed, or later, so that a quick one surely
 // ends before it even on a machine busy with other tests' copies.
-void UseProgressDelay(double seconds) {
+void useProgressDelay(double seconds) {
     NSUserDefaults::standardUserDefaults()->registerDefaults({{kTondraProgressDelayKey, seconds}});
 }
 constexpr double kLongDelay = 10.0;
@@ -120,22 +120,22 @@ TEST_F(PasteTest, ALongPasteShowsItsProgressWithAdvancingFiguresAndAQuickOneShow
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         std::string sources = path(std::string(c.label) + "/Sources");
-        std::vector<FilledFile> files = MakeFilledFiles(sources, c.files, c.size);
+        std::vector<FilledFile> files = makeFilledFiles(sources, c.files, c.size);
         std::vector<std::string> items;
         for (const FilledFile& file : files)
             items.push_back(sources + "/" + file.name);
         std::string destination = makeFolder(std::string(c.label) + "/Destination");
         putOnClipboard(items, kTondraCmdCopy);
-        UseProgressDelay(c.delay);
+        useProgressDelay(c.delay);
         qsizetype shownBefore = allShown().size();
 
         deliver(kCopyThenPaste, destination);
 
         for (const FilledFile& file : files)
-            EXPECT_TRUE(HoldsFilled(destination + "/" + file.name, file.size, file.letter))
+            EXPECT_TRUE(holdsFilled(destination + "/" + file.name, file.size, file.letter))
                 << file.name;
         EXPECT_EQ(NSApp->modalWindow(), nullptr) << "the window's session is over";
-        QList<QJsonObject> windows = ProgressWindows(allShown().mid(shownBefore));
+        QList<QJsonObject> windows = progressWindows(allShown().mid(shownBefore));
         if (!c.showsProgress) {
             EXPECT_TRUE(windows.isEmpty());
             continue;
@@ -161,7 +161,7 @@ TEST_F(PasteTest, ALongPasteShowsItsProgressWithAdvancingFiguresAndAQuickOneShow
 }
 
 TEST_F(PasteTest, StopEndsAPasteWithoutAPartialItemAndLosesNothing) {
-    UseProgressDelay(kShortDelay);
+    useProgressDelay(kShortDelay);
     OtherVolumeFolder other;
     ASSERT_TRUE(other.isValid());
     bool haveSrm = !QStandardPaths::findExecutable(QStringLiteral("srm")).isEmpty();
@@ -176,7 +176,7 @@ TEST_F(PasteTest, StopEndsAPasteWithoutAPartialItemAndLosesNothing) {
         std::string label = std::string(c.message->label) + (c.acrossVolumes ? " across" : "");
         SCOPED_TRACE(label);
         std::string sources = path(label + "/Sources");
-        std::vector<FilledFile> files = MakeFilledFiles(sources, 8, 256 * kMegabyte);
+        std::vector<FilledFile> files = makeFilledFiles(sources, 8, 256 * kMegabyte);
         std::vector<std::string> items;
         for (const FilledFile& file : files)
             items.push_back(sources + "/" + file.name);
@@ -191,7 +191,7 @@ TEST_F(PasteTest, StopEndsAPasteWithoutAPartialItemAndLosesNothing) {
         EXPECT_THAT(log(),
                     HasSubstr("Stopped pasting into " + destination + " at the user's request"));
         // Only whole items at the destination, nothing half made beside them.
-        std::vector<std::string> pasted = Entries(destination);
+        std::vector<std::string> pasted = entries(destination);
         EXPECT_LT(pasted.size(), files.size());
         for (const std::string& name : pasted)
             EXPECT_EQ(name.rfind(".tondra-", 0), std::string::npos) << name;
@@ -201,10 +201,10 @@ TEST_F(PasteTest, StopEndsAPasteWithoutAPartialItemAndLosesNothing) {
             std::string copy = destination + "/" + file.name;
             bool atDestination = Exists(copy);
             if (atDestination) {
-                EXPECT_TRUE(HoldsFilled(copy, file.size, file.letter));
+                EXPECT_TRUE(holdsFilled(copy, file.size, file.letter));
             }
             if (c.message == &kCopyThenPaste) {
-                EXPECT_TRUE(HoldsFilled(source, file.size, file.letter));
+                EXPECT_TRUE(holdsFilled(source, file.size, file.letter));
                 continue;
             }
             // A moved item is in one place, whole; the one whose secure erasing was stopped
@@ -217,7 +217,7 @@ TEST_F(PasteTest, StopEndsAPasteWithoutAPartialItemAndLosesNothing) {
             }
             EXPECT_NE(atDestination, Exists(source));
             if (!atDestination) {
-                EXPECT_TRUE(HoldsFilled(source, file.size, file.letter));
+                EXPECT_TRUE(holdsFilled(source, file.size, file.letter));
             }
         }
     }

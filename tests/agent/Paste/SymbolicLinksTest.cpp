@@ -36,18 +36,18 @@ const Operation kOperations[] = {
     {"alias", &kCopyThenPasteAlias, false, true, true},
 };
 
-std::string LinkText(const std::string& link) {
+std::string linkText(const std::string& link) {
     std::error_code error;
     fs::path text = fs::read_symlink(link, error);
     return error ? std::string() : text.string();
 }
 
-bool IsLink(const std::string& path) {
+bool isLink(const std::string& path) {
     std::error_code ignored;
     return fs::is_symlink(fs::symlink_status(path, ignored));
 }
 
-std::string FirstText(const QJsonObject& window) {
+std::string firstText(const QJsonObject& window) {
     return window["texts"].toArray().first().toString().toStdString();
 }
 
@@ -94,7 +94,7 @@ TEST_F(PasteTest, ALinkTravelsAsItselfAndWhatItPointsToIsNeverTouched) {
             SCOPED_TRACE(name);
             std::string source = sources + "/" + name;
             std::string arrived = destination + "/" + name;
-            EXPECT_EQ(IsLink(source), operation.sourceStays);
+            EXPECT_EQ(isLink(source), operation.sourceStays);
             if (operation.makesAliasFile) {
                 ASSERT_TRUE(fs::is_regular_file(fs::symlink_status(arrived)));
                 EXPECT_EQ(AliasFileTarget(arrived).value_or(NSString()).toStdString(), source);
@@ -102,8 +102,8 @@ TEST_F(PasteTest, ALinkTravelsAsItselfAndWhatItPointsToIsNeverTouched) {
                 fs::remove(destination + "/._" + name);
                 continue;
             }
-            ASSERT_TRUE(IsLink(arrived));
-            EXPECT_EQ(LinkText(arrived), text);
+            ASSERT_TRUE(isLink(arrived));
+            EXPECT_EQ(linkText(arrived), text);
             fs::remove(arrived);
         }
         EXPECT_EQ(DescribeTree(targets), before);
@@ -124,7 +124,7 @@ TEST_F(PasteTest, APasteOnALinkToAFolderGoesIntoThatFolder) {
 
     EXPECT_EQ(ReadFile(archive + "/Report.txt"), "report");
     EXPECT_FALSE(Exists(report));
-    EXPECT_EQ(LinkText(link), archive);
+    EXPECT_EQ(linkText(link), archive);
     // Back through the link into its own folder: the item is already there.
     putOnClipboard({archive + "/Report.txt"}, kTondraCmdCopy);
     deliver(kCopyThenPaste, link);
@@ -145,7 +145,7 @@ TEST_F(PasteTest, ALinkInTheWayIsAskedAboutAndReplacedAlone) {
     putOnClipboard({box}, kTondraCmdCopy);
     answer("press 1");
     mController->copyPasteboardFilesToDirectory(destination);
-    EXPECT_FALSE(IsLink(mDestination + "/Box"));
+    EXPECT_FALSE(isLink(mDestination + "/Box"));
     EXPECT_EQ(ReadFile(mDestination + "/Box/kept.txt"), "kept");
     EXPECT_EQ(ReadFile(box + "/kept.txt"), "kept");
 
@@ -157,7 +157,7 @@ TEST_F(PasteTest, ALinkInTheWayIsAskedAboutAndReplacedAlone) {
     putOnClipboard({holder + "/Inner"}, kTondraCmdCut);
     answer("press 1");
     mController->movePasteboardFilesToDirectory(destination);
-    EXPECT_FALSE(IsLink(mDestination + "/Inner"));
+    EXPECT_FALSE(isLink(mDestination + "/Inner"));
     EXPECT_EQ(ReadFile(mDestination + "/Inner/kept.txt"), "kept");
     EXPECT_FALSE(Exists(holder + "/Inner"));
     EXPECT_TRUE(fs::is_directory(fs::symlink_status(holder)));
@@ -172,12 +172,12 @@ TEST_F(PasteTest, ALinkInTheWayIsAskedAboutAndReplacedAlone) {
     answer("press 0");
     mController->movePasteboardFilesToDirectory(QString::fromStdString(path("C/Targets")));
     EXPECT_EQ(ReadFile(report), "the target");
-    EXPECT_EQ(LinkText(link), report);
+    EXPECT_EQ(linkText(link), report);
 
     QList<QJsonObject> windows = shown();
     ASSERT_EQ(windows.size(), 3);
-    EXPECT_EQ(FirstText(windows[0]), ReplaceQuestion("Box"));
-    EXPECT_EQ(FirstText(windows[1]), ReplaceQuestion("Inner"));
-    EXPECT_EQ(FirstText(windows[2]), ReplaceQuestion("Report.txt"));
+    EXPECT_EQ(firstText(windows[0]), ReplaceQuestion("Box"));
+    EXPECT_EQ(firstText(windows[1]), ReplaceQuestion("Inner"));
+    EXPECT_EQ(firstText(windows[2]), ReplaceQuestion("Report.txt"));
     EXPECT_THAT(log(), Not(HasSubstr("Skipped")));
 }

@@ -49,7 +49,7 @@ const Operation kOperations[] = {
 const std::vector<std::string> kTopItems = {"Documents", "Photos", "Archive.bin", "Notes.txt"};
 
 // Bytes of the file's own, so that data swapped between files or cut short shows.
-std::string FileBytes(size_t size, unsigned seed) {
+std::string fileBytes(size_t size, unsigned seed) {
     std::string bytes(size, '\0');
     unsigned state = seed * 2654435761u + 1;
     for (char& byte : bytes) {
@@ -59,26 +59,26 @@ std::string FileBytes(size_t size, unsigned seed) {
     return bytes;
 }
 
-void WriteBytes(const fs::path& file, const std::string& bytes) {
+void writeBytes(const fs::path& file, const std::string& bytes) {
     fs::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << bytes;
 }
 
 // About 310 files, 20 MiB, every entry with times of its own that reading leaves alone.
-void MakeTree(const fs::path& folder) {
+void makeTree(const fs::path& folder) {
     unsigned seed = 0;
     for (int chapter = 0; chapter < 8; ++chapter)
         for (int page = 0; page < 30; ++page)
-            WriteBytes(folder / "Documents" / ("Chapter " + std::to_string(chapter)) /
+            writeBytes(folder / "Documents" / ("Chapter " + std::to_string(chapter)) /
                            ("page-" + std::to_string(page) + ".txt"),
-                       FileBytes(1024 + 97 * size_t(page), ++seed));
+                       fileBytes(1024 + 97 * size_t(page), ++seed));
     for (int photo = 0; photo < 64; ++photo)
-        WriteBytes(folder / "Photos" / ("IMG_" + std::to_string(photo) + ".jpg"),
-                   FileBytes(16384 + 1021 * size_t(photo), ++seed));
-    WriteBytes(folder / "Photos/Panorama.tif", FileBytes(3 << 20, ++seed));
-    WriteBytes(folder / "Photos/Film.mov", FileBytes(5 << 20, ++seed));
-    WriteBytes(folder / "Archive.bin", FileBytes(8 << 20, ++seed));
-    WriteBytes(folder / "Notes.txt", "Remember the milk\n");
+        writeBytes(folder / "Photos" / ("IMG_" + std::to_string(photo) + ".jpg"),
+                   fileBytes(16384 + 1021 * size_t(photo), ++seed));
+    writeBytes(folder / "Photos/Panorama.tif", fileBytes(3 << 20, ++seed));
+    writeBytes(folder / "Photos/Film.mov", fileBytes(5 << 20, ++seed));
+    writeBytes(folder / "Archive.bin", fileBytes(8 << 20, ++seed));
+    writeBytes(folder / "Notes.txt", "Remember the milk\n");
     long long age = 1000;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
         SetOldTimes(entry.path().string(), age += 7);
@@ -86,7 +86,7 @@ void MakeTree(const fs::path& folder) {
 
 // Every file and link of the tree (folders change as they are emptied), by its path from the
 // folder that holds the selected items, with what a copy must keep of it.
-std::map<std::string, std::string> FileManifest(const fs::path& folder) {
+std::map<std::string, std::string> fileManifest(const fs::path& folder) {
     std::map<std::string, std::string> manifest;
     for (const std::string& item : kTopItems)
         for (const auto& [relative, description] : DescribeTree((folder / item).string())) {
@@ -98,7 +98,7 @@ std::map<std::string, std::string> FileManifest(const fs::path& folder) {
 }
 
 // The entry's description when it is there.
-std::optional<std::string> DescriptionOf(const fs::path& path) {
+std::optional<std::string> descriptionOf(const fs::path& path) {
     std::error_code error;
     if (!fs::exists(fs::symlink_status(path, error)))
         return std::nullopt;
@@ -107,17 +107,17 @@ std::optional<std::string> DescriptionOf(const fs::path& path) {
 
 // The files of the manifest that are complete neither at their source nor at their
 // destination.
-std::vector<std::string> LostFiles(const std::map<std::string, std::string>& manifest,
+std::vector<std::string> lostFiles(const std::map<std::string, std::string>& manifest,
                                    const fs::path& source, const fs::path& destination) {
     std::vector<std::string> lost;
     for (const auto& [path, description] : manifest)
-        if (DescriptionOf(source / path) != description &&
-            DescriptionOf(destination / path) != description)
+        if (descriptionOf(source / path) != description &&
+            descriptionOf(destination / path) != description)
             lost.push_back(path);
     return lost;
 }
 
-std::vector<fs::path> PartialItems(const fs::path& folder) {
+std::vector<fs::path> partialItems(const fs::path& folder) {
     std::vector<fs::path> items;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder))
         if (entry.path().filename().string().starts_with(kPartialPrefix))
@@ -125,7 +125,7 @@ std::vector<fs::path> PartialItems(const fs::path& folder) {
     return items;
 }
 
-size_t FilesIn(const fs::path& item) {
+size_t filesIn(const fs::path& item) {
     if (!fs::is_directory(fs::symlink_status(item)))
         return 1;
     size_t files = 0;
@@ -134,7 +134,7 @@ size_t FilesIn(const fs::path& item) {
     return files;
 }
 
-size_t ItemsAt(const fs::path& folder) {
+size_t itemsAt(const fs::path& folder) {
     size_t present = 0;
     for (const std::string& item : kTopItems)
         present += fs::exists(fs::symlink_status(folder / item)) ? 1 : 0;
@@ -143,29 +143,29 @@ size_t ItemsAt(const fs::path& folder) {
 
 // Whether the paste has reached its end: every item at the destination, none left at its
 // source when it moves, nothing partial beside them.
-bool PasteEnded(const Operation& operation, const fs::path& source, const fs::path& destination) {
-    return ItemsAt(destination) == kTopItems.size() && PartialItems(destination).empty() &&
-           (!operation.removesSource || ItemsAt(source) == 0);
+bool pasteEnded(const Operation& operation, const fs::path& source, const fs::path& destination) {
+    return itemsAt(destination) == kTopItems.size() && partialItems(destination).empty() &&
+           (!operation.removesSource || itemsAt(source) == 0);
 }
 
 // Where in the paste the kill landed, told by what it left.
 std::string Landing(const Operation& operation, const fs::path& source,
                     const fs::path& destination) {
-    if (!PartialItems(destination).empty())
+    if (!partialItems(destination).empty())
         return "inside an item's copy";
-    size_t placed = ItemsAt(destination);
+    size_t placed = itemsAt(destination);
     if (placed == 0)
         return "before the first item";
-    if (PasteEnded(operation, source, destination))
+    if (pasteEnded(operation, source, destination))
         return "after the end";
-    if (operation.removesSource && placed + ItemsAt(source) > kTopItems.size())
+    if (operation.removesSource && placed + itemsAt(source) > kTopItems.size())
         return "while a source was removed";
     return "between two items";
 }
 
 // Secure removal goes on in a tool of its own, which outlives a killed agent: waits until no
 // such tool works on the folder any more.
-bool SecureRemovalsEnded(const fs::path& folder) {
+bool secureRemovalsEnded(const fs::path& folder) {
     return eventually(
         [&] {
             std::error_code error;
@@ -200,10 +200,10 @@ class PasteCrashTest : public testing::TestWithParam<Operation> {
     // A fresh tree and an empty destination folder for the run.
     void prepare(int run) {
         mSource = mUser.makeFolder("Run " + std::to_string(run));
-        MakeTree(mSource);
+        makeTree(mSource);
         mDestination = mDestinations / ("Run " + std::to_string(run));
         fs::create_directories(mDestination);
-        mManifest = FileManifest(mSource);
+        mManifest = fileManifest(mSource);
         std::vector<fs::path> items;
         for (const std::string& item : kTopItems)
             items.push_back(mSource / item);
@@ -216,7 +216,7 @@ class PasteCrashTest : public testing::TestWithParam<Operation> {
     std::chrono::milliseconds pasteUninterrupted() {
         auto start = std::chrono::steady_clock::now();
         EXPECT_TRUE(mUser.post(GetParam().message, mDestination.string()));
-        EXPECT_TRUE(eventually([&] { return PasteEnded(GetParam(), mSource, mDestination); },
+        EXPECT_TRUE(eventually([&] { return pasteEnded(GetParam(), mSource, mDestination); },
                                std::chrono::seconds(120)))
             << mUser.log();
         return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -232,7 +232,7 @@ class PasteCrashTest : public testing::TestWithParam<Operation> {
         std::this_thread::sleep_for(delay);
         ASSERT_EQ(kill(agents.front(), SIGKILL), 0);
         ASSERT_TRUE(eventually([&] { return mUser.runningAgents().empty(); }));
-        ASSERT_TRUE(SecureRemovalsEnded(mSource));
+        ASSERT_TRUE(secureRemovalsEnded(mSource));
     }
 
     // Starts the next agent with a Copy of another item, as the user's next command does.
@@ -259,7 +259,7 @@ TEST_P(PasteCrashTest, NoFileIsLostAndNoPartialItemOutlivesTheNextAgent) {
     const Operation& operation = GetParam();
     prepare(0);
     std::chrono::milliseconds duration = pasteUninterrupted();
-    ASSERT_TRUE(LostFiles(mManifest, fs::path("/nonexistent"), mDestination).empty());
+    ASSERT_TRUE(lostFiles(mManifest, fs::path("/nonexistent"), mDestination).empty());
     std::cout << operation.label << ": " << mManifest.size() << " files, an uninterrupted paste "
               << duration.count() << " ms\n";
 
@@ -278,12 +278,12 @@ TEST_P(PasteCrashTest, NoFileIsLostAndNoPartialItemOutlivesTheNextAgent) {
 
         std::string landing = Landing(operation, mSource, mDestination);
         ++landings[landing];
-        EXPECT_EQ(LostFiles(mManifest, mSource, mDestination), std::vector<std::string>())
+        EXPECT_EQ(lostFiles(mManifest, mSource, mDestination), std::vector<std::string>())
             << mUser.log();
-        std::vector<fs::path> partials = PartialItems(mDestination);
+        std::vector<fs::path> partials = partialItems(mDestination);
         size_t partialFiles = 0;
         for (const fs::path& partial : partials)
-            partialFiles += FilesIn(partial);
+            partialFiles += filesIn(partial);
         killsLeavingPartials += partials.empty() ? 0 : 1;
         mostPartialFiles = std::max(mostPartialFiles, partialFiles);
 
@@ -296,12 +296,12 @@ TEST_P(PasteCrashTest, NoFileIsLostAndNoPartialItemOutlivesTheNextAgent) {
         if (HasFatalFailure())
             return;
         if (byPaste) {
-            EXPECT_EQ(PartialItems(mDestination).size(), partials.size());
+            EXPECT_EQ(partialItems(mDestination).size(), partials.size());
             ASSERT_TRUE(mUser.post("com.zindor.TondraAgent.CopyFiles", mDestination.string()));
             EXPECT_TRUE(eventually([&] { return fs::exists(mDestination / "Marker.txt"); }))
                 << mUser.log();
         }
-        EXPECT_EQ(PartialItems(mDestination), std::vector<fs::path>()) << mUser.log();
+        EXPECT_EQ(partialItems(mDestination), std::vector<fs::path>()) << mUser.log();
         std::cout << operation.label << ", run " << run << ": killed after " << delay.count() / 1000
                   << " ms, " << landing << ", " << partials.size() << " partial items ("
                   << partialFiles << " files)";

@@ -33,18 +33,18 @@ using Bytes = std::vector<unsigned char>;
 
 class Corpus {
   public:
-    explicit Corpus(std::filesystem::path root) : m_root(std::move(root)) {}
+    explicit Corpus(std::filesystem::path root) : mRoot(std::move(root)) {}
 
     void add(const std::string& fuzzer, const std::string& name, const Bytes& bytes) const {
-        std::filesystem::create_directories(m_root / fuzzer);
-        WriteBytes((m_root / fuzzer / name).string(), bytes);
+        std::filesystem::create_directories(mRoot / fuzzer);
+        WriteBytes((mRoot / fuzzer / name).string(), bytes);
     }
     void add(const std::string& fuzzer, const std::string& name, const std::string& text) const {
         add(fuzzer, name, Bytes(text.begin(), text.end()));
     }
 
   private:
-    std::filesystem::path m_root;
+    std::filesystem::path mRoot;
 };
 
 Bytes Fork(const std::vector<ResourceFork::Resource>& resources) {
@@ -60,7 +60,7 @@ const std::vector<ResourceFork::Resource> kResources = {
     {'icns', -16455, std::nullopt, 0, {'i', 'c', 'n', 's', 0, 0, 0, 8}},
 };
 
-void ResourceForks(const Corpus& corpus) {
+void resourceForks(const Corpus& corpus) {
     for (const char* fuzzer : {"fuzz-resource-fork", "fuzz-resource-file"}) {
         corpus.add(fuzzer, "empty", Fork({}));
         corpus.add(fuzzer, "four-resources", Fork(kResources));
@@ -75,7 +75,7 @@ void ResourceForks(const Corpus& corpus) {
     }
 }
 
-void Sidecars(const Corpus& corpus) {
+void sidecars(const Corpus& corpus) {
     AppleDouble::Sidecar sidecar;
     corpus.add("fuzz-sidecar", "empty", AppleDouble::Serialize(sidecar));
     const std::string finderInfo = "TEXTttxt\x01\x00";
@@ -89,7 +89,7 @@ void Sidecars(const Corpus& corpus) {
     corpus.add("fuzz-sidecar", "everything", AppleDouble::Serialize(sidecar));
 }
 
-void Aliases(const Corpus& corpus) {
+void aliases(const Corpus& corpus) {
     ScratchFolder scratch;
     scratch.makeFolder("Documents/Old");
     std::string file = scratch.makeFile("Documents/Report.txt", "report");
@@ -129,7 +129,7 @@ const char* const kBuildFormats[] = {
     "[a, 'B c', 'abcdef', ab12]",
 };
 
-void AppleEvents(const Corpus& corpus) {
+void appleEvents(const Corpus& corpus) {
     int index = 0;
     for (const char* format : kBuildFormats) {
         std::string name = "format-" + std::to_string(++index);
@@ -205,7 +205,7 @@ void Pasteboards(const Corpus& corpus) {
     CFRelease(pasteboard);
 }
 
-void StringTables(const Corpus& corpus) {
+void stringTables(const Corpus& corpus) {
     for (const char* product : {"agent", "plugin"}) {
         for (const char* language : {"English", "French", "German"}) {
             std::filesystem::path table = std::filesystem::path(TONDRA_SOURCE_DIR) / "resources" /
@@ -229,7 +229,7 @@ void StringTables(const Corpus& corpus) {
     corpus.add("fuzz-strings", "utf16-table", utf16);
 }
 
-void IconFamilies(const Corpus& corpus) {
+void iconFamilies(const Corpus& corpus) {
     corpus.add("fuzz-icns", "one-size", BuildIconFamily({{16, PNGOfColour(16, 16, Qt::blue)}}));
     corpus.add("fuzz-icns", "two-sizes",
                BuildIconFamily(
@@ -244,12 +244,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     Corpus corpus(argv[1]);
-    ResourceForks(corpus);
-    Sidecars(corpus);
-    Aliases(corpus);
-    AppleEvents(corpus);
+    resourceForks(corpus);
+    sidecars(corpus);
+    aliases(corpus);
+    appleEvents(corpus);
     Pasteboards(corpus);
-    StringTables(corpus);
-    IconFamilies(corpus);
+    stringTables(corpus);
+    iconFamilies(corpus);
     return 0;
 }

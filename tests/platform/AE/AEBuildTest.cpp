@@ -35,15 +35,15 @@ OSType codeOf(const AEDesc& desc) {
 class Field {
   public:
     Field(const AERecord& record, AEKeyword keyword) {
-        EXPECT_EQ(AEGetKeyDesc(&record, keyword, typeWildCard, &m_desc), noErr)
+        EXPECT_EQ(AEGetKeyDesc(&record, keyword, typeWildCard, &mDesc), noErr)
             << "missing key " << std::string(reinterpret_cast<const char*>(&keyword), 4);
     }
-    ~Field() { AEDisposeDesc(&m_desc); }
-    const AEDesc& operator*() const { return m_desc; }
-    const AEDesc* operator->() const { return &m_desc; }
+    ~Field() { AEDisposeDesc(&mDesc); }
+    const AEDesc& operator*() const { return mDesc; }
+    const AEDesc* operator->() const { return &mDesc; }
 
   private:
-    AEDesc m_desc{typeNull, nullptr};
+    AEDesc mDesc{typeNull, nullptr};
 };
 
 long countOf(const AEDesc& desc) {

@@ -22,7 +22,7 @@ AEPeerProcess::AEPeerProcess(const std::string& bundleIdentifier, const std::str
     char folder[] = "/tmp/ae-peer-XXXXXX";
     if (!mkdtemp(folder))
         return;
-    m_privateBundle = folder;
+    mPrivateBundle = folder;
     fs::path contents = fs::path(folder) / "AEPeer.app/Contents";
     fs::create_directories(contents / "MacOS");
     std::ofstream(contents / "Info.plist")
@@ -44,13 +44,13 @@ void AEPeerProcess::start(const std::string& executable) {
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
     char* argv[] = {const_cast<char*>(executable.c_str()), nullptr};
-    if (posix_spawn(&m_pid, executable.c_str(), &actions, nullptr, argv, environ) != 0)
-        m_pid = -1;
+    if (posix_spawn(&mPid, executable.c_str(), &actions, nullptr, argv, environ) != 0)
+        mPid = -1;
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
     std::string output;
     pollfd readable{fds[0], POLLIN, 0};
-    while (m_pid > 0 && output.find('\n') == std::string::npos && poll(&readable, 1, 10000) > 0) {
+    while (mPid > 0 && output.find('\n') == std::string::npos && poll(&readable, 1, 10000) > 0) {
         char buffer[64];
         ssize_t n = read(fds[0], buffer, sizeof buffer);
         if (n <= 0)
@@ -58,25 +58,25 @@ void AEPeerProcess::start(const std::string& executable) {
         output.append(buffer, static_cast<size_t>(n));
     }
     close(fds[0]);
-    m_ready = output == "ready\n";
+    mReady = output == "ready\n";
 }
 
 int AEPeerProcess::wait() {
-    if (m_pid <= 0)
+    if (mPid <= 0)
         return -1;
     int status = 0;
-    pid_t waited = waitpid(m_pid, &status, 0);
-    m_pid = -1;
+    pid_t waited = waitpid(mPid, &status, 0);
+    mPid = -1;
     return waited > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 AEPeerProcess::~AEPeerProcess() {
-    if (m_pid > 0) {
-        kill(m_pid, SIGTERM);
-        waitpid(m_pid, nullptr, 0);
+    if (mPid > 0) {
+        kill(mPid, SIGTERM);
+        waitpid(mPid, nullptr, 0);
     }
-    if (!m_privateBundle.empty()) {
+    if (!mPrivateBundle.empty()) {
         std::error_code ignored;
-        fs::remove_all(m_privateBundle, ignored);
+        fs::remove_all(mPrivateBundle, ignored);
     }
 }

@@ -16,15 +16,15 @@ class AEPeerProcess {
     AEPeerProcess& operator=(const AEPeerProcess&) = delete;
 
     // Whether the peer said it is reachable, within a few seconds.
-    bool ready() const { return m_ready; }
-    pid_t pid() const { return m_pid; }
+    bool ready() const { return mReady; }
+    pid_t pid() const { return mPid; }
     // Waits for the peer to end by itself; its exit status, or -1.
     int wait();
 
   private:
     void start(const std::string& executable);
 
-    std::string m_privateBundle;
-    pid_t m_pid = -1;
-    bool m_ready = false;
+    std::string mPrivateBundle;
+    pid_t mPid = -1;
+    bool mReady = false;
 };

@@ -35,7 +35,7 @@ struct OwnedAlias {
     }
 };
 
-OwnedAlias NewAlias(const std::string& path, const FSRef* fromFile = nullptr) {
+OwnedAlias newAlias(const std::string& path, const FSRef* fromFile = nullptr) {
     FSRef target = RefOf(path);
     AliasHandle alias = nullptr;
     EXPECT_EQ(FSNewAlias(fromFile, &target, &alias), noErr) << path;
@@ -60,17 +60,17 @@ void Rename(const std::string& from, const std::string& to) {
     ASSERT_EQ(std::rename(from.c_str(), to.c_str()), 0) << from << " -> " << to;
 }
 
-UInt16 Read16(const Bytes& bytes, size_t offset) {
+UInt16 read16(const Bytes& bytes, size_t offset) {
     return static_cast<UInt16>(bytes[offset] << 8 | bytes[offset + 1]);
 }
 
 // The tagged values of a record, by tag; the record must be well formed.
-std::vector<std::pair<SInt16, Bytes>> TagsOf(const Bytes& record) {
+std::vector<std::pair<SInt16, Bytes>> tagsOf(const Bytes& record) {
     std::vector<std::pair<SInt16, Bytes>> tags;
     size_t offset = 150;
     while (true) {
-        auto tag = static_cast<SInt16>(Read16(record, offset));
-        size_t length = Read16(record, offset + 2);
+        auto tag = static_cast<SInt16>(read16(record, offset));
+        size_t length = read16(record, offset + 2);
         if (tag == -1)
             return tags;
         tags.emplace_back(tag,
@@ -79,46 +79,46 @@ std::vector<std::pair<SInt16, Bytes>> TagsOf(const Bytes& record) {
     }
 }
 
-Bytes TagValue(const Bytes& record, SInt16 wanted) {
-    for (auto& [tag, value] : TagsOf(record)) {
+Bytes tagValue(const Bytes& record, SInt16 wanted) {
+    for (auto& [tag, value] : tagsOf(record)) {
         if (tag == wanted)
             return value;
     }
     return {};
 }
 
-std::string Text(const Bytes& bytes) {
+std::string text(const Bytes& bytes) {
     return std::string(bytes.begin(), bytes.end());
 }
 
 // The item's path as the record gives it: its mount point, then its path below that.
-std::string RecordedPath(const Bytes& record) {
-    std::string mountPoint = Text(TagValue(record, 19));
-    return (mountPoint == "/" ? "" : mountPoint) + Text(TagValue(record, 18));
+std::string recordedPath(const Bytes& record) {
+    std::string mountPoint = text(tagValue(record, 19));
+    return (mountPoint == "/" ? "" : mountPoint) + text(tagValue(record, 18));
 }
 
 // Builds records by hand: a fixed part with the given kind, then tags.
 class RecordBuilder {
   public:
-    explicit RecordBuilder(UInt16 kind = 0) : m_bytes(150, 0) {
-        m_bytes[7] = 2;
-        m_bytes[9] = static_cast<UInt8>(kind);
+    explicit RecordBuilder(UInt16 kind = 0) : mBytes(150, 0) {
+        mBytes[7] = 2;
+        mBytes[9] = static_cast<UInt8>(kind);
     }
     RecordBuilder& tag(SInt16 tag, const std::string& value) {
         return tag16(tag, static_cast<UInt16>(value.size()), Bytes(value.begin(), value.end()));
     }
     RecordBuilder& tag16(SInt16 tag, UInt16 length, const Bytes& value) {
-        m_bytes.push_back(static_cast<UInt8>(static_cast<UInt16>(tag) >> 8));
-        m_bytes.push_back(static_cast<UInt8>(tag));
-        m_bytes.push_back(static_cast<UInt8>(length >> 8));
-        m_bytes.push_back(static_cast<UInt8>(length));
-        m_bytes.insert(m_bytes.end(), value.begin(), value.end());
+        mBytes.push_back(static_cast<UInt8>(static_cast<UInt16>(tag) >> 8));
+        mBytes.push_back(static_cast<UInt8>(tag));
+        mBytes.push_back(static_cast<UInt8>(length >> 8));
+        mBytes.push_back(static_cast<UInt8>(length));
+        mBytes.insert(mBytes.end(), value.begin(), value.end());
         if (value.size() & 1)
-            m_bytes.push_back(0);
+            mBytes.push_back(0);
         return *this;
     }
     Bytes finish() {
-        Bytes bytes = m_bytes;
+        Bytes bytes = mBytes;
         bytes.insert(bytes.end(), {0xFF, 0xFF, 0, 0});
         bytes[4] = static_cast<UInt8>(bytes.size() >> 8);
         bytes[5] = static_cast<UInt8>(bytes.size());
@@ -126,35 +126,35 @@ class RecordBuilder {
     }
 
   private:
-    Bytes m_bytes;
+    Bytes mBytes;
 };
 
 TEST(Aliases, RecordIsThePublishedVersion2Layout) {
     ScratchFolder scratch;
     MakeFolder(In(scratch, "folder"));
     MakeFile(In(scratch, "folder/a:b"));
-    OwnedAlias alias = NewAlias(In(scratch, "folder/a:b"));
+    OwnedAlias alias = newAlias(In(scratch, "folder/a:b"));
     Bytes record = alias.bytes();
     ASSERT_GE(record.size(), 150u);
-    EXPECT_EQ(Read16(record, 4), record.size());
+    EXPECT_EQ(read16(record, 4), record.size());
     EXPECT_EQ(GetAliasSize(alias.alias), static_cast<Size>(record.size()));
-    EXPECT_EQ(Read16(record, 6), 2);
-    EXPECT_EQ(Read16(record, 8), 0);
+    EXPECT_EQ(read16(record, 6), 2);
+    EXPECT_EQ(read16(record, 8), 0);
     EXPECT_EQ(std::string(record.begin() + 51, record.begin() + 51 + record[50]), "a/b");
-    EXPECT_EQ(Text(TagValue(record, 0)), "folder");
-    Bytes unicodeName = TagValue(record, 14);
+    EXPECT_EQ(text(tagValue(record, 0)), "folder");
+    Bytes unicodeName = tagValue(record, 14);
     ASSERT_EQ(unicodeName.size(), 8u);
-    EXPECT_EQ(Read16(unicodeName, 0), 3);
-    EXPECT_EQ(Read16(unicodeName, 4), '/');
-    EXPECT_EQ(RecordedPath(record), In(scratch, "folder/a:b"));
-    EXPECT_EQ(Text(TagValue(record, 2)).back(), 'b');
-    EXPECT_EQ(Text(TagValue(record, 2)).find(":folder:a/b"), Text(TagValue(record, 2)).size() - 11);
-    EXPECT_EQ(TagValue(record, 1).size() % 4, 0u);
-    EXPECT_FALSE(TagValue(record, 0x7400).empty());
-    EXPECT_FALSE(TagValue(record, 0x7401).empty());
+    EXPECT_EQ(read16(unicodeName, 0), 3);
+    EXPECT_EQ(read16(unicodeName, 4), '/');
+    EXPECT_EQ(recordedPath(record), In(scratch, "folder/a:b"));
+    EXPECT_EQ(text(tagValue(record, 2)).back(), 'b');
+    EXPECT_EQ(text(tagValue(record, 2)).find(":folder:a/b"), text(tagValue(record, 2)).size() - 11);
+    EXPECT_EQ(tagValue(record, 1).size() % 4, 0u);
+    EXPECT_FALSE(tagValue(record, 0x7400).empty());
+    EXPECT_FALSE(tagValue(record, 0x7401).empty());
 
-    OwnedAlias folderAlias = NewAlias(In(scratch, "folder"));
-    EXPECT_EQ(Read16(folderAlias.bytes(), 8), 1);
+    OwnedAlias folderAlias = newAlias(In(scratch, "folder"));
+    EXPECT_EQ(read16(folderAlias.bytes(), 8), 1);
 }
 
 TEST(Aliases, FindsItemAfterRenameAndMove) {
@@ -162,7 +162,7 @@ TEST(Aliases, FindsItemAfterRenameAndMove) {
     MakeFolder(In(scratch, "one/deep"));
     MakeFolder(In(scratch, "two"));
     MakeFile(In(scratch, "one/deep/item"));
-    OwnedAlias alias = NewAlias(In(scratch, "one/deep/item"));
+    OwnedAlias alias = newAlias(In(scratch, "one/deep/item"));
 
     Resolved unchanged = Resolve(alias);
     EXPECT_EQ(unchanged.status, noErr);
@@ -174,7 +174,7 @@ TEST(Aliases, FindsItemAfterRenameAndMove) {
     EXPECT_EQ(renamed.status, noErr);
     EXPECT_EQ(renamed.path, In(scratch, "one/deep/renamed"));
     EXPECT_TRUE(renamed.wasChanged);
-    EXPECT_EQ(RecordedPath(alias.bytes()), In(scratch, "one/deep/renamed"));
+    EXPECT_EQ(recordedPath(alias.bytes()), In(scratch, "one/deep/renamed"));
 
     Rename(In(scratch, "one/deep/renamed"), In(scratch, "two/moved"));
     // The folder the item was last seen in is gone too: the search starts above it.
@@ -191,7 +191,7 @@ TEST(Aliases, PathFirstUnlessIdentityFirstIsAsked) {
     ScratchFolder scratch;
     MakeFolder(In(scratch, "kept"));
     MakeFile(In(scratch, "document"), "original");
-    OwnedAlias byPath = NewAlias(In(scratch, "document"));
+    OwnedAlias byPath = newAlias(In(scratch, "document"));
     OwnedAlias byIdentity(byPath.bytes());
     Rename(In(scratch, "document"), In(scratch, "kept/document"));
     MakeFile(In(scratch, "document"), "replacement");
@@ -204,8 +204,8 @@ TEST(Aliases, GoneItemGivesFileNotFound) {
     ScratchFolder scratch;
     MakeFile(In(scratch, "file"));
     MakeFolder(In(scratch, "folder"));
-    OwnedAlias fileAlias = NewAlias(In(scratch, "file"));
-    OwnedAlias folderAlias = NewAlias(In(scratch, "folder"));
+    OwnedAlias fileAlias = newAlias(In(scratch, "file"));
+    OwnedAlias folderAlias = newAlias(In(scratch, "folder"));
     ASSERT_EQ(unlink(In(scratch, "file").c_str()), 0);
     EXPECT_EQ(Resolve(fileAlias).status, fnfErr);
     EXPECT_EQ(Resolve(fileAlias, kResolveAliasTryFileIDFirst).status, fnfErr);
@@ -222,9 +222,9 @@ TEST(Aliases, RelativeRecordFollowsItsAliasFile) {
     MakeFile(In(scratch, "original/alias"));
     MakeFile(In(scratch, "original/data/target"));
     FSRef aliasFile = RefOf(In(scratch, "original/alias"));
-    OwnedAlias alias = NewAlias(In(scratch, "original/data/target"), &aliasFile);
-    EXPECT_EQ(static_cast<SInt16>(Read16(alias.bytes(), 130)), 1);
-    EXPECT_EQ(static_cast<SInt16>(Read16(alias.bytes(), 132)), 2);
+    OwnedAlias alias = newAlias(In(scratch, "original/data/target"), &aliasFile);
+    EXPECT_EQ(static_cast<SInt16>(read16(alias.bytes(), 130)), 1);
+    EXPECT_EQ(static_cast<SInt16>(read16(alias.bytes(), 132)), 2);
 
     MakeFolder(In(scratch, "copy/data"));
     MakeFile(In(scratch, "copy/alias"));
@@ -371,7 +371,7 @@ TEST(Aliases, MutatedRecordsNeverCrash) {
     }
     MakeFolder(folder + "/folder");
     MakeFile(folder + "/folder/file");
-    OwnedAlias original = NewAlias(folder + "/folder/file");
+    OwnedAlias original = newAlias(folder + "/folder/file");
     const Bytes valid = original.bytes();
     std::mt19937 random(20240229);
     for (int round = 0; round < 200; ++round) {

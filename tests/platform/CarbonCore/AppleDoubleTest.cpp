@@ -12,15 +12,15 @@ using AppleDouble::Sidecar;
 
 namespace {
 
-UInt32 At32(const std::vector<UInt8>& bytes, std::size_t offset) {
+UInt32 at32(const std::vector<UInt8>& bytes, std::size_t offset) {
     return BigEndian::Read32(&bytes[offset]);
 }
 
-UInt16 At16(const std::vector<UInt8>& bytes, std::size_t offset) {
+UInt16 at16(const std::vector<UInt8>& bytes, std::size_t offset) {
     return BigEndian::Read16(&bytes[offset]);
 }
 
-Sidecar SidecarWithEverything() {
+Sidecar sidecarWithEverything() {
     Sidecar sidecar;
     const char finderInfo[] = "TEXTttxt\x84\x00";
     std::memcpy(sidecar.finderInfo.data(), finderInfo, 10);
@@ -42,28 +42,28 @@ TEST(AppleDouble, LayoutIsWhatMacOSXWrites) {
     std::vector<UInt8> bytes = AppleDouble::Serialize(sidecar);
 
     ASSERT_EQ(bytes.size(), 120u + 286u);
-    EXPECT_EQ(At32(bytes, 0), 0x00051607u);
-    EXPECT_EQ(At32(bytes, 4), 0x00020000u);
+    EXPECT_EQ(at32(bytes, 0), 0x00051607u);
+    EXPECT_EQ(at32(bytes, 4), 0x00020000u);
     EXPECT_EQ(std::memcmp(&bytes[8], "Mac OS X        ", 16), 0);
-    EXPECT_EQ(At16(bytes, 24), 2);
+    EXPECT_EQ(at16(bytes, 24), 2);
     // Finder information first, at 50, running to the resource fork; the fork last.
-    EXPECT_EQ(At32(bytes, 26), 9u);
-    EXPECT_EQ(At32(bytes, 30), 50u);
-    EXPECT_EQ(At32(bytes, 34), 70u);
-    EXPECT_EQ(At32(bytes, 38), 2u);
-    EXPECT_EQ(At32(bytes, 42), 120u);
-    EXPECT_EQ(At32(bytes, 46), 286u);
+    EXPECT_EQ(at32(bytes, 26), 9u);
+    EXPECT_EQ(at32(bytes, 30), 50u);
+    EXPECT_EQ(at32(bytes, 34), 70u);
+    EXPECT_EQ(at32(bytes, 38), 2u);
+    EXPECT_EQ(at32(bytes, 42), 120u);
+    EXPECT_EQ(at32(bytes, 46), 286u);
     EXPECT_EQ(bytes[50], 'T');
     EXPECT_EQ(bytes[58], 0x04);
     // The empty attribute header at 84 after two bytes of padding.
-    EXPECT_EQ(At16(bytes, 82), 0);
-    EXPECT_EQ(At32(bytes, 84), 'ATTR');
-    EXPECT_EQ(At32(bytes, 88), 0u);
-    EXPECT_EQ(At32(bytes, 92), 120u);
-    EXPECT_EQ(At32(bytes, 96), 120u);
-    EXPECT_EQ(At32(bytes, 100), 0u);
-    EXPECT_EQ(At16(bytes, 116), 0);
-    EXPECT_EQ(At16(bytes, 118), 0);
+    EXPECT_EQ(at16(bytes, 82), 0);
+    EXPECT_EQ(at32(bytes, 84), 'ATTR');
+    EXPECT_EQ(at32(bytes, 88), 0u);
+    EXPECT_EQ(at32(bytes, 92), 120u);
+    EXPECT_EQ(at32(bytes, 96), 120u);
+    EXPECT_EQ(at32(bytes, 100), 0u);
+    EXPECT_EQ(at16(bytes, 116), 0);
+    EXPECT_EQ(at16(bytes, 118), 0);
     EXPECT_EQ(bytes[120], 0xAB);
 }
 
@@ -72,10 +72,10 @@ TEST(AppleDouble, EmptyResourceForkIsStillAnEntry) {
     sidecar.finderInfo[8] = 0x80;
     std::vector<UInt8> bytes = AppleDouble::Serialize(sidecar);
     ASSERT_EQ(bytes.size(), 120u);
-    EXPECT_EQ(At16(bytes, 24), 2);
-    EXPECT_EQ(At32(bytes, 38), 2u);
-    EXPECT_EQ(At32(bytes, 42), 120u);
-    EXPECT_EQ(At32(bytes, 46), 0u);
+    EXPECT_EQ(at16(bytes, 24), 2);
+    EXPECT_EQ(at32(bytes, 38), 2u);
+    EXPECT_EQ(at32(bytes, 42), 120u);
+    EXPECT_EQ(at32(bytes, 46), 0u);
 }
 
 TEST(AppleDouble, AttributesAreLaidOutAfterTheirHeader) {
@@ -83,33 +83,33 @@ TEST(AppleDouble, AttributesAreLaidOutAfterTheirHeader) {
     sidecar.attributes.push_back({"ab", 7, {'x', 'y', 'z'}});
     std::vector<UInt8> bytes = AppleDouble::Serialize(sidecar);
     // One entry: 11 fixed bytes + "ab\0", padded to 16; data starts at 136.
-    EXPECT_EQ(At32(bytes, 96), 136u);
-    EXPECT_EQ(At32(bytes, 100), 3u);
-    EXPECT_EQ(At16(bytes, 118), 1);
-    EXPECT_EQ(At32(bytes, 120), 136u);
-    EXPECT_EQ(At32(bytes, 124), 3u);
-    EXPECT_EQ(At16(bytes, 128), 7);
+    EXPECT_EQ(at32(bytes, 96), 136u);
+    EXPECT_EQ(at32(bytes, 100), 3u);
+    EXPECT_EQ(at16(bytes, 118), 1);
+    EXPECT_EQ(at32(bytes, 120), 136u);
+    EXPECT_EQ(at32(bytes, 124), 3u);
+    EXPECT_EQ(at16(bytes, 128), 7);
     EXPECT_EQ(bytes[130], 3);
     EXPECT_EQ(std::memcmp(&bytes[131], "ab", 3), 0);
     EXPECT_EQ(std::memcmp(&bytes[136], "xyz", 3), 0);
-    EXPECT_EQ(At32(bytes, 92), 139u);
-    EXPECT_EQ(At32(bytes, 42), 139u);
-    EXPECT_EQ(At32(bytes, 34), 139u - 50u);
+    EXPECT_EQ(at32(bytes, 92), 139u);
+    EXPECT_EQ(at32(bytes, 42), 139u);
+    EXPECT_EQ(at32(bytes, 34), 139u - 50u);
 }
 
 TEST(AppleDouble, RoundTripKeepsEveryPart) {
-    Sidecar original = SidecarWithEverything();
+    Sidecar original = sidecarWithEverything();
     std::vector<UInt8> bytes = AppleDouble::Serialize(original);
     Sidecar read;
     ASSERT_EQ(AppleDouble::Parse(bytes, read), noErr);
     EXPECT_EQ(read, original);
     EXPECT_EQ(AppleDouble::Serialize(read), bytes);
     // The unknown entry sits between the Finder information and the fork, which stays last.
-    EXPECT_EQ(At16(bytes, 24), 3);
-    EXPECT_EQ(At32(bytes, 26), 9u);
-    EXPECT_EQ(At32(bytes, 30), 62u);
-    EXPECT_EQ(At32(bytes, 38), 4u);
-    EXPECT_EQ(At32(bytes, 50), 2u);
+    EXPECT_EQ(at16(bytes, 24), 3);
+    EXPECT_EQ(at32(bytes, 26), 9u);
+    EXPECT_EQ(at32(bytes, 30), 62u);
+    EXPECT_EQ(at32(bytes, 38), 4u);
+    EXPECT_EQ(at32(bytes, 50), 2u);
 }
 
 TEST(AppleDouble, ShortFinderInfoFromOtherWritersReadsAsZeroPadded) {
@@ -155,7 +155,7 @@ std::vector<UInt8> Header(UInt32 magic, UInt32 version, UInt16 count) {
     return bytes;
 }
 
-std::vector<UInt8> WithEntries(std::vector<std::array<UInt32, 3>> entries, std::size_t size) {
+std::vector<UInt8> withEntries(std::vector<std::array<UInt32, 3>> entries, std::size_t size) {
     std::vector<UInt8> bytes = Header(0x00051607, 0x00020000, static_cast<UInt16>(entries.size()));
     for (auto [id, offset, length] : entries) {
         BigEndian::Append32(bytes, id);
@@ -166,12 +166,12 @@ std::vector<UInt8> WithEntries(std::vector<std::array<UInt32, 3>> entries, std::
     return bytes;
 }
 
-std::vector<UInt8> Patched(std::vector<UInt8> bytes, std::size_t offset, UInt32 value) {
+std::vector<UInt8> patched(std::vector<UInt8> bytes, std::size_t offset, UInt32 value) {
     BigEndian::Write32(&bytes[offset], value);
     return bytes;
 }
 
-std::vector<UInt8> ValidWithAttribute() {
+std::vector<UInt8> validWithAttribute() {
     Sidecar sidecar;
     sidecar.attributes.push_back({"ab", 0, {'x', 'y', 'z'}});
     return AppleDouble::Serialize(sidecar);
@@ -186,17 +186,17 @@ TEST(AppleDouble, CorruptHeadersAreRefusedWithAStatus) {
         {"bad magic", Header(0x12345678, 0x00020000, 0)},
         {"AppleSingle magic", Header(0x00051600, 0x00020000, 0)},
         {"version 1", Header(0x00051607, 0x00010000, 0)},
-        {"sixteen entries", WithEntries(std::vector<std::array<UInt32, 3>>(16, {4, 400, 0}), 500)},
-        {"descriptor table past the end", Patched(WithEntries({{9, 38, 0}}, 38), 24, 0x00020000)},
-        {"entry inside the descriptor table", WithEntries({{9, 30, 32}}, 100)},
-        {"entry past the end", WithEntries({{9, 50, 32}, {2, 82, 100}}, 120)},
-        {"offset plus length wraps", WithEntries({{2, 0xFFFFFFF0, 0x20}}, 100)},
-        {"overlapping entries", WithEntries({{9, 50, 32}, {2, 70, 20}}, 120)},
-        {"two Finder info entries", WithEntries({{9, 50, 32}, {9, 82, 32}}, 120)},
-        {"attribute count past the entry", Patched(ValidWithAttribute(), 116, 0x00000005)},
-        {"attribute value outside the entry", Patched(ValidWithAttribute(), 120, 0x00001000)},
-        {"attribute value before the entry", Patched(ValidWithAttribute(), 120, 10)},
-        {"attribute with an empty name", Patched(ValidWithAttribute(), 128, 0)},
+        {"sixteen entries", withEntries(std::vector<std::array<UInt32, 3>>(16, {4, 400, 0}), 500)},
+        {"descriptor table past the end", patched(withEntries({{9, 38, 0}}, 38), 24, 0x00020000)},
+        {"entry inside the descriptor table", withEntries({{9, 30, 32}}, 100)},
+        {"entry past the end", withEntries({{9, 50, 32}, {2, 82, 100}}, 120)},
+        {"offset plus length wraps", withEntries({{2, 0xFFFFFFF0, 0x20}}, 100)},
+        {"overlapping entries", withEntries({{9, 50, 32}, {2, 70, 20}}, 120)},
+        {"two Finder info entries", withEntries({{9, 50, 32}, {9, 82, 32}}, 120)},
+        {"attribute count past the entry", patched(validWithAttribute(), 116, 0x00000005)},
+        {"attribute value outside the entry", patched(validWithAttribute(), 120, 0x00001000)},
+        {"attribute value before the entry", patched(validWithAttribute(), 120, 10)},
+        {"attribute with an empty name", patched(validWithAttribute(), 128, 0)},
     };
     for (const CorruptCase& corrupt : cases) {
         Sidecar read;
@@ -207,7 +207,7 @@ TEST(AppleDouble, CorruptHeadersAreRefusedWithAStatus) {
 }
 
 TEST(AppleDouble, MutatedSidecarsAreReadOrRefusedNeverOverrun) {
-    const std::vector<UInt8> valid = AppleDouble::Serialize(SidecarWithEverything());
+    const std::vector<UInt8> valid = AppleDouble::Serialize(sidecarWithEverything());
     std::mt19937 random(1607);
     int accepted = 0;
     for (int round = 0; round < 4000; ++round) {

@@ -23,7 +23,7 @@ struct Place {
     FSRef parent{};
 };
 
-Place PlaceOf(const FSRef& ref) {
+Place placeOf(const FSRef& ref) {
     Place place;
     HFSUniStr255 name{};
     place.status = FSGetCatalogInfo(&ref, kPlaceInfo, &place.info, &name, nullptr, &place.parent);
@@ -31,11 +31,11 @@ Place PlaceOf(const FSRef& ref) {
     return place;
 }
 
-Place PlaceOf(const std::string& path) {
-    return PlaceOf(RefOf(path));
+Place placeOf(const std::string& path) {
+    return placeOf(RefOf(path));
 }
 
-bool IsMountPoint(const std::string& path) {
+bool isMountPoint(const std::string& path) {
     struct stat item {
     }, parent{};
     return stat(path.c_str(), &item) == 0 && stat((path + "/..").c_str(), &parent) == 0 &&
@@ -43,7 +43,7 @@ bool IsMountPoint(const std::string& path) {
 }
 
 // An entry of the root folder that lies on the root volume itself.
-std::string ItemInRootFolder() {
+std::string itemInRootFolder() {
     struct stat root {};
     stat("/", &root);
     DIR* directory = opendir("/");
@@ -68,7 +68,7 @@ class CatalogInfo : public ::testing::Test {
 };
 
 TEST_F(CatalogInfo, RootFoldersAndTheirChildren) {
-    Place root = PlaceOf("/");
+    Place root = placeOf("/");
     ASSERT_EQ(root.status, noErr);
     EXPECT_EQ(root.info.nodeFlags & kFSNodeIsDirectoryMask, kFSNodeIsDirectoryMask);
     EXPECT_EQ(root.info.nodeID, fsRtDirID);
@@ -76,9 +76,9 @@ TEST_F(CatalogInfo, RootFoldersAndTheirChildren) {
     EXPECT_EQ(root.name, u"Macintosh HD");
     EXPECT_LT(root.info.volume, 0);
 
-    std::string child = ItemInRootFolder();
+    std::string child = itemInRootFolder();
     ASSERT_FALSE(child.empty());
-    Place inRoot = PlaceOf(child);
+    Place inRoot = placeOf(child);
     ASSERT_EQ(inRoot.status, noErr);
     EXPECT_EQ(inRoot.info.parentDirID, fsRtDirID) << child;
     EXPECT_GT(inRoot.info.nodeID, 15u) << child;
@@ -87,15 +87,15 @@ TEST_F(CatalogInfo, RootFoldersAndTheirChildren) {
     EXPECT_EQ(FSCompareFSRefs(&inRoot.parent, &rootRef), noErr);
 
     setenv("TONDRA_ROOT_VOLUME_NAME", "Test Disk", 1);
-    EXPECT_EQ(PlaceOf("/").name, u"Test Disk");
+    EXPECT_EQ(placeOf("/").name, u"Test Disk");
 }
 
 TEST_F(CatalogInfo, ItemsOnOtherVolumes) {
-    Place root = PlaceOf("/");
+    Place root = placeOf("/");
     for (std::string mountPoint : {"/proc", "/dev/shm"}) {
-        if (!IsMountPoint(mountPoint))
+        if (!isMountPoint(mountPoint))
             continue;
-        Place volumeRoot = PlaceOf(mountPoint);
+        Place volumeRoot = placeOf(mountPoint);
         ASSERT_EQ(volumeRoot.status, noErr) << mountPoint;
         EXPECT_NE(volumeRoot.info.volume, root.info.volume) << mountPoint;
         EXPECT_LT(volumeRoot.info.volume, 0) << mountPoint;
@@ -126,8 +126,8 @@ TEST_F(CatalogInfo, FilesInFolders) {
     ScratchFolder scratch;
     MakeFolder(In(scratch, "folder"));
     MakeFile(In(scratch, "folder/a:b"), "12345");
-    Place folder = PlaceOf(In(scratch, "folder"));
-    Place file = PlaceOf(In(scratch, "folder/a:b"));
+    Place folder = placeOf(In(scratch, "folder"));
+    Place file = placeOf(In(scratch, "folder/a:b"));
     ASSERT_EQ(file.status, noErr);
     EXPECT_EQ(file.info.nodeFlags & kFSNodeIsDirectoryMask, 0);
     EXPECT_EQ(file.info.parentDirID, folder.info.nodeID);
@@ -144,11 +144,11 @@ TEST_F(CatalogInfo, FilesInFolders) {
 
     // IDs belong to the object, not to its name or place.
     ASSERT_EQ(std::rename(In(scratch, "folder/a:b").c_str(), In(scratch, "moved").c_str()), 0);
-    Place moved = PlaceOf(fileRef);
+    Place moved = placeOf(fileRef);
     ASSERT_EQ(moved.status, noErr);
     EXPECT_EQ(moved.info.nodeID, file.info.nodeID);
     EXPECT_EQ(moved.name, u"moved");
-    EXPECT_EQ(moved.info.parentDirID, PlaceOf(In(scratch)).info.nodeID);
+    EXPECT_EQ(moved.info.parentDirID, placeOf(In(scratch)).info.nodeID);
 }
 
 TEST_F(CatalogInfo, SetsDatesAndModeAndRefusesTheRest) {

@@ -44,7 +44,7 @@ template <typename T> T As(const UInt8 (&block)[16]) {
     return value;
 }
 
-template <typename T> void Fill(UInt8 (&block)[16], const T& value) {
+template <typename T> void fill(UInt8 (&block)[16], const T& value) {
     std::memcpy(block, &value, 16);
 }
 
@@ -67,7 +67,7 @@ TEST(FinderInfoStore, FileFieldsAreHostOrderInMemoryAndBigEndianOnDisk) {
     ScratchFolder scratch;
     std::string item = scratch.makeFile("doc");
     UInt8 info[16];
-    Fill(info, FileFields{'fdrp', 'MACS', 0x8400, -3, 5, 0});
+    fill(info, FileFields{'fdrp', 'MACS', 0x8400, -3, 5, 0});
     ASSERT_EQ(WriteFinderInfo(item.c_str(), info, nullptr), noErr);
 
     std::vector<unsigned char> sidecar = ReadBytes(scratch.path("._doc"));
@@ -90,8 +90,8 @@ TEST(FinderInfoStore, FolderFieldsUseTheFolderLayout) {
     ScratchFolder scratch;
     std::string folder = scratch.makeFolder("folder");
     UInt8 info[16], extended[16];
-    Fill(info, FolderFields{10, 20, 300, 400, 0x0400, 1, 2, 0});
-    Fill(extended, ExtendedFolderFields{7, 8, 0x01020304, 0x0100, 0, 0x0A0B0C0D});
+    fill(info, FolderFields{10, 20, 300, 400, 0x0400, 1, 2, 0});
+    fill(extended, ExtendedFolderFields{7, 8, 0x01020304, 0x0100, 0, 0x0A0B0C0D});
     ASSERT_EQ(WriteFinderInfo(folder.c_str(), info, extended), noErr);
 
     std::vector<unsigned char> sidecar = ReadBytes(scratch.path("._folder"));
@@ -113,11 +113,11 @@ TEST(FinderInfoStore, WritingOneBlockKeepsTheOtherAndTheResourceFork) {
     ScratchFolder scratch;
     std::string item = scratch.makeFile("doc");
     UInt8 info[16], extended[16];
-    Fill(info, FileFields{'TEXT', 'ttxt', 0, 0, 0, 0});
+    fill(info, FileFields{'TEXT', 'ttxt', 0, 0, 0, 0});
     std::memset(extended, 0, 16);
     extended[8] = 0x42;
     ASSERT_EQ(WriteFinderInfo(item.c_str(), info, extended), noErr);
-    Fill(info, FileFields{'APPL', 'ttxt', 0x2000, 0, 0, 0});
+    fill(info, FileFields{'APPL', 'ttxt', 0x2000, 0, 0, 0});
     ASSERT_EQ(WriteFinderInfo(item.c_str(), info, nullptr), noErr);
 
     UInt8 readExtended[16];

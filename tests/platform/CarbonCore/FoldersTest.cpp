@@ -13,13 +13,13 @@ namespace {
 class Folders : public ::testing::Test {
   protected:
     void SetUp() override {
-        m_savedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+        mSavedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
         setenv("HOME", home().c_str(), 1);
         unsetenv("XDG_CONFIG_HOME");
     }
-    void TearDown() override { setenv("HOME", m_savedHome.c_str(), 1); }
+    void TearDown() override { setenv("HOME", mSavedHome.c_str(), 1); }
 
-    std::string home() const { return In(m_home); }
+    std::string home() const { return In(mHome); }
 
     struct Found {
         OSErr status;
@@ -32,11 +32,11 @@ class Folders : public ::testing::Test {
     }
 
   private:
-    ScratchFolder m_home;
-    std::string m_savedHome;
+    ScratchFolder mHome;
+    std::string mSavedHome;
 };
 
-bool Exists(const std::string& path) {
+bool exists(const std::string& path) {
     struct stat info {};
     return stat(path.c_str(), &info) == 0;
 }
@@ -57,7 +57,7 @@ TEST_F(Folders, FindsExistingAndCreatesOnlyWhenAsked) {
         std::string expected = home() + c.relative;
         if (*c.relative) {
             EXPECT_EQ(Find(c.type, kDontCreateFolder).status, fnfErr) << c.relative;
-            EXPECT_FALSE(Exists(expected)) << c.relative;
+            EXPECT_FALSE(exists(expected)) << c.relative;
         }
         Found created = Find(c.type, kCreateFolder);
         EXPECT_EQ(created.status, noErr) << c.relative;
@@ -88,7 +88,7 @@ TEST_F(Folders, DesktopFollowsTheXDGSettings) {
     // A value that is neither under $HOME nor absolute is ignored.
     MakeFile(In(config, "user-dirs.dirs"), "XDG_DESKTOP_DIR=\"Desktop\"\n");
     EXPECT_EQ(Find(kDesktopFolderType, kDontCreateFolder).status, fnfErr);
-    EXPECT_FALSE(Exists(home() + "/Desktop"));
+    EXPECT_FALSE(exists(home() + "/Desktop"));
 }
 
 TEST_F(Folders, RefusesWhatItCannotFind) {

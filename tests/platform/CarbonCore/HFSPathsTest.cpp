@@ -7,7 +7,7 @@
 
 namespace {
 
-bool IsMountPoint(const char* path) {
+bool isMountPoint(const char* path) {
     struct stat item {
     }, root{};
     return stat(path, &item) == 0 && stat("/", &root) == 0 && item.st_dev != root.st_dev;
@@ -36,7 +36,7 @@ TEST_F(HFSPaths, RoundTripsExactly) {
         EXPECT_EQ(HFSPathFromPOSIXPath(c.posix), c.hfs) << c.posix;
         EXPECT_EQ(POSIXPathFromHFSPath(c.hfs), c.posix) << c.hfs;
     }
-    if (IsMountPoint("/proc")) {
+    if (isMountPoint("/proc")) {
         EXPECT_EQ(HFSPathFromPOSIXPath("/proc"), "proc:");
         EXPECT_EQ(HFSPathFromPOSIXPath("/proc/self/a:b"), "proc:self:a/b");
         EXPECT_EQ(POSIXPathFromHFSPath("proc:self:a/b"), "/proc/self/a:b");

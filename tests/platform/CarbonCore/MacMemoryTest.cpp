@@ -1,8 +1,10 @@
-#include "CarbonCore/MacErrors.h"
 #include "CarbonCore/MacMemory.h"
+#include "CarbonCore/ErrnoStatus.h"
+#include "CarbonCore/MacErrors.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 
 TEST(MacMemory, HandleKeepsItsBytesAcrossResizes) {
@@ -47,4 +49,31 @@ TEST(MacMemory, NullHandleReportsAStatus) {
     EXPECT_EQ(MemError(), nilHandleErr);
     EXPECT_EQ(NewHandle(-1), nullptr);
     EXPECT_EQ(MemError(), paramErr);
+}
+
+TEST(MacMemory, PointersHoldTheirBytesUntilDisposed) {
+    Ptr block = NewPtr(16);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(MemError(), noErr);
+    std::memset(block, 0xAB, 16);
+    EXPECT_EQ(static_cast<unsigned char>(block[15]), 0xAB);
+    DisposePtr(block);
+    EXPECT_EQ(MemError(), noErr);
+}
+
+// Every framework reports a failed system call through this one table.
+TEST(ErrnoStatus, SystemErrorsBecomeFileManagerStatuses) {
+    const struct {
+        int error;
+        OSErr status;
+    } cases[] = {
+        {0, noErr},          {ENOENT, fnfErr},   {ENOTDIR, fnfErr},        {ELOOP, fnfErr},
+        {EACCES, permErr},   {EPERM, permErr},   {ENAMETOOLONG, bdNamErr}, {EROFS, wPrErr},
+        {ENOSPC, dskFulErr}, {EEXIST, dupFNErr}, {EBUSY, fBsyErr},         {ENOMEM, memFullErr},
+        {EINVAL, paramErr},  {EIO, ioErr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        EXPECT_EQ(StatusFromErrno(c.error), c.status);
+    }
 }

@@ -12,21 +12,21 @@ using ResourceFork::Resource;
 
 namespace {
 
-UInt32 At32(const std::vector<UInt8>& bytes, std::size_t offset) {
+UInt32 at32(const std::vector<UInt8>& bytes, std::size_t offset) {
     return BigEndian::Read32(&bytes[offset]);
 }
 
-UInt16 At16(const std::vector<UInt8>& bytes, std::size_t offset) {
+UInt16 at16(const std::vector<UInt8>& bytes, std::size_t offset) {
     return BigEndian::Read16(&bytes[offset]);
 }
 
-std::vector<UInt8> Write(const std::vector<Resource>& resources) {
+std::vector<UInt8> write(const std::vector<Resource>& resources) {
     std::vector<UInt8> fork;
     EXPECT_EQ(ResourceFork::Serialize(resources, fork), noErr);
     return fork;
 }
 
-std::vector<Resource> SampleResources() {
+std::vector<Resource> sampleResources() {
     return {
         {'icns', -16455, std::nullopt, 0, {'i', 'c', 'n', 's'}},
         {'alis', 0, std::nullopt, 0, {1, 2, 3}},
@@ -38,20 +38,20 @@ std::vector<Resource> SampleResources() {
 } // namespace
 
 TEST(ResourceFork, EmptyForkIsTheCanonical286Bytes) {
-    std::vector<UInt8> fork = Write({});
+    std::vector<UInt8> fork = write({});
     ASSERT_EQ(fork.size(), 286u);
-    EXPECT_EQ(At32(fork, 0), 256u);
-    EXPECT_EQ(At32(fork, 4), 256u);
-    EXPECT_EQ(At32(fork, 8), 0u);
-    EXPECT_EQ(At32(fork, 12), 30u);
-    EXPECT_EQ(At32(fork, 256), 256u); // header copy
-    EXPECT_EQ(At32(fork, 268), 30u);
-    EXPECT_EQ(At32(fork, 272), 0u); // next map
-    EXPECT_EQ(At16(fork, 276), 0);  // file reference
-    EXPECT_EQ(At16(fork, 278), 0);  // attributes
-    EXPECT_EQ(At16(fork, 280), 28);
-    EXPECT_EQ(At16(fork, 282), 30);
-    EXPECT_EQ(At16(fork, 284), 0xFFFF);
+    EXPECT_EQ(at32(fork, 0), 256u);
+    EXPECT_EQ(at32(fork, 4), 256u);
+    EXPECT_EQ(at32(fork, 8), 0u);
+    EXPECT_EQ(at32(fork, 12), 30u);
+    EXPECT_EQ(at32(fork, 256), 256u); // header copy
+    EXPECT_EQ(at32(fork, 268), 30u);
+    EXPECT_EQ(at32(fork, 272), 0u); // next map
+    EXPECT_EQ(at16(fork, 276), 0);  // file reference
+    EXPECT_EQ(at16(fork, 278), 0);  // attributes
+    EXPECT_EQ(at16(fork, 280), 28);
+    EXPECT_EQ(at16(fork, 282), 30);
+    EXPECT_EQ(at16(fork, 284), 0xFFFF);
     std::vector<Resource> read{{}};
     ASSERT_EQ(ResourceFork::Parse(fork, read), noErr);
     EXPECT_TRUE(read.empty());
@@ -59,32 +59,32 @@ TEST(ResourceFork, EmptyForkIsTheCanonical286Bytes) {
 
 TEST(ResourceFork, LayoutFollowsThePublishedOffsets) {
     std::vector<UInt8> fork =
-        Write({{'alis', 0, std::nullopt, 0, {1, 2, 3}}, {'icns', -16455, std::nullopt, 0, {9}}});
+        write({{'alis', 0, std::nullopt, 0, {1, 2, 3}}, {'icns', -16455, std::nullopt, 0, {9}}});
     // Data: 'alis' 0 at 0 (4 + 3 bytes), 'icns' at 7 (4 + 1 bytes); the map follows at 256 + 12.
-    EXPECT_EQ(At32(fork, 8), 12u);
-    ASSERT_EQ(At32(fork, 4), 268u);
+    EXPECT_EQ(at32(fork, 8), 12u);
+    ASSERT_EQ(at32(fork, 4), 268u);
     const std::size_t map = 268;
-    EXPECT_EQ(At32(fork, 256), 3u);
-    EXPECT_EQ(At32(fork, 263), 1u);
+    EXPECT_EQ(at32(fork, 256), 3u);
+    EXPECT_EQ(at32(fork, 263), 1u);
     std::size_t nameList = 28 + 2 + 8 * 2 + 12 * 2;
-    EXPECT_EQ(At32(fork, 12), nameList);
-    EXPECT_EQ(At16(fork, map + 26), nameList);
-    EXPECT_EQ(At16(fork, map + 28), 1); // two types
-    EXPECT_EQ(At32(fork, map + 30), 'alis');
-    EXPECT_EQ(At16(fork, map + 34), 0);      // one resource
-    EXPECT_EQ(At16(fork, map + 36), 2 + 16); // its list after both type entries
-    EXPECT_EQ(At32(fork, map + 38), 'icns');
-    EXPECT_EQ(At16(fork, map + 44), 2 + 16 + 12);
+    EXPECT_EQ(at32(fork, 12), nameList);
+    EXPECT_EQ(at16(fork, map + 26), nameList);
+    EXPECT_EQ(at16(fork, map + 28), 1); // two types
+    EXPECT_EQ(at32(fork, map + 30), 'alis');
+    EXPECT_EQ(at16(fork, map + 34), 0);      // one resource
+    EXPECT_EQ(at16(fork, map + 36), 2 + 16); // its list after both type entries
+    EXPECT_EQ(at32(fork, map + 38), 'icns');
+    EXPECT_EQ(at16(fork, map + 44), 2 + 16 + 12);
     std::size_t icnsReference = map + 28 + 2 + 16 + 12;
-    EXPECT_EQ(static_cast<SInt16>(At16(fork, icnsReference)), -16455);
-    EXPECT_EQ(At16(fork, icnsReference + 2), 0xFFFF);
+    EXPECT_EQ(static_cast<SInt16>(at16(fork, icnsReference)), -16455);
+    EXPECT_EQ(at16(fork, icnsReference + 2), 0xFFFF);
     EXPECT_EQ(fork[icnsReference + 4], 0);
     EXPECT_EQ(BigEndian::Read24(&fork[icnsReference + 5]), 7u);
     EXPECT_EQ(fork.size(), map + nameList);
 }
 
 TEST(ResourceFork, RoundTripSortsAndClearsTheChangedBit) {
-    std::vector<UInt8> fork = Write(SampleResources());
+    std::vector<UInt8> fork = write(sampleResources());
     std::vector<Resource> read;
     ASSERT_EQ(ResourceFork::Parse(fork, read), noErr);
     ASSERT_EQ(read.size(), 4u);
@@ -98,7 +98,7 @@ TEST(ResourceFork, RoundTripSortsAndClearsTheChangedBit) {
     EXPECT_EQ(read[2].type, static_cast<ResType>('alis'));
     EXPECT_EQ(read[3].type, static_cast<ResType>('icns'));
     EXPECT_EQ(read[3].data, (std::vector<UInt8>{'i', 'c', 'n', 's'}));
-    EXPECT_EQ(Write(read), fork);
+    EXPECT_EQ(write(read), fork);
 }
 
 TEST(ResourceFork, MapsInAnyOrderReadSorted) {
@@ -119,11 +119,11 @@ TEST(ResourceFork, MapsInAnyOrderReadSorted) {
     };
     for (const auto& c : cases) {
         std::vector<UInt8> fork = UnsortedFork(resources, c.order);
-        ASSERT_NE(fork, Write(resources)) << c.what;
+        ASSERT_NE(fork, write(resources)) << c.what;
         std::vector<Resource> read;
         ASSERT_EQ(ResourceFork::Parse(fork, read), noErr) << c.what;
         EXPECT_EQ(read, resources) << c.what;
-        EXPECT_EQ(Write(read), Write(resources)) << c.what;
+        EXPECT_EQ(write(read), write(resources)) << c.what;
     }
 }
 
@@ -143,56 +143,56 @@ struct CorruptFork {
 };
 
 // A valid fork with the 32-bit or 16-bit field at `offset` replaced.
-std::vector<UInt8> Patch32(std::size_t offset, UInt32 value) {
-    std::vector<UInt8> fork = Write(SampleResources());
+std::vector<UInt8> patch32(std::size_t offset, UInt32 value) {
+    std::vector<UInt8> fork = write(sampleResources());
     BigEndian::Write32(&fork[offset], value);
     return fork;
 }
 
-std::vector<UInt8> Patch16(std::size_t offset, UInt16 value) {
-    std::vector<UInt8> fork = Write(SampleResources());
+std::vector<UInt8> patch16(std::size_t offset, UInt16 value) {
+    std::vector<UInt8> fork = write(sampleResources());
     BigEndian::Write16(&fork[offset], value);
     return fork;
 }
 
-std::size_t MapOffset() {
-    return At32(Write(SampleResources()), 4);
+std::size_t mapOffset() {
+    return at32(write(sampleResources()), 4);
 }
 
 } // namespace
 
 TEST(ResourceFork, CorruptForksAreRefusedWithMapReadErr) {
-    const std::size_t map = MapOffset();
+    const std::size_t map = mapOffset();
     const std::size_t typeList = map + 28;
     const std::size_t firstReference = typeList + 2 + 8 * 3;
-    std::vector<UInt8> truncated = Write(SampleResources());
+    std::vector<UInt8> truncated = write(sampleResources());
     truncated.resize(truncated.size() - 1);
-    std::vector<UInt8> twoAlis = Write(SampleResources());
+    std::vector<UInt8> twoAlis = write(sampleResources());
     BigEndian::Write32(&twoAlis[typeList + 2 + 8 * 2], 'alis');
 
     std::vector<CorruptFork> cases = {
         {"shorter than the header", std::vector<UInt8>(15, 0)},
         {"truncated map", truncated},
-        {"data offset inside the header", Patch32(0, 8)},
-        {"data area past the end", Patch32(8, 0x7FFFFFFF)},
-        {"data offset wraps", Patch32(0, 0xFFFFFFF0)},
-        {"map past the end", Patch32(12, 0x10000)},
-        {"map overlaps the data", Patch32(4, 258)},
-        {"map too short", Patch32(12, 20)},
-        {"type list before the map's fields", Patch16(map + 24, 4)},
-        {"type list past the map", Patch16(map + 24, 0xFFF0)},
-        {"name list past the map", Patch16(map + 26, 0xFFF0)},
-        {"type count past the map", Patch16(typeList, 400)},
-        {"resource count past the map", Patch16(typeList + 2 + 4, 900)},
-        {"reference list past the map", Patch16(typeList + 2 + 6, 0xFF00)},
-        {"reference lists overlap", Patch16(typeList + 2 + 8 + 6, 2 + 24 + 12)},
-        {"reference list over the type list", Patch16(typeList + 2 + 6, 0)},
-        {"data offset past the data area", Patch32(firstReference + 4, 0x00FFFFF0)},
-        {"data length past the data area", Patch32(256, 0x1000)},
-        {"name past the map", Patch16(firstReference + 2, 0x4000)},
+        {"data offset inside the header", patch32(0, 8)},
+        {"data area past the end", patch32(8, 0x7FFFFFFF)},
+        {"data offset wraps", patch32(0, 0xFFFFFFF0)},
+        {"map past the end", patch32(12, 0x10000)},
+        {"map overlaps the data", patch32(4, 258)},
+        {"map too short", patch32(12, 20)},
+        {"type list before the map's fields", patch16(map + 24, 4)},
+        {"type list past the map", patch16(map + 24, 0xFFF0)},
+        {"name list past the map", patch16(map + 26, 0xFFF0)},
+        {"type count past the map", patch16(typeList, 400)},
+        {"resource count past the map", patch16(typeList + 2 + 4, 900)},
+        {"reference list past the map", patch16(typeList + 2 + 6, 0xFF00)},
+        {"reference lists overlap", patch16(typeList + 2 + 8 + 6, 2 + 24 + 12)},
+        {"reference list over the type list", patch16(typeList + 2 + 6, 0)},
+        {"data offset past the data area", patch32(firstReference + 4, 0x00FFFFF0)},
+        {"data length past the data area", patch32(256, 0x1000)},
+        {"name past the map", patch16(firstReference + 2, 0x4000)},
         {"duplicate type", twoAlis},
-        {"duplicate ID", Patch16(firstReference + 12, 0xFFFF)},
-        {"overlapping data", Patch32(firstReference + 12 + 4, 0)},
+        {"duplicate ID", patch16(firstReference + 12, 0xFFFF)},
+        {"overlapping data", patch32(firstReference + 12 + 4, 0)},
     };
     for (const CorruptFork& corrupt : cases) {
         std::vector<Resource> read{{'keep', 1, std::nullopt, 0, {}}};
@@ -202,7 +202,7 @@ TEST(ResourceFork, CorruptForksAreRefusedWithMapReadErr) {
 }
 
 TEST(ResourceFork, MutatedForksAreReadOrRefusedNeverOverrun) {
-    const std::vector<UInt8> valid = Write(SampleResources());
+    const std::vector<UInt8> valid = write(sampleResources());
     std::mt19937 random(199);
     int accepted = 0;
     for (int round = 0; round < 4000; ++round) {

@@ -14,36 +14,36 @@
 
 namespace {
 
-FSRef RefOf(const std::string& path) {
+FSRef refOf(const std::string& path) {
     FSRef ref{};
     EXPECT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(path.c_str()), &ref, nullptr), noErr)
         << path;
     return ref;
 }
 
-std::u16string Utf16(const std::string& ascii) {
+std::u16string utf16(const std::string& ascii) {
     return {ascii.begin(), ascii.end()};
 }
 
-OSErr CreateResFile(const std::string& folder, const std::string& name) {
-    FSRef parent = RefOf(folder);
-    std::u16string units = Utf16(name);
+OSErr createResFile(const std::string& folder, const std::string& name) {
+    FSRef parent = refOf(folder);
+    std::u16string units = utf16(name);
     FSCreateResFile(&parent, units.size(), reinterpret_cast<const UniChar*>(units.data()), 0,
                     nullptr, nullptr, nullptr);
     return ResError();
 }
 
-Handle HandleWith(const std::string& bytes) {
+Handle handleWith(const std::string& bytes) {
     Handle h = nullptr;
     EXPECT_EQ(PtrToHand(bytes.data(), &h, static_cast<long>(bytes.size())), noErr);
     return h;
 }
 
-std::string Contents(Handle h) {
+std::string contents(Handle h) {
     return std::string(*h, static_cast<size_t>(GetHandleSize(h)));
 }
 
-std::vector<ResourceFork::Resource> ForkOnDisk(const std::string& path) {
+std::vector<ResourceFork::Resource> forkOnDisk(const std::string& path) {
     AppleDouble::Sidecar sidecar;
     EXPECT_EQ(AppleDouble::ReadSidecar(path, sidecar), noErr);
     std::vector<ResourceFork::Resource> resources;
@@ -57,7 +57,7 @@ class Resources : public ::testing::Test {
     void TearDown() override { EXPECT_EQ(CurResFile(), 0); }
 
     ResFileRefNum open(const std::string& path, SInt8 permission) {
-        FSRef ref = RefOf(path);
+        FSRef ref = refOf(path);
         return FSOpenResFile(&ref, permission);
     }
 
@@ -67,34 +67,34 @@ class Resources : public ::testing::Test {
 } // namespace
 
 TEST_F(Resources, CreateMakesAnEmptyFileWithAnEmptyMap) {
-    ASSERT_EQ(CreateResFile(scratch.root().string(), "alias"), noErr);
+    ASSERT_EQ(createResFile(scratch.root().string(), "alias"), noErr);
     EXPECT_TRUE(ReadBytes(scratch.path("alias")).empty());
     AppleDouble::Sidecar sidecar;
     ASSERT_EQ(AppleDouble::ReadSidecar(scratch.path("alias"), sidecar), noErr);
     EXPECT_EQ(sidecar.resourceFork.size(), 286u);
-    EXPECT_TRUE(ForkOnDisk(scratch.path("alias")).empty());
+    EXPECT_TRUE(forkOnDisk(scratch.path("alias")).empty());
 }
 
 TEST_F(Resources, CreateOnAnExistingFileIsDupFNErrAndTouchesNothing) {
     scratch.makeFile("doc", "keep me");
-    EXPECT_EQ(CreateResFile(scratch.root().string(), "doc"), dupFNErr);
+    EXPECT_EQ(createResFile(scratch.root().string(), "doc"), dupFNErr);
     EXPECT_EQ(ReadBytes(scratch.path("doc")).size(), 7u);
     EXPECT_FALSE(std::filesystem::exists(scratch.path("._doc")));
 }
 
 TEST_F(Resources, CreateRefusesNamesTheFileSystemCantHold) {
     std::string folder = scratch.root().string();
-    EXPECT_EQ(CreateResFile(folder, ""), bdNamErr);
-    EXPECT_EQ(CreateResFile(folder, ".."), bdNamErr);
-    EXPECT_EQ(CreateResFile(folder, "a:b"), bdNamErr);
-    EXPECT_EQ(CreateResFile(folder, std::string(256, 'x')), bdNamErr);
+    EXPECT_EQ(createResFile(folder, ""), bdNamErr);
+    EXPECT_EQ(createResFile(folder, ".."), bdNamErr);
+    EXPECT_EQ(createResFile(folder, "a:b"), bdNamErr);
+    EXPECT_EQ(createResFile(folder, std::string(256, 'x')), bdNamErr);
     // A '/' in the HFS name is a ':' on disk.
-    ASSERT_EQ(CreateResFile(folder, "a/b"), noErr);
+    ASSERT_EQ(createResFile(folder, "a/b"), noErr);
     EXPECT_TRUE(std::filesystem::exists(scratch.path("a:b")));
 }
 
 TEST_F(Resources, CreateInAVanishedFolderFailsAndMakesNothing) {
-    FSRef parent = RefOf(scratch.makeFolder("gone"));
+    FSRef parent = refOf(scratch.makeFolder("gone"));
     std::filesystem::remove(scratch.path("gone"));
     std::u16string name = u"file";
     FSCreateResFile(&parent, name.size(), reinterpret_cast<const UniChar*>(name.data()), 0, nullptr,
@@ -104,7 +104,7 @@ TEST_F(Resources, CreateInAVanishedFolderFailsAndMakesNothing) {
 }
 
 TEST_F(Resources, CreateAppliesTheGivenFinderInfo) {
-    FSRef parent = RefOf(scratch.root().string());
+    FSRef parent = refOf(scratch.root().string());
     FSCatalogInfo info{};
     FileInfo fileInfo{'adrp', 'MACS', kIsAlias, {0, 0}, 0};
     std::memcpy(info.finderInfo, &fileInfo, sizeof fileInfo);
@@ -123,16 +123,16 @@ TEST_F(Resources, CreateAppliesTheGivenFinderInfo) {
 }
 
 TEST_F(Resources, AddReplaceRemoveAndReopenKeepOneResourcePerTypeAndID) {
-    ASSERT_EQ(CreateResFile(scratch.root().string(), "file"), noErr);
+    ASSERT_EQ(createResFile(scratch.root().string(), "file"), noErr);
     std::string path = scratch.path("file");
 
     ResFileRefNum file = open(path, fsWrPerm);
     ASSERT_GT(file, 0);
-    AddResource(HandleWith("first"), 'alis', 0, nullptr);
+    AddResource(handleWith("first"), 'alis', 0, nullptr);
     ASSERT_EQ(ResError(), noErr);
-    AddResource(HandleWith("icon"), 'icns', -16455, reinterpret_cast<ConstStr255Param>("\x04Icon"));
+    AddResource(handleWith("icon"), 'icns', -16455, reinterpret_cast<ConstStr255Param>("\x04Icon"));
     ASSERT_EQ(ResError(), noErr);
-    Handle duplicate = HandleWith("second");
+    Handle duplicate = handleWith("second");
     AddResource(duplicate, 'alis', 0, nullptr);
     EXPECT_EQ(ResError(), addResFailed);
     DisposeHandle(duplicate);
@@ -144,15 +144,15 @@ TEST_F(Resources, AddReplaceRemoveAndReopenKeepOneResourcePerTypeAndID) {
     ASSERT_GT(file, 0);
     Handle old = Get1Resource('alis', 0);
     ASSERT_NE(old, nullptr);
-    EXPECT_EQ(Contents(old), "first");
+    EXPECT_EQ(contents(old), "first");
     RemoveResource(old);
     ASSERT_EQ(ResError(), noErr);
     DisposeHandle(old);
-    AddResource(HandleWith("second"), 'alis', 0, reinterpret_cast<ConstStr255Param>(""));
+    AddResource(handleWith("second"), 'alis', 0, reinterpret_cast<ConstStr255Param>(""));
     ASSERT_EQ(ResError(), noErr);
     CloseResFile(file);
 
-    std::vector<ResourceFork::Resource> onDisk = ForkOnDisk(path);
+    std::vector<ResourceFork::Resource> onDisk = forkOnDisk(path);
     ASSERT_EQ(onDisk.size(), 2u);
     EXPECT_EQ(onDisk[0].type, static_cast<ResType>('alis'));
     EXPECT_EQ(onDisk[0].data, (std::vector<UInt8>{'s', 'e', 'c', 'o', 'n', 'd'}));
@@ -175,9 +175,9 @@ TEST_F(Resources, AddReplaceRemoveAndReopenKeepOneResourcePerTypeAndID) {
 }
 
 TEST_F(Resources, EmptyDataIsAResourceOfLengthZero) {
-    ASSERT_EQ(CreateResFile(scratch.root().string(), "file"), noErr);
+    ASSERT_EQ(createResFile(scratch.root().string(), "file"), noErr);
     ResFileRefNum file = open(scratch.path("file"), fsWrPerm);
-    AddResource(HandleWith(""), 'icns', -16455, nullptr);
+    AddResource(handleWith(""), 'icns', -16455, nullptr);
     ASSERT_EQ(ResError(), noErr);
     CloseResFile(file);
     file = open(scratch.path("file"), fsRdPerm);
@@ -188,11 +188,11 @@ TEST_F(Resources, EmptyDataIsAResourceOfLengthZero) {
 }
 
 TEST_F(Resources, IndexedAccessRunsInAscendingOrder) {
-    ASSERT_EQ(CreateResFile(scratch.root().string(), "file"), noErr);
+    ASSERT_EQ(createResFile(scratch.root().string(), "file"), noErr);
     ResFileRefNum file = open(scratch.path("file"), fsRdWrPerm);
-    AddResource(HandleWith("c"), 'icns', 5, nullptr);
-    AddResource(HandleWith("b"), 'icns', -3, nullptr);
-    AddResource(HandleWith("a"), 'STR ', 1, nullptr);
+    AddResource(handleWith("c"), 'icns', 5, nullptr);
+    AddResource(handleWith("b"), 'icns', -3, nullptr);
+    AddResource(handleWith("a"), 'STR ', 1, nullptr);
     ASSERT_EQ(Count1Types(), 2);
     ResType type = 0;
     Get1IndType(&type, 1);
@@ -202,24 +202,24 @@ TEST_F(Resources, IndexedAccessRunsInAscendingOrder) {
     Get1IndType(&type, 3);
     EXPECT_EQ(ResError(), resNotFound);
     EXPECT_EQ(Count1Resources('icns'), 2);
-    EXPECT_EQ(Contents(Get1IndResource('icns', 1)), "b");
-    EXPECT_EQ(Contents(Get1IndResource('icns', 2)), "c");
+    EXPECT_EQ(contents(Get1IndResource('icns', 1)), "b");
+    EXPECT_EQ(contents(Get1IndResource('icns', 2)), "c");
     EXPECT_EQ(Get1IndResource('icns', 3), nullptr);
     EXPECT_EQ(Get1IndResource('icns', 0), nullptr);
     CloseResFile(file);
 }
 
 TEST_F(Resources, HandlesStayTheManagersUntilReleasedOrDetached) {
-    ASSERT_EQ(CreateResFile(scratch.root().string(), "file"), noErr);
+    ASSERT_EQ(createResFile(scratch.root().string(), "file"), noErr);
     ResFileRefNum file = open(scratch.path("file"), fsWrPerm);
-    Handle added = HandleWith("x");
+    Handle added = handleWith("x");
     AddResource(added, 'TEXT', 1, nullptr);
     // Not yet written: releasing would lose the data.
     ReleaseResource(added);
     EXPECT_EQ(ResError(), resAttrErr);
     UpdateResFile(file);
     ASSERT_EQ(ResError(), noErr);
-    EXPECT_EQ(ForkOnDisk(scratch.path("file")).size(), 1u);
+    EXPECT_EQ(forkOnDisk(scratch.path("file")).size(), 1u);
     ReleaseResource(added);
     EXPECT_EQ(ResError(), noErr);
 
@@ -237,14 +237,14 @@ TEST_F(Resources, HandlesStayTheManagersUntilReleasedOrDetached) {
     ChangedResource(second);
     ASSERT_EQ(ResError(), noErr);
     CloseResFile(file);
-    EXPECT_EQ(ForkOnDisk(scratch.path("file"))[0].data, (std::vector<UInt8>{'n', 'e', 'w'}));
+    EXPECT_EQ(forkOnDisk(scratch.path("file"))[0].data, (std::vector<UInt8>{'n', 'e', 'w'}));
 }
 
 TEST_F(Resources, CurrentFileFollowsOpenUseAndClose) {
-    ASSERT_EQ(CreateResFile(scratch.root().string(), "a"), noErr);
-    ASSERT_EQ(CreateResFile(scratch.root().string(), "b"), noErr);
+    ASSERT_EQ(createResFile(scratch.root().string(), "a"), noErr);
+    ASSERT_EQ(createResFile(scratch.root().string(), "b"), noErr);
     ResFileRefNum a = open(scratch.path("a"), fsWrPerm);
-    AddResource(HandleWith("in a"), 'TEXT', 1, nullptr);
+    AddResource(handleWith("in a"), 'TEXT', 1, nullptr);
     ResFileRefNum b = open(scratch.path("b"), fsWrPerm);
     ASSERT_GT(a, 0);
     ASSERT_GT(b, 0);
@@ -286,9 +286,9 @@ TEST_F(Resources, FileWithoutForkOpensForWritingOnly) {
     EXPECT_FALSE(std::filesystem::exists(scratch.path("._plain")));
 
     file = open(path, fsWrPerm);
-    AddResource(HandleWith("x"), 'TEXT', 1, nullptr);
+    AddResource(handleWith("x"), 'TEXT', 1, nullptr);
     CloseResFile(file);
-    EXPECT_EQ(ForkOnDisk(path).size(), 1u);
+    EXPECT_EQ(forkOnDisk(path).size(), 1u);
     EXPECT_EQ(ReadBytes(path).size(), 4u);
 }
 
@@ -302,14 +302,14 @@ TEST_F(Resources, FoldersHaveNoResourceFork) {
 }
 
 TEST_F(Resources, ReadOnlyFileRefusesChanges) {
-    ASSERT_EQ(CreateResFile(scratch.root().string(), "file"), noErr);
+    ASSERT_EQ(createResFile(scratch.root().string(), "file"), noErr);
     ResFileRefNum file = open(scratch.path("file"), fsWrPerm);
-    AddResource(HandleWith("x"), 'TEXT', 1, nullptr);
+    AddResource(handleWith("x"), 'TEXT', 1, nullptr);
     CloseResFile(file);
 
     file = open(scratch.path("file"), fsRdPerm);
     ASSERT_GT(file, 0);
-    Handle h = HandleWith("y");
+    Handle h = handleWith("y");
     AddResource(h, 'TEXT', 2, nullptr);
     EXPECT_EQ(ResError(), addResFailed);
     DisposeHandle(h);
@@ -320,16 +320,16 @@ TEST_F(Resources, ReadOnlyFileRefusesChanges) {
     EXPECT_EQ(ResError(), rmvResFailed);
     CloseResFile(file);
     EXPECT_EQ(ResError(), noErr);
-    EXPECT_EQ(ForkOnDisk(scratch.path("file")).size(), 1u);
+    EXPECT_EQ(forkOnDisk(scratch.path("file")).size(), 1u);
 }
 
 TEST_F(Resources, FinderInfoSetWhileOpenSurvivesTheClose) {
-    ASSERT_EQ(CreateResFile(scratch.root().string(), "alias"), noErr);
+    ASSERT_EQ(createResFile(scratch.root().string(), "alias"), noErr);
     std::string path = scratch.path("alias");
     ResFileRefNum file = open(path, fsWrPerm);
-    AddResource(HandleWith("record"), 'alis', 0, nullptr);
+    AddResource(handleWith("record"), 'alis', 0, nullptr);
 
-    FSRef ref = RefOf(path);
+    FSRef ref = refOf(path);
     FSCatalogInfo info{};
     FileInfo fileInfo{'fdrp', 'MACS', kIsAlias, {0, 0}, 0};
     std::memcpy(info.finderInfo, &fileInfo, sizeof fileInfo);
@@ -340,18 +340,18 @@ TEST_F(Resources, FinderInfoSetWhileOpenSurvivesTheClose) {
     ASSERT_EQ(FSGetCatalogInfo(&ref, kFSCatInfoFinderInfo, &read, nullptr, nullptr, nullptr),
               noErr);
     EXPECT_EQ(std::memcmp(read.finderInfo, info.finderInfo, 16), 0);
-    EXPECT_EQ(ForkOnDisk(path).size(), 1u);
+    EXPECT_EQ(forkOnDisk(path).size(), 1u);
 }
 
 TEST_F(Resources, ForkFollowsItsFileWhenRenamedWhileOpen) {
-    ASSERT_EQ(CreateResFile(scratch.root().string(), "before"), noErr);
+    ASSERT_EQ(createResFile(scratch.root().string(), "before"), noErr);
     ResFileRefNum file = open(scratch.path("before"), fsWrPerm);
     std::filesystem::rename(scratch.path("before"), scratch.path("after"));
     std::filesystem::rename(scratch.path("._before"), scratch.path("._after"));
-    AddResource(HandleWith("x"), 'TEXT', 1, nullptr);
+    AddResource(handleWith("x"), 'TEXT', 1, nullptr);
     CloseResFile(file);
     ASSERT_EQ(ResError(), noErr);
-    EXPECT_EQ(ForkOnDisk(scratch.path("after")).size(), 1u);
+    EXPECT_EQ(forkOnDisk(scratch.path("after")).size(), 1u);
     EXPECT_FALSE(std::filesystem::exists(scratch.path("._before")));
 }
 
@@ -403,11 +403,11 @@ TEST_F(Resources, ForksListedOutOfOrderAreFoundAndWrittenWhole) {
                 EXPECT_EQ(Get1Resource(type, id), listed);
             }
         }
-        Handle duplicate = HandleWith("again");
+        Handle duplicate = handleWith("again");
         AddResource(duplicate, 'STR ', 2, nullptr);
         EXPECT_EQ(ResError(), addResFailed);
         DisposeHandle(duplicate);
-        AddResource(HandleWith("three"), 'STR ', 3, nullptr);
+        AddResource(handleWith("three"), 'STR ', 3, nullptr);
         ASSERT_EQ(ResError(), noErr);
         CloseResFile(file);
         ASSERT_EQ(ResError(), noErr);
@@ -415,7 +415,7 @@ TEST_F(Resources, ForksListedOutOfOrderAreFoundAndWrittenWhole) {
         file = open(path, fsRdPerm);
         ASSERT_GT(file, 0);
         EXPECT_EQ(Count1Resources('STR '), 3);
-        EXPECT_EQ(Contents(Get1Resource('STR ', 2)), "two");
+        EXPECT_EQ(contents(Get1Resource('STR ', 2)), "two");
         CloseResFile(file);
         std::filesystem::remove(path);
     }

@@ -18,13 +18,13 @@
 
 namespace {
 
-OSStatus ItemRef(const std::string& path, FSRef& ref, Boolean* isDirectory = nullptr) {
+OSStatus itemRef(const std::string& path, FSRef& ref, Boolean* isDirectory = nullptr) {
     return FSPathMakeRefWithOptions(reinterpret_cast<const UInt8*>(path.c_str()),
                                     kFSPathMakeRefDoNotFollowLeafSymlink, &ref, isDirectory);
 }
 
 // What the record made from the reference resolves to, with the given mount flags.
-std::string ResolvedPath(const FSRef& item, unsigned long mountFlags) {
+std::string resolvedPath(const FSRef& item, unsigned long mountFlags) {
     AliasHandle alias = nullptr;
     EXPECT_EQ(FSNewAlias(nullptr, &item, &alias), noErr);
     if (!alias)
@@ -52,7 +52,7 @@ const LinkCase kLinks[] = {
 
 // targets/file.txt and targets/folder/inner.txt; links/to-folder (a link to targets/folder)
 // and the link under test, links/link. The description of the targets as they are then.
-TreeDescription MakeScene(const ScratchFolder& scratch, const LinkCase& linkCase) {
+TreeDescription makeScene(const ScratchFolder& scratch, const LinkCase& linkCase) {
     MakeFolder(In(scratch, "targets/folder"));
     MakeFolder(In(scratch, "links"));
     MakeFolder(In(scratch, "elsewhere"));
@@ -70,12 +70,12 @@ TEST(SymbolicLinkRefs, AReferenceToALinkIsTheLinkWhereverItGoes) {
     for (const LinkCase& linkCase : kLinks) {
         SCOPED_TRACE(linkCase.what);
         ScratchFolder scratch;
-        TreeDescription targets = MakeScene(scratch, linkCase);
+        TreeDescription targets = makeScene(scratch, linkCase);
         std::string link = In(scratch, "links/link");
 
         FSRef ref{};
         Boolean isDirectory = true;
-        ASSERT_EQ(ItemRef(link, ref, &isDirectory), noErr);
+        ASSERT_EQ(itemRef(link, ref, &isDirectory), noErr);
         EXPECT_FALSE(isDirectory);
         EXPECT_EQ(PathOf(ref), link);
 
@@ -100,12 +100,12 @@ TEST(SymbolicLinkRefs, AReferenceToALinkIsTheLinkWhereverItGoes) {
                   u"link");
 
         for (unsigned long flags : {0ul, kResolveAliasTryFileIDFirst})
-            EXPECT_EQ(ResolvedPath(ref, flags), link) << "mount flags " << flags;
+            EXPECT_EQ(resolvedPath(ref, flags), link) << "mount flags " << flags;
 
         ASSERT_EQ(std::rename(link.c_str(), In(scratch, "elsewhere/moved").c_str()), 0);
         EXPECT_EQ(PathOf(ref), In(scratch, "elsewhere/moved"));
         for (unsigned long flags : {0ul, kResolveAliasTryFileIDFirst})
-            EXPECT_EQ(ResolvedPath(ref, flags), In(scratch, "elsewhere/moved"))
+            EXPECT_EQ(resolvedPath(ref, flags), In(scratch, "elsewhere/moved"))
                 << "mount flags " << flags;
 
         EXPECT_EQ(DescribeTree(In(scratch, "targets")), targets);
@@ -118,9 +118,9 @@ TEST(SymbolicLinkRefs, CatalogChangesThroughALinkNeverReachItsTarget) {
     for (const LinkCase& linkCase : kLinks) {
         SCOPED_TRACE(linkCase.what);
         ScratchFolder scratch;
-        TreeDescription targets = MakeScene(scratch, linkCase);
+        TreeDescription targets = makeScene(scratch, linkCase);
         FSRef ref{};
-        ASSERT_EQ(ItemRef(In(scratch, "links/link"), ref), noErr);
+        ASSERT_EQ(itemRef(In(scratch, "links/link"), ref), noErr);
 
         FSCatalogInfo info{};
         info.permissions[2] = 0;
@@ -164,7 +164,7 @@ TEST(SymbolicLinkRefs, OnlyTheLastComponentIsKept) {
         SCOPED_TRACE(pathCase.what);
         FSRef ref{};
         Boolean isDirectory = !pathCase.isDirectory;
-        ASSERT_EQ(ItemRef(In(scratch, pathCase.given), ref, &isDirectory), noErr);
+        ASSERT_EQ(itemRef(In(scratch, pathCase.given), ref, &isDirectory), noErr);
         EXPECT_EQ(PathOf(ref), In(scratch, pathCase.reference));
         EXPECT_EQ(bool(isDirectory), pathCase.isDirectory);
     }
@@ -177,9 +177,9 @@ TEST(SymbolicLinkRefs, OnlyTheLastComponentIsKept) {
     EXPECT_EQ(
         FSPathMakeRefWithOptions(nullptr, kFSPathMakeRefDoNotFollowLeafSymlink, &ref, nullptr),
         paramErr);
-    EXPECT_EQ(ItemRef(In(scratch, "links/missing"), ref), fnfErr);
-    EXPECT_EQ(ItemRef(In(scratch, "missing/to-file"), ref), fnfErr);
-    EXPECT_EQ(ItemRef("", ref), fnfErr);
+    EXPECT_EQ(itemRef(In(scratch, "links/missing"), ref), fnfErr);
+    EXPECT_EQ(itemRef(In(scratch, "missing/to-file"), ref), fnfErr);
+    EXPECT_EQ(itemRef("", ref), fnfErr);
 }
 
 } // namespace

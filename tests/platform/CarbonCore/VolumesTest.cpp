@@ -39,7 +39,7 @@ TEST(Volumes, EachVolumeListedOnceWithItsOwnNameAndNumber) {
 
 // Runs in a child with a mount namespace of its own, so the mounts it makes touch nothing
 // else. Reports each failed check on standard error and exits with the number of failures.
-int CheckTwoVolumesOfOneName(const std::string& root) {
+int checkTwoVolumesOfOneName(const std::string& root) {
     if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr))
         return kCannotMount;
     std::string first = root + "/a/disk", second = root + "/b/disk";
@@ -97,7 +97,7 @@ TEST(Volumes, NamesStayUniqueAndAliasesStayOnTheirVolume) {
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0)
-        _exit(CheckTwoVolumesOfOneName(root));
+        _exit(checkTwoVolumesOfOneName(root));
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));

@@ -56,7 +56,7 @@ class SleepingChild {
 };
 
 // Waits until the killed, unreaped child shows as a zombie.
-bool BecomesZombie(pid_t pid) {
+bool becomesZombie(pid_t pid) {
     for (int attempt = 0; attempt < 500; ++attempt) {
         std::string status = ReadFile("/proc/" + std::to_string(pid) + "/stat");
         size_t nameEnd = status.rfind(')');
@@ -67,14 +67,14 @@ bool BecomesZombie(pid_t pid) {
     return false;
 }
 
-ProcessInstance ThisProcess() {
+ProcessInstance thisProcess() {
     std::optional<ProcessInstance> instance = FileOperations::CurrentProcessInstance();
     EXPECT_TRUE(instance.has_value()) << "this machine has no identifier or no /proc";
     return instance.value_or(ProcessInstance{});
 }
 
 // A partial folder holding a file and a read-only folder, as a copy interrupted midway leaves.
-void MakePartialTree(const std::string& path) {
+void makePartialTree(const std::string& path) {
     mkdir(path.c_str(), 0700);
     WriteFile(path + "/done.txt", "complete");
     WriteFile(path + "/half.bin", std::string(4096, 'h'));
@@ -115,7 +115,7 @@ TEST_F(AbandonedPartialsTest, ItemsOfEndedRunsGoAndItemsOfRunningOnesStay) {
     killed.kill();
     killed.reap();
     zombie.kill();
-    ASSERT_TRUE(BecomesZombie(zombieRun->pid));
+    ASSERT_TRUE(becomesZombie(zombieRun->pid));
 
     // The running child's id with another start time: a later run that was given the id of
     // an ended one.
@@ -131,7 +131,7 @@ TEST_F(AbandonedPartialsTest, ItemsOfEndedRunsGoAndItemsOfRunningOnesStay) {
         bool removed;
     };
     const Case cases[] = {
-        {"this process", ThisProcess(), false},
+        {"this process", thisProcess(), false},
         {"a running process", *runningRun, false},
         {"another machine's process", otherMachine, false},
         {"a killed and reaped process", *killedRun, true},
@@ -144,7 +144,7 @@ TEST_F(AbandonedPartialsTest, ItemsOfEndedRunsGoAndItemsOfRunningOnesStay) {
         std::string tree = FileOperations::PartialNameFor(each.maker);
         std::string file = FileOperations::PartialNameFor(each.maker);
         std::string link = FileOperations::PartialNameFor(each.maker);
-        MakePartialTree(folder + "/" + tree);
+        makePartialTree(folder + "/" + tree);
         WriteFile(folder + "/" + file, "half a file");
         ASSERT_EQ(symlink("target", (folder + "/" + link).c_str()), 0);
         if (!each.removed)
@@ -211,7 +211,7 @@ TEST_F(AbandonedPartialsTest, NothingButPartialItemsOfThisUserIsTouched) {
 
 TEST_F(AbandonedPartialsTest, ACopyBuildsUnderANameOfThisRunThatASweepMeanwhileLeavesAlone) {
     std::string source = scratch.path("tree");
-    MakePartialTree(source);
+    makePartialTree(source);
     RecordingObserver observer;
     std::vector<std::string> seenMidway;
     observer.onPath(source + "/half.bin", [&] {
@@ -231,7 +231,7 @@ TEST_F(AbandonedPartialsTest, ACopyBuildsUnderANameOfThisRunThatASweepMeanwhileL
 }
 
 TEST(ProcessInstanceTest, AProcessIdThatIsNoneOrOfAnotherMachineIsNotTakenForEnded) {
-    ProcessInstance self = ThisProcess();
+    ProcessInstance self = thisProcess();
     EXPECT_EQ(FileOperations::StateOfInstance(self), InstanceState::Running);
     ProcessInstance noId = self;
     noId.pid = 0;

@@ -2,7 +2,7 @@
 // lives. Answers are appended as a test script would; what was shown is read back as JSON.
 #pragma once
 
-#include "EventLoopHelpers.h"
+#include "qt/EventLoop.h"
 
 #include <QFile>
 #include <QJsonDocument>

@@ -18,7 +18,7 @@ using testing::IsEmpty;
 
 namespace {
 
-dev_t DeviceOf(const std::string& path) {
+dev_t deviceOf(const std::string& path) {
     struct stat status;
     return stat(path.c_str(), &status) == 0 ? status.st_dev : 0;
 }
@@ -99,7 +99,7 @@ class CrossVolumeMoveTest : public MoveItemTest {
         volume = std::make_unique<PrivateVolume>(mountPoint, "16m");
         if (volume->isMounted()) {
             other = mountPoint;
-        } else if (DeviceOf("/dev/shm") != 0 && DeviceOf("/dev/shm") != DeviceOf(scratch.root())) {
+        } else if (deviceOf("/dev/shm") != 0 && deviceOf("/dev/shm") != deviceOf(scratch.root())) {
             shm = std::make_unique<ScratchFolder>("/dev/shm");
             other = shm->root();
         } else {
@@ -130,7 +130,7 @@ TEST_F(CrossVolumeMoveTest, CopiesEverythingThenRemovesTheSource) {
 }
 
 // Sets or clears the immutable flag, which keeps even the superuser from removing a file.
-bool SetImmutable(const std::string& path, bool immutable) {
+bool setImmutable(const std::string& path, bool immutable) {
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     int flags = 0;
     bool done = fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
@@ -143,13 +143,13 @@ bool SetImmutable(const std::string& path, bool immutable) {
 TEST_F(CrossVolumeMoveTest, KeepsTheCompleteCopyWhenTheSourceCannotGo) {
     std::string source = scratch.path("tree");
     MakeSampleTree(source);
-    if (!SetImmutable(source + "/plain.txt", true))
+    if (!setImmutable(source + "/plain.txt", true))
         GTEST_SKIP() << "files cannot be made immutable here";
     TreeDescription before = DescribeTree(source);
 
     EXPECT_FALSE(MoveItem(observer, source, other + "/moved"));
 
-    SetImmutable(source + "/plain.txt", false);
+    setImmutable(source + "/plain.txt", false);
     ASSERT_EQ(observer.failures.size(), 1u);
     EXPECT_EQ(observer.failures[0].path, source + "/plain.txt");
     EXPECT_EQ(DescribeTree(other + "/moved"), before);

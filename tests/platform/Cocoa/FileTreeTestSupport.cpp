@@ -1,4 +1,5 @@
 #include "FileTreeTestSupport.h"
+#include "FileContents.h"
 #include "ReadToEnd.h"
 
 #include <algorithm>
@@ -59,12 +60,7 @@ void WriteFile(const std::string& path, const std::string& contents, mode_t mode
 }
 
 std::string ReadFile(const std::string& path) {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return "<missing>";
-    std::string contents = ReadToEnd(fd);
-    close(fd);
-    return contents;
+    return readFileContents(path).value_or("<missing>");
 }
 
 void SetComment(const std::string& path, const std::string& comment) {

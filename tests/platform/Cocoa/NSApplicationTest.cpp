@@ -4,7 +4,7 @@
 #include "Cocoa/NSRunLoop.h"
 #include "Cocoa/NSTimer.h"
 
-#include "EventLoopHelpers.h"
+#include "qt/EventLoop.h"
 
 #include <QDialog>
 #include <QTimer>

@@ -20,7 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-QByteArray Read(const QString& path) {
+QByteArray read(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
@@ -31,7 +31,7 @@ void Write(const QString& path, const QByteArray& bytes) {
     file.write(bytes);
 }
 
-QByteArray BinaryPlistOfOneDatum(const QByteArray& datum) {
+QByteArray binaryPlistOfOneDatum(const QByteArray& datum) {
     CFRef<CFDataRef> element(
         CFDataCreate(nullptr, reinterpret_cast<const UInt8*>(datum.constData()), datum.size()));
     const void* values[] = {element.get()};
@@ -50,7 +50,7 @@ TEST(NSArrayPropertyList, DataElementsGoOutAsXMLAndComeBackFromAnyForm) {
     const QVariantList array = {QByteArray("\x00\x01\xff record", 10), QByteArray(),
                                 QByteArray(3000, 'x')};
     ASSERT_TRUE(writeToFile(array, path, YES));
-    QByteArray written = Read(path);
+    QByteArray written = read(path);
     EXPECT_TRUE(written.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
     EXPECT_TRUE(written.contains("<plist version=\"1.0\">"));
     EXPECT_TRUE(written.contains("<data>"));
@@ -59,7 +59,7 @@ TEST(NSArrayPropertyList, DataElementsGoOutAsXMLAndComeBackFromAnyForm) {
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
               QStringList{"list.plist"});
 
-    Write(path, BinaryPlistOfOneDatum("binary"));
+    Write(path, binaryPlistOfOneDatum("binary"));
     EXPECT_EQ(arrayWithContentsOfFile(path), (QVariantList{QByteArray("binary")}));
 
     ASSERT_TRUE(writeToFile({}, path, NO));
@@ -113,12 +113,12 @@ TEST(NSArrayPropertyList, AWriteThatCannotHappenAnswersNoAndLeavesTheFileAlone) 
     QTemporaryDir folder;
     const QString path = folder.filePath("list.plist");
     ASSERT_TRUE(writeToFile({QByteArray("old")}, path, YES));
-    QByteArray before = Read(path);
+    QByteArray before = read(path);
 
     EXPECT_FALSE(writeToFile({QVariant::fromValue(QPoint(1, 2))}, path, YES));
     EXPECT_FALSE(
         writeToFile({QByteArray("new")}, folder.filePath("no/such/folder/list.plist"), YES));
-    EXPECT_EQ(Read(path), before);
+    EXPECT_EQ(read(path), before);
 }
 
 TEST(NSBundle, UnknownKeysFallBackToTheValueOrTheKey) {

@@ -1,5 +1,5 @@
 #include "Cocoa/NSDistributedNotificationCenter.h"
-#include "EventLoopHelpers.h"
+#include "qt/EventLoop.h"
 
 #include <QProcess>
 
@@ -24,12 +24,12 @@ class Listener : public NSObject {
 };
 
 // Tests run side by side on one bus: each process's names are its own.
-QString Named(const char* verb) {
+QString named(const char* verb) {
     return QStringLiteral("com.zindor.Test.%1.%2").arg(getpid()).arg(verb);
 }
 
 // Posts from another process, as the plug-in does from the Finder.
-void PostFromAnotherProcess(const QString& name, const std::optional<QString>& object) {
+void postFromAnotherProcess(const QString& name, const std::optional<QString>& object) {
     QProcess peer;
     peer.start(TONDRA_NOTIFICATION_PEER, {});
     ASSERT_TRUE(peer.waitForStarted());
@@ -46,12 +46,12 @@ TEST(NSDistributedNotificationCenter, ObserversHearOtherProcessesFromTheRunLoop)
     NSDistributedNotificationCenter* center = NSDistributedNotificationCenter::defaultCenter();
     ASSERT_NE(center, nullptr);
     auto listener = std::make_shared<Listener>();
-    const QString move = Named("MoveFiles");
+    const QString move = named("MoveFiles");
     center->addObserver(listener.get(), "tondraMoveFiles:", move, std::nullopt);
 
-    PostFromAnotherProcess(move, QStringLiteral("/Volumes/Other Disk/Ünïcödé \"folder\""));
-    PostFromAnotherProcess(move, std::nullopt);
-    PostFromAnotherProcess(Named("CopyFiles"), QStringLiteral("/tmp"));
+    postFromAnotherProcess(move, QStringLiteral("/Volumes/Other Disk/Ünïcödé \"folder\""));
+    postFromAnotherProcess(move, std::nullopt);
+    postFromAnotherProcess(named("CopyFiles"), QStringLiteral("/tmp"));
     EXPECT_TRUE(runEventLoopUntil([&] { return listener->deliveries.size() >= 2; }));
     runEventLoopFor(100);
     EXPECT_EQ(listener->deliveries,
@@ -63,7 +63,7 @@ TEST(NSDistributedNotificationCenter, ObserversHearOtherProcessesFromTheRunLoop)
 TEST(NSDistributedNotificationCenter, DeliveryWaitsForTheLoopAndEndsWithTheObserver) {
     NSDistributedNotificationCenter* center = NSDistributedNotificationCenter::defaultCenter();
     ASSERT_NE(center, nullptr);
-    const QString move = Named("MoveFiles");
+    const QString move = named("MoveFiles");
     auto kept = std::make_shared<Listener>();
     auto removed = std::make_shared<Listener>();
     auto dying = std::make_shared<Listener>();
@@ -74,12 +74,12 @@ TEST(NSDistributedNotificationCenter, DeliveryWaitsForTheLoopAndEndsWithTheObser
     dying.reset();
 
     center->postNotificationName(move, QStringLiteral("/first"));
-    center->postNotificationName(Named("Other"), QStringLiteral("/only"));
+    center->postNotificationName(named("Other"), QStringLiteral("/only"));
     EXPECT_TRUE(kept->deliveries.isEmpty());
     EXPECT_TRUE(runEventLoopUntil([&] { return kept->deliveries.size() >= 2; }));
     runEventLoopFor(100);
     EXPECT_EQ(kept->deliveries, (QList<Delivery>{{move, QStringLiteral("/first")},
-                                                 {Named("Other"), QStringLiteral("/only")}}));
+                                                 {named("Other"), QStringLiteral("/only")}}));
     EXPECT_TRUE(removed->deliveries.isEmpty());
     center->removeObserver(kept.get());
 }

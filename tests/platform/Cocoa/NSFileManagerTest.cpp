@@ -14,7 +14,7 @@ using testing::ElementsAre;
 
 namespace {
 
-NSString Q(const std::string& path) {
+NSString q(const std::string& path) {
     return QFile::decodeName(path.c_str());
 }
 
@@ -55,14 +55,14 @@ TEST_F(NSFileManagerTest, ReportsEachItemAndEachFailureToTheHandler) {
     WriteFile(folder + "/b", "b");
     WriteFile(folder + "/._a", "sidecar");
     RecordingHandler handler(YES);
-    handler.vanishing = Q(folder + "/b");
+    handler.vanishing = q(folder + "/b");
 
-    EXPECT_TRUE(manager.copyPath(Q(folder), Q(scratch.path("copy")), &handler));
+    EXPECT_TRUE(manager.copyPath(q(folder), q(scratch.path("copy")), &handler));
 
-    EXPECT_THAT(handler.paths, ElementsAre(Q(folder), Q(folder + "/a"), Q(folder + "/b")));
+    EXPECT_THAT(handler.paths, ElementsAre(q(folder), q(folder + "/a"), q(folder + "/b")));
     ASSERT_EQ(handler.errors.size(), 1u);
-    EXPECT_EQ(handler.errors[0].value("Path").toString(), Q(folder + "/b"));
-    EXPECT_EQ(handler.errors[0].value("ToPath").toString(), Q(scratch.path("copy/b")));
+    EXPECT_EQ(handler.errors[0].value("Path").toString(), q(folder + "/b"));
+    EXPECT_EQ(handler.errors[0].value("ToPath").toString(), q(scratch.path("copy/b")));
     EXPECT_EQ(handler.errors[0].value("Error").toString(), "No such file or directory");
     EXPECT_EQ(ReadFile(scratch.path("copy/._a")), "sidecar");
 }
@@ -72,14 +72,14 @@ TEST_F(NSFileManagerTest, AFailureAbandonsTheCallUnlessTheHandlerSaysGoOn) {
     WriteFile(scratch.path("taken"), "old");
     RecordingHandler refusing(NO);
 
-    EXPECT_FALSE(manager.copyPath(Q(scratch.path("source")), Q(scratch.path("taken")), nullptr));
-    EXPECT_FALSE(manager.movePath(Q(scratch.path("source")), Q(scratch.path("taken")), &refusing));
-    EXPECT_FALSE(manager.removeFileAtPath(Q(scratch.path("missing")), &refusing));
+    EXPECT_FALSE(manager.copyPath(q(scratch.path("source")), q(scratch.path("taken")), nullptr));
+    EXPECT_FALSE(manager.movePath(q(scratch.path("source")), q(scratch.path("taken")), &refusing));
+    EXPECT_FALSE(manager.removeFileAtPath(q(scratch.path("missing")), &refusing));
 
     ASSERT_EQ(refusing.errors.size(), 2u);
     EXPECT_EQ(refusing.errors[0].value("Error").toString(), "File exists");
-    EXPECT_EQ(refusing.errors[0].value("ToPath").toString(), Q(scratch.path("taken")));
-    EXPECT_EQ(refusing.errors[1].value("Path").toString(), Q(scratch.path("missing")));
+    EXPECT_EQ(refusing.errors[0].value("ToPath").toString(), q(scratch.path("taken")));
+    EXPECT_EQ(refusing.errors[1].value("Path").toString(), q(scratch.path("missing")));
     EXPECT_FALSE(refusing.errors[1].contains("ToPath"));
     EXPECT_EQ(ReadFile(scratch.path("taken")), "old");
     EXPECT_EQ(ReadFile(scratch.path("source")), "new");
@@ -89,10 +89,10 @@ TEST_F(NSFileManagerTest, MovesAndRemovesThroughTheHandler) {
     WriteFile(scratch.path("item"), "data");
     RecordingHandler handler(NO);
 
-    EXPECT_TRUE(manager.movePath(Q(scratch.path("item")), Q(scratch.path("moved")), &handler));
-    EXPECT_TRUE(manager.removeFileAtPath(Q(scratch.path("moved")), &handler));
+    EXPECT_TRUE(manager.movePath(q(scratch.path("item")), q(scratch.path("moved")), &handler));
+    EXPECT_TRUE(manager.removeFileAtPath(q(scratch.path("moved")), &handler));
 
-    EXPECT_THAT(handler.paths, ElementsAre(Q(scratch.path("item")), Q(scratch.path("moved"))));
+    EXPECT_THAT(handler.paths, ElementsAre(q(scratch.path("item")), q(scratch.path("moved"))));
     EXPECT_TRUE(handler.errors.empty());
     EXPECT_TRUE(FolderEntries(scratch.root()).empty());
 }
@@ -114,8 +114,8 @@ TEST_F(NSFileManagerTest, AnItemExistsWhenItsNameIsTaken) {
           Case{"link-to-file", YES, NO}, Case{"dangling", YES, NO}}) {
         SCOPED_TRACE(name);
         BOOL directory = NO;
-        EXPECT_EQ(manager.fileExistsAtPath(Q(scratch.path(name))), exists);
-        EXPECT_EQ(manager.fileExistsAtPath(Q(scratch.path(name)), &directory), exists);
+        EXPECT_EQ(manager.fileExistsAtPath(q(scratch.path(name))), exists);
+        EXPECT_EQ(manager.fileExistsAtPath(q(scratch.path(name)), &directory), exists);
         EXPECT_EQ(directory, isDirectory);
     }
     EXPECT_FALSE(manager.fileExistsAtPath(""));
@@ -124,12 +124,12 @@ TEST_F(NSFileManagerTest, AnItemExistsWhenItsNameIsTaken) {
 TEST_F(NSFileManagerTest, CreatesOneFolder) {
     NSDictionary privateFolder{{NSFilePosixPermissions, 0700}};
 
-    EXPECT_TRUE(manager.createDirectoryAtPath(Q(scratch.path("plain")), {}));
-    EXPECT_TRUE(manager.createDirectoryAtPath(Q(scratch.path("private")), privateFolder));
-    EXPECT_FALSE(manager.createDirectoryAtPath(Q(scratch.path("plain")), {}));
-    EXPECT_FALSE(manager.createDirectoryAtPath(Q(scratch.path("no/parent")), {}));
+    EXPECT_TRUE(manager.createDirectoryAtPath(q(scratch.path("plain")), {}));
+    EXPECT_TRUE(manager.createDirectoryAtPath(q(scratch.path("private")), privateFolder));
+    EXPECT_FALSE(manager.createDirectoryAtPath(q(scratch.path("plain")), {}));
+    EXPECT_FALSE(manager.createDirectoryAtPath(q(scratch.path("no/parent")), {}));
     EXPECT_FALSE(
-        manager.createDirectoryAtPath(Q(scratch.path("odd")), {{NSFilePosixPermissions, "rwx"}}));
+        manager.createDirectoryAtPath(q(scratch.path("odd")), {{NSFilePosixPermissions, "rwx"}}));
 
     struct stat status;
     ASSERT_EQ(stat(scratch.path("private").c_str(), &status), 0);

@@ -1,6 +1,6 @@
 #include "Cocoa/NSTimer.h"
 
-#include "EventLoopHelpers.h"
+#include "qt/EventLoop.h"
 
 #include <gtest/gtest.h>
 

@@ -21,7 +21,7 @@ QString Key(const char* name) {
 }
 
 // The domain's file as another process reads it.
-CFRef<CFDictionaryRef> StoredDomain(const QString& domain) {
+CFRef<CFDictionaryRef> storedDomain(const QString& domain) {
     QFile file(QDir::homePath() + "/Library/Preferences/" + domain + ".plist");
     if (!file.open(QIODevice::ReadOnly))
         return {};
@@ -32,7 +32,7 @@ CFRef<CFDictionaryRef> StoredDomain(const QString& domain) {
         CFPropertyListCreateWithData(nullptr, data.get(), 0, nullptr, nullptr)));
 }
 
-CFTypeRef StoredValue(CFDictionaryRef domain, const QString& key) {
+CFTypeRef storedValue(CFDictionaryRef domain, const QString& key) {
     CFRef<CFStringRef> name(CFStringCreateWithStdString(key.toStdString()));
     return domain ? CFDictionaryGetValue(domain, name.get()) : nullptr;
 }
@@ -56,11 +56,11 @@ TEST(NSUserDefaults, RegisteredDefaultsStayInMemoryAndStoredValuesWin) {
     EXPECT_EQ(defaults->integerForKey(submenu), 0);
     ASSERT_TRUE(defaults->synchronize());
 
-    CFRef<CFDictionaryRef> stored = StoredDomain(defaults->domain());
+    CFRef<CFDictionaryRef> stored = storedDomain(defaults->domain());
     ASSERT_TRUE(stored);
-    EXPECT_EQ(StoredValue(stored.get(), lifeSpan), nullptr);
+    EXPECT_EQ(storedValue(stored.get(), lifeSpan), nullptr);
     for (auto [key, expected] : {std::pair{submenu, 0L}, std::pair{cutBehavior, 2L}}) {
-        CFTypeRef value = StoredValue(stored.get(), key);
+        CFTypeRef value = storedValue(stored.get(), key);
         ASSERT_TRUE(value && CFGetTypeID(value) == CFNumberGetTypeID()) << key.toStdString();
         long number = -1;
         CFNumberGetValue(static_cast<CFNumberRef>(value), kCFNumberLongType, &number);

@@ -152,3 +152,20 @@ TEST_F(CFPreferencesTest, ValuesThatWouldPassTheSizeLimitAreNotWritten) {
               std::string::npos);
     EXPECT_LT(std::filesystem::file_size(plistPath("org.example.prefs.toolarge")), 1000u);
 }
+
+// The plug-in asks with CFPreferencesCopyValue for the current user on any host: the same value
+// the agent writes with CFPreferencesSetAppValue.
+TEST_F(CFPreferencesTest, CopyValueForTheCurrentUserIsTheApplicationsValue) {
+    CFStringRef domain = CFSTR("org.example.prefs.user");
+    store(domain, CFSTR("ShowSubmenu"), 0);
+    CFRef<CFPropertyListRef> value(CFPreferencesCopyValue(
+        CFSTR("ShowSubmenu"), domain, kCFPreferencesCurrentUser, kCFPreferencesAnyHost));
+    ASSERT_TRUE(value);
+    int number = -1;
+    ASSERT_EQ(CFGetTypeID(value.get()), CFNumberGetTypeID());
+    CFNumberGetValue(static_cast<CFNumberRef>(value.get()), kCFNumberIntType, &number);
+    EXPECT_EQ(number, 0);
+    EXPECT_EQ(CFPreferencesCopyValue(CFSTR("Missing"), domain, kCFPreferencesCurrentUser,
+                                     kCFPreferencesAnyHost),
+              nullptr);
+}

@@ -1,6 +1,7 @@
 #include "CoreFoundation/CFString.h"
 #include "CoreFoundation/CFCppSupport.h"
 #include "CoreFoundation/CFNumber.h"
+#include "PythonMacRoman.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +43,60 @@ TEST(CFString, EncodingsRoundTrip) {
     }
 }
 
+TEST(CFString, MacRomanBytesAreTheCharactersOfAnIndependentTable) {
+    for (int value = 0; value < 256; ++value) {
+        SCOPED_TRACE(value);
+        UInt8 byte = static_cast<UInt8>(value);
+        CFRef<CFStringRef> s(
+            CFStringCreateWithBytes(nullptr, &byte, 1, kCFStringEncodingMacRoman, false));
+        ASSERT_TRUE(s);
+        ASSERT_EQ(CFStringGetLength(s.get()), 1);
+        EXPECT_EQ(CFStringGetCharacterAtIndex(s.get(), 0), kPythonMacRoman[value]);
+        UInt8 back = 0;
+        CFIndex used = 0;
+        EXPECT_EQ(CFStringGetBytes(s.get(), CFRangeMake(0, 1), kCFStringEncodingMacRoman, 0, false,
+                                   &back, 1, &used),
+                  1);
+        EXPECT_EQ(used, 1);
+        EXPECT_EQ(back, byte);
+    }
+}
+
+// A character outside the Basic Multilingual Plane is two units of the string; GetBytes
+// converts them together: to its four UTF-8 bytes, not to two U+FFFD, and to one loss byte
+// where the encoding has no such character.
+TEST(CFString, GetBytesConvertsCharactersOutsideTheBMPWhole) {
+    CFRef<CFStringRef> s(CFStringCreateWithStdString("a\xF0\x9F\x98\x80"
+                                                     "b"));
+    ASSERT_EQ(CFStringGetLength(s.get()), 4);
+    struct Case {
+        const char* name;
+        CFRange range;
+        CFStringEncoding encoding;
+        UInt8 lossByte;
+        CFIndex converted;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"utf8", CFRangeMake(0, 4), kCFStringEncodingUTF8, 0, 4,
+         "a\xF0\x9F\x98\x80"
+         "b"},
+        {"utf16be", CFRangeMake(1, 2), kCFStringEncodingUTF16BE, 0, 2,
+         std::string("\xD8\x3D\xDE\x00", 4)},
+        {"mac roman", CFRangeMake(0, 4), kCFStringEncodingMacRoman, '?', 4, "a?b"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UInt8 buffer[16] = {};
+        CFIndex used = 0;
+        EXPECT_EQ(CFStringGetBytes(s.get(), c.range, c.encoding, c.lossByte, false, buffer,
+                                   sizeof buffer, &used),
+                  c.converted);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(buffer), static_cast<size_t>(used)),
+                  c.bytes);
+    }
+}
+
 TEST(CFString, InvalidInputIsRefused) {
     const UInt8 badUTF8[] = {'a', 0xC3};
     EXPECT_EQ(CFStringCreateWithBytes(nullptr, badUTF8, 2, kCFStringEncodingUTF8, false), nullptr);
@@ -78,6 +133,19 @@ TEST(CFString, FormatHandlesObjectsAndPrintfConversions) {
     EXPECT_EQ(CFStringCopyStdString(s.get()), "Tondra Cut|-7| 3.14|ab  |1234567890123|ff|%|42");
     CFRef<CFStringRef> null(CFStringCreateWithFormat(nullptr, nullptr, CFSTR("[%@]"), nullptr));
     EXPECT_EQ(CFStringCopyStdString(null.get()), "[(null)]");
+}
+
+// Translations reorder arguments by position; the va_list is still read in its own order.
+TEST(CFString, FormatTakesArgumentsByPosition) {
+    CFRef<CFStringRef> reordered(CFStringCreateWithFormat(
+        nullptr, nullptr, CFSTR("%2$@ %1$@ (%3$d)"), CFSTR("Cut"), CFSTR("Tondra"), 3));
+    EXPECT_EQ(CFStringCopyStdString(reordered.get()), "Tondra Cut (3)");
+    CFRef<CFStringRef> starred(
+        CFStringCreateWithFormat(nullptr, nullptr, CFSTR("[%*d|%-*@]"), 4, 7, 3, CFSTR("a")));
+    EXPECT_EQ(CFStringCopyStdString(starred.get()), "[   7|a  ]");
+    CFRef<CFStringRef> wide(CFStringCreateWithFormat(nullptr, nullptr, CFSTR("%C%c|%3@|%.1@"),
+                                                     0x00E9, 'x', CFSTR("\u00E9"), CFSTR("ab")));
+    EXPECT_EQ(CFStringCopyStdString(wide.get()), "\xC3\xA9x|  \xC3\xA9|a");
 }
 
 TEST(CFString, CompareHonoursItsFlags) {

@@ -108,3 +108,15 @@ TEST(CFURL, TheReferenceOfALinksURLIsTheLink) {
         EXPECT_EQ(CFStringCopyStdString(backPath.get()), scratch.path("link"));
     }
 }
+
+TEST(CFURL, FileSystemRepresentationFitsTheBufferOrIsRefused) {
+    CFRef<CFStringRef> path(CFStringCreateWithStdString("/tmp/caf\xC3\xA9 file"));
+    CFRef<CFURLRef> url(
+        CFURLCreateWithFileSystemPath(nullptr, path.get(), kCFURLPOSIXPathStyle, false));
+    ASSERT_TRUE(url);
+    UInt8 fits[64] = {};
+    ASSERT_TRUE(CFURLGetFileSystemRepresentation(url.get(), true, fits, sizeof fits));
+    EXPECT_STREQ(reinterpret_cast<const char*>(fits), "/tmp/caf\xC3\xA9 file");
+    UInt8 tooSmall[8] = {};
+    EXPECT_FALSE(CFURLGetFileSystemRepresentation(url.get(), true, tooSmall, sizeof tooSmall));
+}

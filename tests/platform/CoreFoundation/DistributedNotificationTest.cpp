@@ -39,14 +39,14 @@ std::string Hex(const std::string& text) {
     return hex;
 }
 
-std::string Unhex(const std::string& hex) {
+std::string unhex(const std::string& hex) {
     std::string text;
     for (size_t i = 0; i + 1 < hex.size(); i += 2)
         text += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
     return text;
 }
 
-std::string Words(const std::string& command, const std::string& name,
+std::string words(const std::string& command, const std::string& name,
                   const std::optional<std::string>& object = std::nullopt) {
     return command + " " + Hex(name) + " " + (object ? "x" + Hex(*object) : "-");
 }
@@ -75,24 +75,24 @@ class Peer {
                 envStrings.emplace_back(text);
         }
         std::vector<char*> argv = Pointers(argvStrings), envp = Pointers(envStrings);
-        EXPECT_EQ(posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), envp.data()), 0);
+        EXPECT_EQ(posix_spawn(&mPid, argv[0], &actions, nullptr, argv.data(), envp.data()), 0);
         posix_spawn_file_actions_destroy(&actions);
         close(toPeer[0]);
         close(fromPeer[1]);
-        m_input = toPeer[1];
-        m_output = fromPeer[0];
+        mInput = toPeer[1];
+        mOutput = fromPeer[0];
     }
 
     ~Peer() {
-        close(m_input);
-        close(m_output);
-        waitpid(m_pid, nullptr, 0);
+        close(mInput);
+        close(mOutput);
+        waitpid(mPid, nullptr, 0);
     }
 
     // Runs one command; what the peer received meanwhile is kept. False when it failed.
     bool run(const std::string& command) {
         std::string line = command + "\n";
-        if (write(m_input, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
+        if (write(mInput, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
             return false;
         for (std::optional<std::string> answer; (answer = readLine());) {
             if (*answer == "ok")
@@ -100,10 +100,10 @@ class Peer {
             std::string name, object;
             if (answer->starts_with("got ")) {
                 size_t space = answer->find(' ', 4);
-                name = Unhex(answer->substr(4, space - 4));
+                name = unhex(answer->substr(4, space - 4));
                 object = answer->substr(space + 1);
-                m_received.push_back(
-                    {name, object == "-" ? std::nullopt : std::optional(Unhex(object.substr(1)))});
+                mReceived.push_back(
+                    {name, object == "-" ? std::nullopt : std::optional(unhex(object.substr(1)))});
             }
         }
         return false;
@@ -111,24 +111,24 @@ class Peer {
 
     std::optional<std::string> readLine() {
         for (;;) {
-            size_t newline = m_buffer.find('\n');
+            size_t newline = mBuffer.find('\n');
             if (newline != std::string::npos) {
-                std::string line = m_buffer.substr(0, newline);
-                m_buffer.erase(0, newline + 1);
+                std::string line = mBuffer.substr(0, newline);
+                mBuffer.erase(0, newline + 1);
                 return line;
             }
-            pollfd readable{m_output, POLLIN, 0};
+            pollfd readable{mOutput, POLLIN, 0};
             if (poll(&readable, 1, 30000) <= 0)
                 return std::nullopt;
             char chunk[4096];
-            ssize_t got = read(m_output, chunk, sizeof chunk);
+            ssize_t got = read(mOutput, chunk, sizeof chunk);
             if (got <= 0)
                 return std::nullopt;
-            m_buffer.append(chunk, static_cast<size_t>(got));
+            mBuffer.append(chunk, static_cast<size_t>(got));
         }
     }
 
-    const std::vector<Received>& received() const { return m_received; }
+    const std::vector<Received>& received() const { return mReceived; }
 
   private:
     static std::vector<char*> Pointers(std::vector<std::string>& strings) {
@@ -139,11 +139,11 @@ class Peer {
         return pointers;
     }
 
-    pid_t m_pid = -1;
-    int m_input = -1;
-    int m_output = -1;
-    std::string m_buffer;
-    std::vector<Received> m_received;
+    pid_t mPid = -1;
+    int mInput = -1;
+    int mOutput = -1;
+    std::string mBuffer;
+    std::vector<Received> mReceived;
 };
 
 // Observations made in this process.
@@ -180,13 +180,13 @@ void Post(CFNotificationCenterRef center, const std::string& name,
 }
 
 // Tests run side by side on one bus: each process's names are its own.
-std::string Named(const std::string& verb) {
+std::string named(const std::string& verb) {
     return "com.zindor.Test." + std::to_string(getpid()) + "." + verb;
 }
 
-const std::string kMove = Named("MoveFiles");
-const std::string kCopy = Named("CopyFiles");
-const std::string kDone = Named("Done");
+const std::string kMove = named("MoveFiles");
+const std::string kCopy = named("CopyFiles");
+const std::string kDone = named("Done");
 
 } // namespace
 
@@ -194,11 +194,11 @@ TEST(DistributedNotifications, DeliveredByNameToObserversWithTheObjectUnchanged)
     CFNotificationCenterRef center = CFNotificationCenterGetDistributedCenter();
     ASSERT_NE(center, nullptr);
     Peer moves, emptyObjectMoves, copies, bystander;
-    ASSERT_TRUE(moves.run(Words("observe", kMove)));
-    ASSERT_TRUE(emptyObjectMoves.run(Words("observe", kMove, "")));
-    ASSERT_TRUE(copies.run(Words("observe", kCopy)));
+    ASSERT_TRUE(moves.run(words("observe", kMove)));
+    ASSERT_TRUE(emptyObjectMoves.run(words("observe", kMove, "")));
+    ASSERT_TRUE(copies.run(words("observe", kCopy)));
     for (Peer* peer : {&moves, &emptyObjectMoves, &copies, &bystander})
-        ASSERT_TRUE(peer->run(Words("observe", kDone)));
+        ASSERT_TRUE(peer->run(words("observe", kDone)));
     Inbox own;
     CFNotificationCenterAddObserver(center, &own, Inbox::Record, String(kMove).get(), nullptr,
                                     CFNotificationSuspensionBehaviorDeliverImmediately);
@@ -217,7 +217,7 @@ TEST(DistributedNotifications, DeliveredByNameToObserversWithTheObjectUnchanged)
     Post(center, kDone, std::nullopt);
 
     for (Peer* peer : {&moves, &emptyObjectMoves, &copies, &bystander})
-        ASSERT_TRUE(peer->run(Words("wait", kDone)));
+        ASSERT_TRUE(peer->run(words("wait", kDone)));
     std::vector<Received> expectedMoves = sent;
     expectedMoves.push_back({kDone, std::nullopt});
     EXPECT_EQ(moves.received(), expectedMoves);
@@ -235,30 +235,30 @@ TEST(DistributedNotifications, NothingIsKeptForLateObservers) {
     CFNotificationCenterRef center = CFNotificationCenterGetDistributedCenter();
     ASSERT_NE(center, nullptr);
     Peer late;
-    ASSERT_TRUE(late.run(Words("observe", Named("marker.1"))));
+    ASSERT_TRUE(late.run(words("observe", named("marker.1"))));
     Post(center, kMove, "/early");
-    Post(center, Named("marker.1"), std::nullopt);
-    ASSERT_TRUE(late.run(Words("wait", Named("marker.1"))));
-    ASSERT_TRUE(late.run(Words("observe", kMove)));
-    ASSERT_TRUE(late.run(Words("observe", Named("marker.2"))));
-    Post(center, Named("marker.2"), std::nullopt);
-    ASSERT_TRUE(late.run(Words("wait", Named("marker.2"))));
-    EXPECT_EQ(late.received(), (std::vector<Received>{{Named("marker.1"), std::nullopt},
-                                                      {Named("marker.2"), std::nullopt}}));
+    Post(center, named("marker.1"), std::nullopt);
+    ASSERT_TRUE(late.run(words("wait", named("marker.1"))));
+    ASSERT_TRUE(late.run(words("observe", kMove)));
+    ASSERT_TRUE(late.run(words("observe", named("marker.2"))));
+    Post(center, named("marker.2"), std::nullopt);
+    ASSERT_TRUE(late.run(words("wait", named("marker.2"))));
+    EXPECT_EQ(late.received(), (std::vector<Received>{{named("marker.1"), std::nullopt},
+                                                      {named("marker.2"), std::nullopt}}));
 }
 
 TEST(DistributedNotifications, PostsBetweenOtherProcessesWhateverTheName) {
-    const std::string odd = Named("it's a \\ name, with 'quotes'");
-    const std::string oddToo = Named("it's another");
+    const std::string odd = named("it's a \\ name, with 'quotes'");
+    const std::string oddToo = named("it's another");
     Peer sender, receiver, other;
-    ASSERT_TRUE(receiver.run(Words("observe", odd)));
-    ASSERT_TRUE(receiver.run(Words("observe", kCopy)));
-    ASSERT_TRUE(other.run(Words("observe", oddToo)));
-    ASSERT_TRUE(other.run(Words("observe", kCopy)));
-    ASSERT_TRUE(sender.run(Words("post", odd, "/Users/me/Desktop")));
-    ASSERT_TRUE(sender.run(Words("post", kCopy)));
-    ASSERT_TRUE(receiver.run(Words("wait", kCopy)));
-    ASSERT_TRUE(other.run(Words("wait", kCopy)));
+    ASSERT_TRUE(receiver.run(words("observe", odd)));
+    ASSERT_TRUE(receiver.run(words("observe", kCopy)));
+    ASSERT_TRUE(other.run(words("observe", oddToo)));
+    ASSERT_TRUE(other.run(words("observe", kCopy)));
+    ASSERT_TRUE(sender.run(words("post", odd, "/Users/me/Desktop")));
+    ASSERT_TRUE(sender.run(words("post", kCopy)));
+    ASSERT_TRUE(receiver.run(words("wait", kCopy)));
+    ASSERT_TRUE(other.run(words("wait", kCopy)));
     EXPECT_EQ(receiver.received(),
               (std::vector<Received>{{odd, "/Users/me/Desktop"}, {kCopy, std::nullopt}}));
     EXPECT_EQ(other.received(), (std::vector<Received>{{kCopy, std::nullopt}}));
@@ -266,9 +266,9 @@ TEST(DistributedNotifications, PostsBetweenOtherProcessesWhateverTheName) {
     // A program that posts and quits at once is still heard.
     {
         Peer quick;
-        ASSERT_TRUE(quick.run(Words("post", kCopy, "/from a short life")));
+        ASSERT_TRUE(quick.run(words("post", kCopy, "/from a short life")));
     }
-    ASSERT_TRUE(receiver.run(Words("wait", kCopy)));
+    ASSERT_TRUE(receiver.run(words("wait", kCopy)));
     EXPECT_EQ(receiver.received().back(), (Received{kCopy, "/from a short life"}));
 }
 
@@ -281,37 +281,37 @@ TEST(DistributedNotifications, RemovedObserversAndRefusedPostsDeliverNothing) {
                                         name ? String(*name).get() : nullptr, nullptr,
                                         CFNotificationSuspensionBehaviorDeliverImmediately);
     };
-    observe(removed, Named("gone"));
-    observe(removed, Named("gone.too"));
-    observe(kept, Named("kept"));
+    observe(removed, named("gone"));
+    observe(removed, named("gone.too"));
+    observe(kept, named("kept"));
     observe(any, std::nullopt);
-    CFNotificationCenterRemoveObserver(center, &removed, String(Named("gone")).get(), nullptr);
+    CFNotificationCenterRemoveObserver(center, &removed, String(named("gone")).get(), nullptr);
     CFNotificationCenterRemoveEveryObserver(center, &removed);
 
     CFRef<CFDictionaryRef> info(CFDictionaryCreate(nullptr, nullptr, nullptr, 0,
                                                    &kCFTypeDictionaryKeyCallBacks,
                                                    &kCFTypeDictionaryValueCallBacks));
-    CFNotificationCenterPostNotification(center, String(Named("kept")).get(), nullptr, info.get(),
+    CFNotificationCenterPostNotification(center, String(named("kept")).get(), nullptr, info.get(),
                                          false);
-    CFNotificationCenterPostNotification(center, String(Named("kept")).get(), info.get(), nullptr,
+    CFNotificationCenterPostNotification(center, String(named("kept")).get(), info.get(), nullptr,
                                          false);
     CFRef<CFStringRef> withNul(CFStringCreateWithBytes(
         nullptr, reinterpret_cast<const UInt8*>("a\0b"), 3, kCFStringEncodingUTF8, false));
-    CFNotificationCenterPostNotification(center, String(Named("kept")).get(), withNul.get(),
+    CFNotificationCenterPostNotification(center, String(named("kept")).get(), withNul.get(),
                                          nullptr, false);
-    Post(center, Named("gone"), "x");
-    Post(center, Named("gone.too"), "x");
-    Post(center, Named("kept"), "last");
+    Post(center, named("gone"), "x");
+    Post(center, named("gone.too"), "x");
+    Post(center, named("kept"), "last");
 
     kept.waitFor(center, 1);
     any.waitFor(center, 3);
     EXPECT_TRUE(removed.received.empty());
-    EXPECT_EQ(kept.received, (std::vector<Received>{{Named("kept"), "last"}}));
+    EXPECT_EQ(kept.received, (std::vector<Received>{{named("kept"), "last"}}));
     // Other tests post on the same bus: only this test's notifications count.
-    std::erase_if(any.received, [](const Received& r) { return !r.name.starts_with(Named("")); });
+    std::erase_if(any.received, [](const Received& r) { return !r.name.starts_with(named("")); });
     EXPECT_EQ(any.received,
               (std::vector<Received>{
-                  {Named("gone"), "x"}, {Named("gone.too"), "x"}, {Named("kept"), "last"}}));
+                  {named("gone"), "x"}, {named("gone.too"), "x"}, {named("kept"), "last"}}));
     CFNotificationCenterRemoveEveryObserver(center, &kept);
     CFNotificationCenterRemoveEveryObserver(center, &any);
 }
@@ -325,12 +325,12 @@ TEST(DistributedNotifications, TheBusTellsWhetherAProcessObservesAName) {
     // Names of every shape the bus's own names could not take as they are, and one that
     // differs from another only where a bus name could not show it.
     const std::string names[] = {
-        Named("Asked"),
-        Named("it's a \\ name, with 'quotes'"),
-        Named("\xC3\xA9t\xC3\xA9.2nd..part."),
-        Named("2nd.part"),
-        Named(std::string(300, 'x')),
-        Named(std::string(300, 'x') + "y"),
+        named("Asked"),
+        named("it's a \\ name, with 'quotes'"),
+        named("\xC3\xA9t\xC3\xA9.2nd..part."),
+        named("2nd.part"),
+        named(std::string(300, 'x')),
+        named(std::string(300, 'x') + "y"),
     };
     Peer first, second, everything;
     ASSERT_TRUE(everything.run("observe * -"));
@@ -339,17 +339,17 @@ TEST(DistributedNotifications, TheBusTellsWhetherAProcessObservesAName) {
 
     for (size_t index = 0; index < std::size(names); ++index) {
         SCOPED_TRACE(names[index]);
-        ASSERT_TRUE(first.run(Words("observe", names[index])));
+        ASSERT_TRUE(first.run(words("observe", names[index])));
         for (size_t other = 0; other < std::size(names); ++other)
             EXPECT_EQ(observed(names[other]), other <= index) << names[other];
     }
 
     // Observed while any process observes it, by any number of observers.
-    ASSERT_TRUE(second.run(Words("observe", names[0])));
-    ASSERT_TRUE(second.run(Words("observe", names[0], "one object")));
-    ASSERT_TRUE(first.run(Words("unobserve", names[0])));
+    ASSERT_TRUE(second.run(words("observe", names[0])));
+    ASSERT_TRUE(second.run(words("observe", names[0], "one object")));
+    ASSERT_TRUE(first.run(words("unobserve", names[0])));
     EXPECT_TRUE(observed(names[0]));
-    ASSERT_TRUE(second.run(Words("unobserve", names[0])));
+    ASSERT_TRUE(second.run(words("unobserve", names[0])));
     EXPECT_FALSE(observed(names[0]));
     EXPECT_TRUE(observed(names[1]));
     {
@@ -368,13 +368,13 @@ TEST(DistributedNotifications, AProcessThatEndsObservesNothing) {
     ASSERT_NE(center, nullptr);
     {
         Peer gone;
-        ASSERT_TRUE(gone.run(Words("observe", Named("Gone"))));
-        EXPECT_TRUE(_CFNotificationCenterIsObserved(center, String(Named("Gone")).get()));
+        ASSERT_TRUE(gone.run(words("observe", named("Gone"))));
+        EXPECT_TRUE(_CFNotificationCenterIsObserved(center, String(named("Gone")).get()));
     }
     // The bus daemon notices the end in its own time.
     bool observed = true;
     for (int waited = 0; observed && waited < 5000; waited += 20) {
-        observed = _CFNotificationCenterIsObserved(center, String(Named("Gone")).get());
+        observed = _CFNotificationCenterIsObserved(center, String(named("Gone")).get());
         if (observed)
             usleep(20000);
     }

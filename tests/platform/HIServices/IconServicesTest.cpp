@@ -12,7 +12,7 @@
 
 namespace {
 
-IconRef ItemIcon(const std::string& path, SInt16* label = nullptr) {
+IconRef itemIcon(const std::string& path, SInt16* label = nullptr) {
     FSRef ref = RefOf(path);
     IconRef icon = nullptr;
     EXPECT_EQ(GetIconRefFromFileInfo(&ref, 0, nullptr, kFSCatInfoFinderInfo, nullptr,
@@ -21,14 +21,14 @@ IconRef ItemIcon(const std::string& path, SInt16* label = nullptr) {
     return icon;
 }
 
-std::vector<UInt8> ItemFamily(const std::string& path) {
-    IconRef icon = ItemIcon(path);
+std::vector<UInt8> itemFamily(const std::string& path) {
+    IconRef icon = itemIcon(path);
     std::vector<UInt8> family = FamilyBytes(icon);
     ReleaseIconRef(icon);
     return family;
 }
 
-std::vector<UInt8> SystemFamily(OSType type) {
+std::vector<UInt8> systemFamily(OSType type) {
     IconRef icon = nullptr;
     EXPECT_EQ(GetIconRef(0, kSystemIconsCreator, type, &icon), noErr);
     std::vector<UInt8> family = FamilyBytes(icon);
@@ -36,7 +36,7 @@ std::vector<UInt8> SystemFamily(OSType type) {
     return family;
 }
 
-void SetFinderFlags(const std::string& path, UInt16 flags) {
+void setFinderFlags(const std::string& path, UInt16 flags) {
     FSRef ref = RefOf(path);
     FSCatalogInfo info{};
     FileInfo finderInfo{};
@@ -45,7 +45,7 @@ void SetFinderFlags(const std::string& path, UInt16 flags) {
     ASSERT_EQ(FSSetCatalogInfo(&ref, kFSCatInfoFinderInfo, &info), noErr);
 }
 
-std::vector<UInt8> LargeCustomFamily() {
+std::vector<UInt8> largeCustomFamily() {
     return IconFamily::Encode(
         {{'icp5', PNGOfColour(32, 32, Qt::magenta)}, {'ic08', PNGOfColour(256, 256, Qt::magenta)}});
 }
@@ -55,7 +55,7 @@ std::vector<UInt8> LargeCustomFamily() {
 TEST(IconServices, SystemIconsComeFromTheTheme) {
     for (OSType type : {kAlertCautionIcon, kAlertNoteIcon, kAlertStopIcon, kGenericFolderIcon,
                         kGenericDocumentIcon, kGenericApplicationIcon, kGenericHardDiskIcon}) {
-        std::vector<UInt8> family = SystemFamily(type);
+        std::vector<UInt8> family = systemFamily(type);
         EXPECT_FALSE(ElementTypes(family).empty())
             << std::string(reinterpret_cast<char*>(&type), 4);
     }
@@ -68,8 +68,8 @@ TEST(IconServices, SystemIconsComeFromTheTheme) {
 
 TEST(IconServices, FolderFamilyCarriesTheThemesSizesAsPNG) {
     ScratchFolder scratch;
-    std::vector<UInt8> family = ItemFamily(scratch.makeFolder("folder"));
-    EXPECT_EQ(family, SystemFamily(kGenericFolderIcon));
+    std::vector<UInt8> family = itemFamily(scratch.makeFolder("folder"));
+    EXPECT_EQ(family, systemFamily(kGenericFolderIcon));
     auto elements = IconFamily::Decode(family);
     ASSERT_TRUE(elements);
     ASSERT_FALSE(elements->empty());
@@ -85,16 +85,16 @@ TEST(IconServices, FolderFamilyCarriesTheThemesSizesAsPNG) {
 TEST(IconServices, CustomIconIsGivenBackAsStored) {
     ScratchFolder scratch;
     std::string item = scratch.makeFile("doc.txt", "text");
-    std::vector<UInt8> custom = LargeCustomFamily();
+    std::vector<UInt8> custom = largeCustomFamily();
     GiveCustomIcon(item, custom);
-    std::vector<UInt8> family = ItemFamily(item);
+    std::vector<UInt8> family = itemFamily(item);
     EXPECT_EQ(family, custom);
     // Checked by an independent reader whenever icnsutils is installed.
     EXPECT_NE(Icns2PngAccepts(scratch, family), std::optional<bool>(false));
 
     // Without the flag the resource is not the item's icon.
     GiveCustomIcon(item, custom, false);
-    EXPECT_NE(ItemFamily(item), custom);
+    EXPECT_NE(itemFamily(item), custom);
 }
 
 TEST(IconServices, FolderCustomIconLivesInItsIconFile) {
@@ -102,11 +102,11 @@ TEST(IconServices, FolderCustomIconLivesInItsIconFile) {
     std::string folder = scratch.makeFolder("folder");
     std::string iconFile = folder + "/Icon\r";
     std::ofstream(iconFile).close();
-    std::vector<UInt8> custom = LargeCustomFamily();
+    std::vector<UInt8> custom = largeCustomFamily();
     GiveCustomIcon(iconFile, custom, false);
-    EXPECT_NE(ItemFamily(folder), custom);
-    SetFinderFlags(folder, kHasCustomIcon);
-    EXPECT_EQ(ItemFamily(folder), custom);
+    EXPECT_NE(itemFamily(folder), custom);
+    setFinderFlags(folder, kHasCustomIcon);
+    EXPECT_EQ(itemFamily(folder), custom);
 }
 
 TEST(IconServices, DamagedCustomIconFallsBackToTheKindsIcon) {
@@ -114,12 +114,12 @@ TEST(IconServices, DamagedCustomIconFallsBackToTheKindsIcon) {
     std::string reference = scratch.makeFile("plain.txt");
     std::string item = scratch.makeFile("doc.txt");
     GiveCustomIcon(item, {'i', 'c', 'n', 's', 0, 0, 0, 99});
-    EXPECT_EQ(ItemFamily(item), ItemFamily(reference));
+    EXPECT_EQ(itemFamily(item), itemFamily(reference));
 
     std::string broken = scratch.makeFile("broken.txt");
-    SetFinderFlags(broken, kHasCustomIcon);
+    setFinderFlags(broken, kHasCustomIcon);
     scratch.makeFile("._broken.txt", "garbage, not a sidecar");
-    EXPECT_EQ(ItemFamily(broken), ItemFamily(reference));
+    EXPECT_EQ(itemFamily(broken), itemFamily(reference));
 }
 
 TEST(IconServices, ApplicationBundleShowsItsOwnIcon) {
@@ -131,35 +131,35 @@ TEST(IconServices, ApplicationBundleShowsItsOwnIcon) {
            "<key>CFBundleIconFile</key><string>Tool</string>"
            "<key>CFBundlePackageType</key><string>APPL</string></dict></plist>\n";
     WriteBytes(app + "/Contents/Resources/Tool.png", PNGOfColour(300, 300, Qt::cyan));
-    std::vector<UInt8> family = ItemFamily(app);
+    std::vector<UInt8> family = itemFamily(app);
     EXPECT_EQ(ElementTypes(family), std::vector<OSType>{'ic08'});
 
-    std::vector<UInt8> icns = LargeCustomFamily();
+    std::vector<UInt8> icns = largeCustomFamily();
     std::filesystem::remove(app + "/Contents/Resources/Tool.png");
     WriteBytes(app + "/Contents/Resources/Tool.icns", icns);
-    EXPECT_EQ(ItemFamily(app), icns);
+    EXPECT_EQ(itemFamily(app), icns);
 
     // No icon of its own: the generic application icon.
     std::filesystem::remove(app + "/Contents/Resources/Tool.icns");
-    EXPECT_EQ(ItemFamily(app), SystemFamily(kGenericApplicationIcon));
+    EXPECT_EQ(itemFamily(app), systemFamily(kGenericApplicationIcon));
 }
 
 TEST(IconServices, KindsGetTheirOwnIcons) {
     ScratchFolder scratch;
-    EXPECT_EQ(ItemFamily("/"), SystemFamily(kGenericHardDiskIcon));
+    EXPECT_EQ(itemFamily("/"), systemFamily(kGenericHardDiskIcon));
     std::string tool = scratch.makeFile("tool");
     std::filesystem::permissions(tool, std::filesystem::perms::owner_exec,
                                  std::filesystem::perm_options::add);
-    EXPECT_EQ(ItemFamily(tool), SystemFamily(kGenericApplicationIcon));
-    EXPECT_NE(ItemFamily(scratch.makeFile("notes.txt")), ItemFamily(scratch.makeFile("x.png")));
+    EXPECT_EQ(itemFamily(tool), systemFamily(kGenericApplicationIcon));
+    EXPECT_NE(itemFamily(scratch.makeFile("notes.txt")), itemFamily(scratch.makeFile("x.png")));
 }
 
 TEST(IconServices, LabelComesFromTheFinderFlags) {
     ScratchFolder scratch;
     std::string item = scratch.makeFile("doc");
-    SetFinderFlags(item, 0x000A);
+    setFinderFlags(item, 0x000A);
     SInt16 label = -1;
-    IconRef icon = ItemIcon(item, &label);
+    IconRef icon = itemIcon(item, &label);
     EXPECT_EQ(label, 5);
     ReleaseIconRef(icon);
 }

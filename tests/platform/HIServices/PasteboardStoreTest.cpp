@@ -23,7 +23,7 @@ const std::vector<ItemContents> kTwoItems = {
 };
 
 // Runs body in a child process and gives its exit status.
-template <typename Body> int InChild(Body body) {
+template <typename Body> int inChild(Body body) {
     pid_t child = fork();
     if (child == 0)
         _exit(body());
@@ -33,7 +33,7 @@ template <typename Body> int InChild(Body body) {
 }
 
 TEST_F(PasteboardTest, ItemsWrittenByOneProcessAreReadByAnotherAfterItQuits) {
-    int written = InChild([] {
+    int written = inChild([] {
         PasteboardRef pasteboard = nullptr;
         if (PasteboardCreate(CFSTR("shared"), &pasteboard) != noErr)
             return 1;
@@ -54,7 +54,7 @@ TEST_F(PasteboardTest, ItemsWrittenByOneProcessAreReadByAnotherAfterItQuits) {
 TEST_F(PasteboardTest, AClearInAnotherProcessTakesOwnershipAway) {
     CFRef<PasteboardRef> pasteboard = OpenPasteboard("taken");
     ASSERT_EQ(PasteboardClear(pasteboard.get()), noErr);
-    ASSERT_EQ(InChild([] {
+    ASSERT_EQ(inChild([] {
                   PasteboardRef other = nullptr;
                   PasteboardCreate(CFSTR("taken"), &other);
                   OSStatus status = PasteboardClear(other);
@@ -111,7 +111,7 @@ TEST_F(PasteboardTest, NamesAreStoredInsideTheFolderAndNeverCollide) {
         ++files;
     }
     EXPECT_EQ(files, names.size());
-    EXPECT_EQ(std::distance(fs::directory_iterator(m_scratch.root()), {}), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(mScratch.root()), {}), 1);
     EXPECT_TRUE(fs::exists(storeFile("com.zindor.TondraCM")));
 }
 
@@ -142,13 +142,13 @@ TEST_F(PasteboardTest, AFolderOthersCanReachIsRefusedWithAMessage) {
          "belongs to another user (uid 4242)"},
         {"a link to a private folder",
          [&] {
-             fs::create_directory(m_scratch.path("elsewhere"));
-             chmod(m_scratch.path("elsewhere").c_str(), 0700);
-             fs::create_directory_symlink(m_scratch.path("elsewhere"), storeFolder());
+             fs::create_directory(mScratch.path("elsewhere"));
+             chmod(mScratch.path("elsewhere").c_str(), 0700);
+             fs::create_directory_symlink(mScratch.path("elsewhere"), storeFolder());
              return true;
          },
          "is a symbolic link or not a folder"},
-        {"a file", [&] { return !m_scratch.makeFile("tondra-pasteboards").empty(); },
+        {"a file", [&] { return !mScratch.makeFile("tondra-pasteboards").empty(); },
          "is a symbolic link or not a folder"},
     };
     for (const Case& c : cases) {
@@ -190,24 +190,24 @@ TEST_F(PasteboardTest, WithoutARuntimeFolderTheStoreIsAPrivateTemporaryFolder) {
 }
 
 // A pasteboard file with the given records after a header that counts them.
-Bytes StoreBytes(const Bytes& records, UInt64 countedLength) {
+Bytes storeBytes(const Bytes& records, UInt64 countedLength) {
     auto header = PasteboardFormat::encodeHeader(Header{42, 1, 7, countedLength});
     Bytes bytes(header.begin(), header.end());
     bytes.insert(bytes.end(), records.begin(), records.end());
     return bytes;
 }
 
-Bytes StoreBytes(const Bytes& records) {
-    return StoreBytes(records, records.size());
+Bytes storeBytes(const Bytes& records) {
+    return storeBytes(records, records.size());
 }
 
-Bytes RecordBytes(UInt64 item, const std::string& type, const Bytes& data) {
+Bytes recordBytes(UInt64 item, const std::string& type, const Bytes& data) {
     PasteboardFormat::Record record{item, 0, type, data};
     return *PasteboardFormat::encodeRecord(record);
 }
 
 // A record written field by field, for records the encoder refuses to make.
-Bytes RawRecord(UInt64 item, UInt32 typeLength, UInt32 dataLength, const Bytes& rest) {
+Bytes rawRecord(UInt64 item, UInt32 typeLength, UInt32 dataLength, const Bytes& rest) {
     Bytes bytes;
     auto put = [&](UInt64 value, int width) {
         for (int i = 0; i < width; ++i)
@@ -221,16 +221,16 @@ Bytes RawRecord(UInt64 item, UInt32 typeLength, UInt32 dataLength, const Bytes& 
     return bytes;
 }
 
-Bytes Concat(Bytes a, const Bytes& b) {
+Bytes concat(Bytes a, const Bytes& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
 }
 
 TEST_F(PasteboardTest, ADamagedStoreAnswersBadPasteboardSyncErrUntilCleared) {
-    const Bytes good = RecordBytes(1, "public.data", {9});
-    Bytes badMagic = StoreBytes(good);
+    const Bytes good = recordBytes(1, "public.data", {9});
+    Bytes badMagic = storeBytes(good);
     badMagic[0] = 'X';
-    Bytes badVersion = StoreBytes(good);
+    Bytes badVersion = storeBytes(good);
     badVersion[4] = 2;
     struct Case {
         const char* what;
@@ -245,14 +245,14 @@ TEST_F(PasteboardTest, ADamagedStoreAnswersBadPasteboardSyncErrUntilCleared) {
              header[8] = 0;
              return Bytes(header.begin(), header.end());
          }()},
-        {"counts more than the file holds", StoreBytes(good, good.size() + 1)},
-        {"record cut short", StoreBytes(Bytes(good.begin(), good.end() - 1))},
-        {"item zero", StoreBytes(RawRecord(0, 1, 0, {'t'}))},
-        {"empty type", StoreBytes(RawRecord(1, 0, 0, {}))},
-        {"type longer than allowed", StoreBytes(RawRecord(1, 5000, 0, Bytes(5000, 'a')))},
-        {"data past the end", StoreBytes(RawRecord(1, 1, 0xFFFFFFFF, {'t', 1, 2}))},
-        {"type that is not UTF-8", StoreBytes(RawRecord(1, 2, 0, {0xC0, 0x80}))},
-        {"same flavor twice", StoreBytes(Concat(good, good))},
+        {"counts more than the file holds", storeBytes(good, good.size() + 1)},
+        {"record cut short", storeBytes(Bytes(good.begin(), good.end() - 1))},
+        {"item zero", storeBytes(rawRecord(0, 1, 0, {'t'}))},
+        {"empty type", storeBytes(rawRecord(1, 0, 0, {}))},
+        {"type longer than allowed", storeBytes(rawRecord(1, 5000, 0, Bytes(5000, 'a')))},
+        {"data past the end", storeBytes(rawRecord(1, 1, 0xFFFFFFFF, {'t', 1, 2}))},
+        {"type that is not UTF-8", storeBytes(rawRecord(1, 2, 0, {0xC0, 0x80}))},
+        {"same flavor twice", storeBytes(concat(good, good))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -333,7 +333,7 @@ TEST_F(PasteboardTest, AWriterKilledMidWayLeavesThePreviousContents) {
     constexpr int kItems = 2000;
     for (int diesAfter : {-1, 0, 1, 473, 1975, kItems - 1, kItems}) {
         SCOPED_TRACE(diesAfter);
-        int status = InChild([&] {
+        int status = inChild([&] {
             PasteboardRef pasteboard = nullptr;
             if (PasteboardCreate(CFSTR("killed"), &pasteboard) != noErr ||
                 PasteboardClear(pasteboard) != noErr)
@@ -352,7 +352,7 @@ TEST_F(PasteboardTest, AWriterKilledMidWayLeavesThePreviousContents) {
         EXPECT_EQ(ReadAll(OpenPasteboard(name).get()), kTwoItems);
     }
     // A writer that lives to release its reference is seen whole.
-    EXPECT_EQ(InChild([&] {
+    EXPECT_EQ(inChild([&] {
                   PasteboardRef pasteboard = nullptr;
                   if (PasteboardCreate(CFSTR("killed"), &pasteboard) != noErr ||
                       PasteboardClear(pasteboard) != noErr)
@@ -373,8 +373,8 @@ TEST_F(PasteboardTest, WhatIsNotAPlainFileOfTheUserIsNotRead) {
     makeStoreFolder();
     fs::create_directory(storeFile("folder"));
     ASSERT_EQ(mkfifo(storeFile("fifo").c_str(), 0600), 0);
-    m_scratch.makeFile("target", "");
-    fs::create_symlink(m_scratch.path("target"), storeFile("link"));
+    mScratch.makeFile("target", "");
+    fs::create_symlink(mScratch.path("target"), storeFile("link"));
     for (const char* name : {"folder", "fifo", "link"}) {
         CFRef<PasteboardRef> pasteboard = OpenPasteboard(name);
         ItemCount count = 99;
@@ -389,9 +389,9 @@ TEST_F(PasteboardTest, BytesAfterTheCountedRecordsAreIgnoredAndOverwritten) {
     CFRef<PasteboardRef> pasteboard = OpenPasteboard(name);
     Fill(pasteboard.get(), {kTwoItems[0]});
     Bytes bytes = ReadBytes(storeFile(name));
-    Bytes torn = RecordBytes(9, "public.data", Bytes(100, 7));
+    Bytes torn = recordBytes(9, "public.data", Bytes(100, 7));
     torn.resize(torn.size() / 2);
-    WriteBytes(storeFile(name), Concat(bytes, torn));
+    WriteBytes(storeFile(name), concat(bytes, torn));
 
     EXPECT_EQ(ReadAll(pasteboard.get()), std::vector<ItemContents>{kTwoItems[0]});
     for (const FlavorContents& flavor : kTwoItems[1].flavors)

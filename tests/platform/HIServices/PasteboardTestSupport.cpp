@@ -6,20 +6,20 @@
 
 void PasteboardTest::SetUp() {
     if (const char* saved = std::getenv("XDG_RUNTIME_DIR"))
-        m_savedRuntimeDir = saved;
-    chmod(m_scratch.root().c_str(), 0700);
-    setenv("XDG_RUNTIME_DIR", m_scratch.root().c_str(), 1);
+        mSavedRuntimeDir = saved;
+    chmod(mScratch.root().c_str(), 0700);
+    setenv("XDG_RUNTIME_DIR", mScratch.root().c_str(), 1);
 }
 
 void PasteboardTest::TearDown() {
-    if (m_savedRuntimeDir)
-        setenv("XDG_RUNTIME_DIR", m_savedRuntimeDir->c_str(), 1);
+    if (mSavedRuntimeDir)
+        setenv("XDG_RUNTIME_DIR", mSavedRuntimeDir->c_str(), 1);
     else
         unsetenv("XDG_RUNTIME_DIR");
 }
 
 std::string PasteboardTest::storeFolder() const {
-    return m_scratch.path("tondra-pasteboards");
+    return mScratch.path("tondra-pasteboards");
 }
 
 std::string PasteboardTest::storeFile(const std::string& name) const {

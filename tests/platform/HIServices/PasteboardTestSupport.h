@@ -36,10 +36,10 @@ class PasteboardTest : public ::testing::Test {
     // Makes the folder as the Pasteboard Manager would, for tests that plant files in it.
     void makeStoreFolder() const;
 
-    ScratchFolder m_scratch;
+    ScratchFolder mScratch;
 
   private:
-    std::optional<std::string> m_savedRuntimeDir;
+    std::optional<std::string> mSavedRuntimeDir;
 };
 
 CFRef<PasteboardRef> OpenPasteboard(const std::string& name);

@@ -19,13 +19,13 @@ constexpr LSItemInfoFlags kPackage = kLSItemInfoIsContainer | kLSItemInfoIsPacka
 constexpr LSItemInfoFlags kAppBundle = kPackage | kLSItemInfoIsApplication;
 constexpr LSItemInfoFlags kLink = kLSItemInfoIsSymlink | kLSItemInfoIsAliasFile;
 
-CFRef<CFURLRef> URLForPath(const std::string& path) {
+CFRef<CFURLRef> urlForPath(const std::string& path) {
     CFRef<CFStringRef> string(CFStringCreateWithStdString(path));
     return CFRef<CFURLRef>(
         CFURLCreateWithFileSystemPath(nullptr, string.get(), kCFURLPOSIXPathStyle, false));
 }
 
-void SetFinderInfo(const std::string& path, OSType type, OSType creator, UInt16 flags) {
+void setFinderInfo(const std::string& path, OSType type, OSType creator, UInt16 flags) {
     FSRef ref;
     ASSERT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(path.c_str()), &ref, nullptr), noErr);
     FSCatalogInfo info{};
@@ -34,7 +34,7 @@ void SetFinderInfo(const std::string& path, OSType type, OSType creator, UInt16 
     ASSERT_EQ(FSSetCatalogInfo(&ref, kFSCatInfoFinderInfo, &info), noErr);
 }
 
-void SetFolderFlags(const std::string& path, UInt16 flags) {
+void setFolderFlags(const std::string& path, UInt16 flags) {
     FSRef ref;
     ASSERT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(path.c_str()), &ref, nullptr), noErr);
     FSCatalogInfo info{};
@@ -48,29 +48,29 @@ void SetFolderFlags(const std::string& path, UInt16 flags) {
 class ItemKinds : public ::testing::Test {
   protected:
     void SetUp() override {
-        const std::string& root = m_scratch.path();
-        m_scratch.write("Report.txt", "text");
-        std::string tool = m_scratch.write("tool", "#!/bin/sh\n");
+        const std::string& root = mScratch.path();
+        mScratch.write("Report.txt", "text");
+        std::string tool = mScratch.write("tool", "#!/bin/sh\n");
         chmod(tool.c_str(), 0755);
-        SetFinderInfo(m_scratch.write("Classic", "code"), 'APPL', 'ttxt', 0);
+        setFinderInfo(mScratch.write("Classic", "code"), 'APPL', 'ttxt', 0);
         std::filesystem::create_directories(root + "/Folder");
-        m_scratch.write("Viewer.app/Contents/Info.plist", kAppInfo);
-        m_scratch.write("Viewer.app/Contents/MacOS/Viewer", "");
+        mScratch.write("Viewer.app/Contents/Info.plist", kAppInfo);
+        mScratch.write("Viewer.app/Contents/MacOS/Viewer", "");
         std::filesystem::create_directories(root + "/Empty.APP");
         std::filesystem::create_directories(root + "/Notes.rtfd");
-        m_scratch.write("Loose/Contents/Info.plist", kAppInfo);
+        mScratch.write("Loose/Contents/Info.plist", kAppInfo);
         std::filesystem::create_directories(root + "/Flagged");
-        SetFolderFlags(root + "/Flagged", kHasBundle);
-        m_scratch.write(".hidden", "");
-        SetFinderInfo(m_scratch.write("Quiet", ""), 0, 0, kIsInvisible);
-        SetFinderInfo(m_scratch.write("Report alias", ""), 'TEXT', 'ttxt', kIsAlias);
+        setFolderFlags(root + "/Flagged", kHasBundle);
+        mScratch.write(".hidden", "");
+        setFinderInfo(mScratch.write("Quiet", ""), 0, 0, kIsInvisible);
+        setFinderInfo(mScratch.write("Report alias", ""), 'TEXT', 'ttxt', kIsAlias);
         symlink("Report.txt", (root + "/LinkToFile").c_str());
         symlink("Folder", (root + "/LinkToFolder").c_str());
         symlink("Viewer.app", (root + "/LinkToApp").c_str());
         symlink("nowhere", (root + "/Dangling").c_str());
     }
 
-    std::string path(const std::string& name) const { return m_scratch.path() + "/" + name; }
+    std::string path(const std::string& name) const { return mScratch.path() + "/" + name; }
 
     static constexpr const char* kAppInfo =
         R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -80,7 +80,7 @@ class ItemKinds : public ::testing::Test {
 <key>CFBundleSignature</key><string>VIEW</string>
 </dict></plist>)";
 
-    ScratchFolder m_scratch;
+    ScratchFolder mScratch;
 };
 
 } // namespace
@@ -112,7 +112,7 @@ TEST_F(ItemKinds, BasicFlagsByKindThroughURLsAndReferences) {
     for (const Case& c : cases) {
         std::string itemPath = path(c.name);
         LSItemInfoRecord info{};
-        ASSERT_EQ(LSCopyItemInfoForURL(URLForPath(itemPath).get(), kLSRequestBasicFlagsOnly, &info),
+        ASSERT_EQ(LSCopyItemInfoForURL(urlForPath(itemPath).get(), kLSRequestBasicFlagsOnly, &info),
                   noErr)
             << c.name;
         EXPECT_EQ(info.flags, c.expected) << c.name;
@@ -129,7 +129,7 @@ TEST_F(ItemKinds, BasicFlagsByKindThroughURLsAndReferences) {
 
 TEST_F(ItemKinds, TheRootFolderIsAVolumeAndATrailingSlashDoesNotFollowALink) {
     LSItemInfoRecord info{};
-    ASSERT_EQ(LSCopyItemInfoForURL(URLForPath("/").get(), kLSRequestBasicFlagsOnly, &info), noErr);
+    ASSERT_EQ(LSCopyItemInfoForURL(urlForPath("/").get(), kLSRequestBasicFlagsOnly, &info), noErr);
     EXPECT_EQ(info.flags, kLSItemInfoIsContainer | kLSItemInfoIsVolume);
 
     CFRef<CFStringRef> text(CFStringCreateWithStdString("file://" + path("LinkToFolder") + "/"));
@@ -140,7 +140,7 @@ TEST_F(ItemKinds, TheRootFolderIsAVolumeAndATrailingSlashDoesNotFollowALink) {
 
 TEST_F(ItemKinds, RequestsFillOnlyWhatTheyAskFor) {
     LSItemInfoRecord info{};
-    CFRef<CFURLRef> app = URLForPath(path("Viewer.app"));
+    CFRef<CFURLRef> app = urlForPath(path("Viewer.app"));
     ASSERT_EQ(LSCopyItemInfoForURL(app.get(), kLSRequestAppTypeFlags, &info), noErr);
     EXPECT_EQ(info.flags, kLSItemInfoIsNativeApp);
     EXPECT_EQ(info.filetype, 0u);
@@ -153,7 +153,7 @@ TEST_F(ItemKinds, RequestsFillOnlyWhatTheyAskFor) {
     EXPECT_EQ(CFStringCopyStdString(info.extension), "app");
     CFRelease(info.extension);
 
-    ASSERT_EQ(LSCopyItemInfoForURL(URLForPath(path("Report alias")).get(),
+    ASSERT_EQ(LSCopyItemInfoForURL(urlForPath(path("Report alias")).get(),
                                    kLSRequestTypeCreator | kLSRequestExtension, &info),
               noErr);
     EXPECT_EQ(info.flags, 0u);
@@ -161,14 +161,14 @@ TEST_F(ItemKinds, RequestsFillOnlyWhatTheyAskFor) {
     EXPECT_EQ(info.creator, static_cast<OSType>('ttxt'));
     EXPECT_EQ(info.extension, nullptr);
 
-    ASSERT_EQ(LSCopyItemInfoForURL(URLForPath(path(".hidden")).get(), kLSRequestExtension, &info),
+    ASSERT_EQ(LSCopyItemInfoForURL(urlForPath(path(".hidden")).get(), kLSRequestExtension, &info),
               noErr);
     EXPECT_EQ(info.extension, nullptr);
 }
 
 TEST_F(ItemKinds, FailuresAreStatuses) {
     LSItemInfoRecord info{};
-    EXPECT_EQ(LSCopyItemInfoForURL(URLForPath(path("missing")).get(), kLSRequestAllInfo, &info),
+    EXPECT_EQ(LSCopyItemInfoForURL(urlForPath(path("missing")).get(), kLSRequestAllInfo, &info),
               fnfErr);
     EXPECT_EQ(LSCopyItemInfoForURL(nullptr, kLSRequestAllInfo, &info), paramErr);
     CFRef<CFURLRef> web(CFURLCreateWithString(nullptr, CFSTR("http://example.org/x"), nullptr));
@@ -177,7 +177,7 @@ TEST_F(ItemKinds, FailuresAreStatuses) {
     FSRef zeroed{};
     EXPECT_EQ(LSCopyItemInfoForRef(&zeroed, kLSRequestAllInfo, &info), errFSBadFSRef);
     FSRef ref;
-    std::string doomed = m_scratch.write("doomed", "");
+    std::string doomed = mScratch.write("doomed", "");
     ASSERT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(doomed.c_str()), &ref, nullptr), noErr);
     std::filesystem::remove(doomed);
     EXPECT_EQ(LSCopyItemInfoForRef(&ref, kLSRequestAllInfo, &info), fnfErr);
@@ -185,9 +185,9 @@ TEST_F(ItemKinds, FailuresAreStatuses) {
 }
 
 TEST_F(ItemKinds, ADamagedSidecarDoesNotHideTheKind) {
-    m_scratch.write("._Report.txt", "not an AppleDouble file");
+    mScratch.write("._Report.txt", "not an AppleDouble file");
     LSItemInfoRecord info{};
-    ASSERT_EQ(LSCopyItemInfoForURL(URLForPath(path("Report.txt")).get(),
+    ASSERT_EQ(LSCopyItemInfoForURL(urlForPath(path("Report.txt")).get(),
                                    kLSRequestBasicFlagsOnly | kLSRequestTypeCreator, &info),
               noErr);
     EXPECT_EQ(info.flags, kPlain);

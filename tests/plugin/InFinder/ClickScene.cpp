@@ -13,12 +13,12 @@
 #include <unistd.h>
 
 ClickScene::ClickScene() {
-    m_folder.makeFolder("Home/Library/Preferences");
-    m_folder.makeFolder("Home/Desktop");
-    m_folder.makeFolder("Window");
-    std::string runtime = m_folder.makeFolder("Runtime");
+    mFolder.makeFolder("Home/Library/Preferences");
+    mFolder.makeFolder("Home/Desktop");
+    mFolder.makeFolder("Window");
+    std::string runtime = mFolder.makeFolder("Runtime");
     chmod(runtime.c_str(), 0700);
-    std::string tool = m_folder.write("Tools/srm", "#!/bin/sh\n");
+    std::string tool = mFolder.write("Tools/srm", "#!/bin/sh\n");
     chmod(tool.c_str(), 0755);
     setVariable("HOME", home());
     setVariable("XDG_CONFIG_HOME", std::nullopt);
@@ -28,16 +28,16 @@ ClickScene::ClickScene() {
     setVariable("LC_MESSAGES", std::nullopt);
     setVariable("LANG", "C");
     setToolPresent(true);
-    m_finder.insertionLocation = window();
-    m_finder.windowTarget = window();
-    stageFinder(&m_finder);
+    mFinder.insertionLocation = window();
+    mFinder.windowTarget = window();
+    stageFinder(&mFinder);
 }
 
 ClickScene::~ClickScene() {
     unstageFinder();
-    if (m_otherVolume)
-        std::filesystem::remove_all(*m_otherVolume);
-    for (auto& [name, value] : m_savedEnvironment) {
+    if (mOtherVolume)
+        std::filesystem::remove_all(*mOtherVolume);
+    for (auto& [name, value] : mSavedEnvironment) {
         if (value)
             setenv(name.c_str(), value->c_str(), 1);
         else
@@ -46,9 +46,9 @@ ClickScene::~ClickScene() {
 }
 
 void ClickScene::setVariable(const char* name, const std::optional<std::string>& value) {
-    if (!m_savedEnvironment.count(name)) {
+    if (!mSavedEnvironment.count(name)) {
         const char* saved = std::getenv(name);
-        m_savedEnvironment[name] = saved ? std::optional<std::string>(saved) : std::nullopt;
+        mSavedEnvironment[name] = saved ? std::optional<std::string>(saved) : std::nullopt;
     }
     if (value)
         setenv(name, value->c_str(), 1);
@@ -58,11 +58,11 @@ void ClickScene::setVariable(const char* name, const std::optional<std::string>&
 
 void ClickScene::setToolPresent(bool present) {
     setVariable("PATH",
-                present ? m_folder.path("Tools") + ":/usr/bin:/bin" : m_folder.path("None"));
+                present ? mFolder.path("Tools") + ":/usr/bin:/bin" : mFolder.path("None"));
 }
 
 void ClickScene::breakClipboardStore() {
-    std::string store = m_folder.makeFolder("Runtime/tondra-pasteboards");
+    std::string store = mFolder.makeFolder("Runtime/tondra-pasteboards");
     chmod(store.c_str(), 0755);
 }
 
@@ -79,7 +79,7 @@ void ClickScene::storeShowSubmenu(const std::optional<std::string>& plistValue) 
         contents += "\t<key>ShowSubmenu</key>\n\t" + *plistValue + "\n";
     contents += "</dict>\n</plist>\n";
     std::string file = home() + "/Library/Preferences/com.zindor.TondraAgent.plist";
-    m_folder.write("Home/Library/Preferences/.next.plist", contents);
+    mFolder.write("Home/Library/Preferences/.next.plist", contents);
     ASSERT_EQ(rename((home() + "/Library/Preferences/.next.plist").c_str(), file.c_str()), 0);
 }
 
@@ -103,15 +103,15 @@ std::string ClickScene::menuFor(const AEDesc* context) {
 }
 
 std::optional<std::string> ClickScene::folderOnAnotherVolume() {
-    if (m_otherVolume)
-        return m_otherVolume;
+    if (mOtherVolume)
+        return mOtherVolume;
     struct stat here = {}, there = {};
-    if (stat(m_folder.path().c_str(), &here) != 0 || stat("/dev/shm", &there) != 0 ||
+    if (stat(mFolder.path().c_str(), &here) != 0 || stat("/dev/shm", &there) != 0 ||
         here.st_dev == there.st_dev)
         return std::nullopt;
     char pattern[] = "/dev/shm/tondra-test.XXXXXX";
     if (!mkdtemp(pattern))
         return std::nullopt;
-    m_otherVolume = pattern;
-    return m_otherVolume;
+    mOtherVolume = pattern;
+    return mOtherVolume;
 }

@@ -21,10 +21,10 @@ class ClickScene {
     ClickScene(const ClickScene&) = delete;
     ClickScene& operator=(const ClickScene&) = delete;
 
-    const ScratchFolder& folder() const { return m_folder; }
-    std::string home() const { return m_folder.path("Home"); }
-    std::string window() const { return m_folder.path("Window"); }
-    StagedFinder& finder() { return m_finder; }
+    const ScratchFolder& folder() const { return mFolder; }
+    std::string home() const { return mFolder.path("Home"); }
+    std::string window() const { return mFolder.path("Window"); }
+    StagedFinder& finder() { return mFinder; }
 
     // Whether "/usr/bin/which srm" names a tool: it searches PATH.
     void setToolPresent(bool present);
@@ -48,8 +48,8 @@ class ClickScene {
   private:
     void setVariable(const char* name, const std::optional<std::string>& value);
 
-    ScratchFolder m_folder;
-    StagedFinder m_finder;
-    std::optional<std::string> m_otherVolume;
-    std::map<std::string, std::optional<std::string>> m_savedEnvironment;
+    ScratchFolder mFolder;
+    StagedFinder mFinder;
+    std::optional<std::string> mOtherVolume;
+    std::map<std::string, std::optional<std::string>> mSavedEnvironment;
 };

@@ -36,19 +36,19 @@ void markAsAliasFile(const std::string& path) {
 class InsertionLocationTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        m_items.write("Documents/Letter.txt", "text");
-        m_items.write("Documents/Shortcut", "");
+        mItems.write("Documents/Letter.txt", "text");
+        mItems.write("Documents/Shortcut", "");
         markAsAliasFile(item("Documents/Shortcut"));
-        m_items.write("Documents/Tool.app/Contents/Info.plist", "<plist/>");
-        m_items.write("Other/.keep", "");
-        stageFinder(&m_finder);
+        mItems.write("Documents/Tool.app/Contents/Info.plist", "<plist/>");
+        mItems.write("Other/.keep", "");
+        stageFinder(&mFinder);
     }
     void TearDown() override { unstageFinder(); }
 
-    std::string item(const std::string& relative) const { return m_items.path() + "/" + relative; }
+    std::string item(const std::string& relative) const { return mItems.path() + "/" + relative; }
 
-    ScratchFolder m_items;
-    StagedFinder m_finder;
+    ScratchFolder mItems;
+    StagedFinder mFinder;
 };
 
 TEST_F(InsertionLocationTest, ReducesWhatTheFinderReportsToAFolder) {
@@ -69,8 +69,8 @@ TEST_F(InsertionLocationTest, ReducesWhatTheFinderReportsToAFolder) {
         {package, std::nullopt, package, "AEGetParamDesc: -1701\n"},
     };
     for (const Case& c : cases) {
-        m_finder.insertionLocation = c.reported;
-        m_finder.windowTarget = c.windowTarget;
+        mFinder.insertionLocation = c.reported;
+        mFinder.windowTarget = c.windowTarget;
         FSRef location = {};
         testing::internal::CaptureStdout();
         OSStatus status = plugInFunctions().getInsertionLocation(&location);
@@ -81,17 +81,17 @@ TEST_F(InsertionLocationTest, ReducesWhatTheFinderReportsToAFolder) {
 }
 
 TEST_F(InsertionLocationTest, TakesTheFirstOfSeveralAnswersAndAsksOnlyWhatItNeeds) {
-    m_finder.insertionLocation = item("Documents");
-    m_finder.extraListItems = 2;
+    mFinder.insertionLocation = item("Documents");
+    mFinder.extraListItems = 2;
     FSRef location = {};
     ASSERT_EQ(plugInFunctions().getInsertionLocation(&location), noErr);
     EXPECT_EQ(pathOf(location), std::filesystem::canonical(item("Documents")).string());
     // The location, then its file reference; a folder needs no front window.
-    EXPECT_EQ(m_finder.questions, 2);
+    EXPECT_EQ(mFinder.questions, 2);
 }
 
 TEST_F(InsertionLocationTest, AFailedQuestionIsReturnedAndMakesNoAlias) {
-    m_finder.insertionLocation = std::nullopt;
+    mFinder.insertionLocation = std::nullopt;
     FSRef location = {};
     EXPECT_EQ(plugInFunctions().getInsertionLocation(&location), errAEDescNotFound);
 
@@ -102,7 +102,7 @@ TEST_F(InsertionLocationTest, AFailedQuestionIsReturnedAndMakesNoAlias) {
 }
 
 TEST_F(InsertionLocationTest, AliasOfTheLocationResolvesToIt) {
-    m_finder.insertionLocation = item("Documents/Letter.txt");
+    mFinder.insertionLocation = item("Documents/Letter.txt");
     AliasHandle alias = nullptr;
     ASSERT_EQ(plugInFunctions().getInsertionLocationAlias(&alias), noErr);
     FSRef resolved = {};

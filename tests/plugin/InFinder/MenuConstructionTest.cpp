@@ -27,13 +27,13 @@ const char* const kFilesFlat = "Tondra Cut\t1001\n"
 class MenuConstructionTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        m_file = m_scene.folder().write("Items/Letter.txt", "text");
-        m_folder = m_scene.folder().makeFolder("Items/Photos");
+        mFile = mScene.folder().write("Items/Letter.txt", "text");
+        mFolder = mScene.folder().makeFolder("Items/Photos");
     }
 
-    ClickScene m_scene;
-    std::string m_file;
-    std::string m_folder;
+    ClickScene mScene;
+    std::string mFile;
+    std::string mFolder;
 };
 
 TEST_F(MenuConstructionTest, ShowSubmenuChoosesThePresentation) {
@@ -52,24 +52,24 @@ TEST_F(MenuConstructionTest, ShowSubmenuChoosesThePresentation) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored.value_or("absent"));
-        m_scene.storeShowSubmenu(c.stored);
-        EXPECT_EQ(m_scene.menuFor({m_file}), c.expected);
+        mScene.storeShowSubmenu(c.stored);
+        EXPECT_EQ(mScene.menuFor({mFile}), c.expected);
     }
 }
 
 TEST_F(MenuConstructionTest, ASettingChangedByAnotherProcessIsSeenOnTheNextClick) {
-    EXPECT_EQ(m_scene.menuFor({m_file}), kFilesSubmenu);
-    m_scene.storeShowSubmenu("<integer>0</integer>");
-    EXPECT_EQ(m_scene.menuFor({m_file}), kFilesFlat);
-    m_scene.storeShowSubmenu("<integer>1</integer>");
-    EXPECT_EQ(m_scene.menuFor({m_file}), kFilesSubmenu);
+    EXPECT_EQ(mScene.menuFor({mFile}), kFilesSubmenu);
+    mScene.storeShowSubmenu("<integer>0</integer>");
+    EXPECT_EQ(mScene.menuFor({mFile}), kFilesFlat);
+    mScene.storeShowSubmenu("<integer>1</integer>");
+    EXPECT_EQ(mScene.menuFor({mFile}), kFilesSubmenu);
 }
 
 TEST_F(MenuConstructionTest, CommandSetsInBothPresentations) {
-    std::optional<std::string> elsewhere = m_scene.folderOnAnotherVolume();
+    std::optional<std::string> elsewhere = mScene.folderOnAnotherVolume();
     if (!elsewhere)
         GTEST_SKIP() << "no second volume on this machine";
-    std::string copied = m_scene.folder().write("Clip/Copied.txt", "copied");
+    std::string copied = mScene.folder().write("Clip/Copied.txt", "copied");
     std::string cut = *elsewhere + "/Cut.txt";
     std::ofstream(cut) << "cut";
 
@@ -84,12 +84,12 @@ TEST_F(MenuConstructionTest, CommandSetsInBothPresentations) {
         {"0x03, files only",
          copied,
          kTondraCmdCopy,
-         {m_file},
+         {mFile},
          {{"Cut", 1001}, {"Copy", 1002}, {"Move To", 1006}, {"Copy To", 1007}}},
         {"0x17, a folder and items cut on another volume",
          cut,
          kTondraCmdCut,
-         {m_folder},
+         {mFolder},
          {{"Cut", 1001},
           {"Copy", 1002},
           {"Paste", 1003},
@@ -104,12 +104,12 @@ TEST_F(MenuConstructionTest, CommandSetsInBothPresentations) {
         {"0x0E, a protected folder and copied items",
          copied,
          kTondraCmdCopy,
-         {m_scene.home() + "/Desktop"},
+         {mScene.home() + "/Desktop"},
          {{"Copy", 1002}, {"Paste", 1003}, {"Paste Alias", 1005}, {"Copy To", 1007}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        m_scene.putOnClipboard({c.clipboardItem}, c.clipboardCommand);
+        mScene.putOnClipboard({c.clipboardItem}, c.clipboardCommand);
         std::string submenu = "Tondra\n", flat;
         for (auto [title, id] : c.commands) {
             submenu += std::string("  ") + title + "\t" + std::to_string(id) + "\n";
@@ -117,17 +117,17 @@ TEST_F(MenuConstructionTest, CommandSetsInBothPresentations) {
         }
         submenu += "  Preferences\t1009\n";
         flat += "Tondra Preferences\t1009\n";
-        m_scene.storeShowSubmenu(std::nullopt);
-        EXPECT_EQ(m_scene.menuFor(c.items), submenu);
-        m_scene.storeShowSubmenu("<integer>0</integer>");
-        EXPECT_EQ(m_scene.menuFor(c.items), flat);
+        mScene.storeShowSubmenu(std::nullopt);
+        EXPECT_EQ(mScene.menuFor(c.items), submenu);
+        mScene.storeShowSubmenu("<integer>0</integer>");
+        EXPECT_EQ(mScene.menuFor(c.items), flat);
     }
 }
 
 TEST_F(MenuConstructionTest, TitlesFollowTheUsersLanguage) {
     setenv("LANG", "fr_FR.UTF-8", 1);
-    m_scene.storeShowSubmenu("<integer>0</integer>");
-    EXPECT_EQ(m_scene.menuFor({m_file}), "Tondra Couper\t1001\n"
+    mScene.storeShowSubmenu("<integer>0</integer>");
+    EXPECT_EQ(mScene.menuFor({mFile}), "Tondra Couper\t1001\n"
                                          "Tondra Copier\t1002\n"
                                          "Tondra D\xC3\xA9placer vers\t1006\n"
                                          "Tondra Copier vers\t1007\n"
@@ -138,7 +138,7 @@ TEST_F(MenuConstructionTest, TitlesFollowTheUsersLanguage) {
 TEST_F(MenuConstructionTest, LanguageComesFirstAmongTheLocaleVariables) {
     setenv("LANG", "fr_FR.UTF-8", 1);
     setenv("LANGUAGE", "de_DE:fr", 1);
-    EXPECT_EQ(m_scene.menuFor({m_file}), "Tondra\n"
+    EXPECT_EQ(mScene.menuFor({mFile}), "Tondra\n"
                                          "  Ausschneiden\t1001\n"
                                          "  Kopieren\t1002\n"
                                          "  Verschieben nach\t1006\n"
@@ -148,7 +148,7 @@ TEST_F(MenuConstructionTest, LanguageComesFirstAmongTheLocaleVariables) {
 
 TEST_F(MenuConstructionTest, ALanguageWithoutATableShowsEnglish) {
     setenv("LANG", "ja_JP.UTF-8", 1);
-    EXPECT_EQ(m_scene.menuFor({m_file}), kFilesSubmenu);
+    EXPECT_EQ(mScene.menuFor({mFile}), kFilesSubmenu);
 }
 
 } // namespace

@@ -46,32 +46,32 @@ const std::vector<SInt32> kCopyOnly = {1002, 1007, 1009};
 class SelectionAnalysisTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        m_clip = m_scene.folder().write("Clip/Item.txt", "clipped");
-        m_scene.folder().write("Items/Letter.txt", "text");
-        m_scene.folder().write("Items/Tool.app/Contents/Info.plist", "<plist/>");
-        m_scene.folder().makeFolder("Items/Photos");
-        m_scene.folder().makeFolder("Items/Music");
+        mClip = mScene.folder().write("Clip/Item.txt", "clipped");
+        mScene.folder().write("Items/Letter.txt", "text");
+        mScene.folder().write("Items/Tool.app/Contents/Info.plist", "<plist/>");
+        mScene.folder().makeFolder("Items/Photos");
+        mScene.folder().makeFolder("Items/Music");
         for (const auto& [link, target] : {std::pair{"Items/To Photos", "Photos"},
                                            {"Items/To Letter", "Letter.txt"},
                                            {"Items/To Tool", "Tool.app"},
                                            {"Items/Dangling", "Nothing"},
                                            {"Items/To Home", "../Home"},
                                            {"Items/To Root", "/"}})
-            std::filesystem::create_symlink(target, m_scene.folder().path(link));
+            std::filesystem::create_symlink(target, mScene.folder().path(link));
     }
 
     std::string item(const std::string& name) const {
-        return m_scene.folder().path("Items/" + name);
+        return mScene.folder().path("Items/" + name);
     }
 
     void fillClipboard(Clipboard clipboard) {
         if (clipboard != Clipboard::Empty)
-            m_scene.putOnClipboard({m_clip},
+            mScene.putOnClipboard({mClip},
                                    clipboard == Clipboard::Cut ? kTondraCmdCut : kTondraCmdCopy);
     }
 
-    ClickScene m_scene;
-    std::string m_clip;
+    ClickScene mScene;
+    std::string mClip;
 };
 
 TEST_F(SelectionAnalysisTest, OutcomesBySelection) {
@@ -81,7 +81,7 @@ TEST_F(SelectionAnalysisTest, OutcomesBySelection) {
         Clipboard clipboard;
         std::vector<SInt32> expected;
     };
-    std::string home = m_scene.home();
+    std::string home = mScene.home();
     const std::vector<SInt32> pasteOnly = {1003, 1005, 1009};
     const std::vector<SInt32> folderWithPaste = {1001, 1002, 1003, 1005, 1006, 1007, 1009};
     const std::vector<SInt32> protectedWithPaste = {1002, 1003, 1005, 1007, 1009};
@@ -89,8 +89,8 @@ TEST_F(SelectionAnalysisTest, OutcomesBySelection) {
         {"an empty list", {}, Clipboard::Copied, kNothing},
         {"a volume, empty clipboard", {"/"}, Clipboard::Empty, kNothing},
         {"a volume, copied items", {"/"}, Clipboard::Copied, pasteOnly},
-        {"the insertion location, empty clipboard", {m_scene.window()}, Clipboard::Empty, kNothing},
-        {"the insertion location, copied items", {m_scene.window()}, Clipboard::Copied, pasteOnly},
+        {"the insertion location, empty clipboard", {mScene.window()}, Clipboard::Empty, kNothing},
+        {"the insertion location, copied items", {mScene.window()}, Clipboard::Copied, pasteOnly},
         {"one file", {item("Letter.txt")}, Clipboard::Copied, kCutCopy},
         {"one package", {item("Tool.app")}, Clipboard::Copied, kCutCopy},
         {"a file and a package",
@@ -138,7 +138,7 @@ TEST_F(SelectionAnalysisTest, OutcomesBySelection) {
         SCOPED_TRACE(c.what);
         fillClipboard(c.clipboard);
         EXPECT_EQ(offered(c.items), c.expected);
-        std::filesystem::remove_all(m_scene.folder().path("Runtime/tondra-pasteboards"));
+        std::filesystem::remove_all(mScene.folder().path("Runtime/tondra-pasteboards"));
     }
 }
 
@@ -159,7 +159,7 @@ TEST_F(SelectionAnalysisTest, ContextsWithoutReadableItemsOfferNothing) {
     AEDisposeDesc(&bareReference);
 
     // An item gone since the click, among others and alone.
-    std::string gone = m_scene.folder().write("Items/Gone.txt", "");
+    std::string gone = mScene.folder().write("Items/Gone.txt", "");
     AEDescList context = makeContext({item("Photos"), gone});
     std::filesystem::remove(gone);
     EXPECT_EQ(offered(&context), kNothing);
@@ -202,48 +202,48 @@ TEST_F(SelectionAnalysisTest, PasteBits) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::string source = m_scene.folder().write("Source/Item.txt", "cut");
+        std::string source = mScene.folder().write("Source/Item.txt", "cut");
         if (c.clipboard != Clipboard::Empty)
-            m_scene.putOnClipboard({source},
+            mScene.putOnClipboard({source},
                                    c.clipboard == Clipboard::Cut ? kTondraCmdCut : kTondraCmdCopy);
         if (c.firstItemGone)
             std::filesystem::remove(source);
-        m_scene.setToolPresent(c.toolPresent);
+        mScene.setToolPresent(c.toolPresent);
         EXPECT_EQ(offered({item("Photos")}), c.expected);
-        std::filesystem::remove_all(m_scene.folder().path("Runtime/tondra-pasteboards"));
+        std::filesystem::remove_all(mScene.folder().path("Runtime/tondra-pasteboards"));
     }
 }
 
 TEST_F(SelectionAnalysisTest, CutItemsFromAnotherVolumeCanBePastedSecurely) {
-    std::optional<std::string> elsewhere = m_scene.folderOnAnotherVolume();
+    std::optional<std::string> elsewhere = mScene.folderOnAnotherVolume();
     if (!elsewhere)
         GTEST_SKIP() << "no second volume on this machine";
     std::string source = *elsewhere + "/Item.txt";
     std::ofstream(source) << "cut";
-    m_scene.putOnClipboard({source}, kTondraCmdCut);
+    mScene.putOnClipboard({source}, kTondraCmdCut);
     EXPECT_EQ(offered({item("Photos")}),
               (std::vector<SInt32>{1001, 1002, 1003, 1004, 1006, 1007, 1009}));
     EXPECT_EQ(offered({"/"}), (std::vector<SInt32>{1003, 1004, 1009}));
 
-    m_scene.setToolPresent(false);
+    mScene.setToolPresent(false);
     EXPECT_EQ(offered({item("Photos")}),
               (std::vector<SInt32>{1001, 1002, 1003, 1005, 1006, 1007, 1009}));
 
     // Only the first cut item decides.
-    m_scene.setToolPresent(true);
-    m_scene.putOnClipboard({m_clip, source}, kTondraCmdCut);
+    mScene.setToolPresent(true);
+    mScene.putOnClipboard({mClip, source}, kTondraCmdCut);
     EXPECT_EQ(offered({item("Photos")}), (std::vector<SInt32>{1001, 1002, 1003, 1006, 1007, 1009}));
 }
 
 // A paste on a link goes into the folder it leads to: that folder's volume decides.
 TEST_F(SelectionAnalysisTest, ALinkToAFolderOnAnotherVolumeCanTakeAPasteSecurely) {
-    std::optional<std::string> elsewhere = m_scene.folderOnAnotherVolume();
+    std::optional<std::string> elsewhere = mScene.folderOnAnotherVolume();
     if (!elsewhere)
         GTEST_SKIP() << "no second volume on this machine";
     std::filesystem::create_directory(*elsewhere + "/Folder");
     std::filesystem::create_symlink(*elsewhere + "/Folder", item("To Elsewhere"));
     std::filesystem::create_symlink(item("Photos"), *elsewhere + "/To Photos");
-    m_scene.putOnClipboard({m_clip}, kTondraCmdCut);
+    mScene.putOnClipboard({mClip}, kTondraCmdCut);
     EXPECT_EQ(offered({item("To Elsewhere")}),
               (std::vector<SInt32>{1001, 1002, 1003, 1004, 1006, 1007, 1009}));
     EXPECT_EQ(offered({*elsewhere + "/To Photos"}),
@@ -252,7 +252,7 @@ TEST_F(SelectionAnalysisTest, ALinkToAFolderOnAnotherVolumeCanTakeAPasteSecurely
 
 TEST_F(SelectionAnalysisTest, AClipboardThatCannotBeOpenedOffersNoPaste) {
     fillClipboard(Clipboard::Copied);
-    m_scene.breakClipboardStore();
+    mScene.breakClipboardStore();
     testing::internal::CaptureStdout();
     std::vector<SInt32> ids = offered({item("Photos")});
     std::string diagnostics = testing::internal::GetCapturedStdout();
@@ -263,21 +263,21 @@ TEST_F(SelectionAnalysisTest, AClipboardThatCannotBeOpenedOffersNoPaste) {
 
 TEST_F(SelectionAnalysisTest, TheBackgroundTestShowsBothItemsAndAsksOnlyForOneItem) {
     testing::internal::CaptureStdout();
-    offered({m_scene.window()});
+    offered({mScene.window()});
     std::string diagnostics = testing::internal::GetCapturedStdout();
-    std::string window = "file://" + std::filesystem::canonical(m_scene.window()).string() + "/\n";
+    std::string window = "file://" + std::filesystem::canonical(mScene.window()).string() + "/\n";
     EXPECT_EQ(diagnostics, window + window);
 
-    m_scene.finder().questions = 0;
+    mScene.finder().questions = 0;
     offered({item("Photos"), item("Music")});
     offered({"/"});
-    EXPECT_EQ(m_scene.finder().questions, 0);
+    EXPECT_EQ(mScene.finder().questions, 0);
 }
 
 TEST_F(SelectionAnalysisTest, WithoutAnInsertionLocationTheFolderIsAPlainFolder) {
-    m_scene.finder().insertionLocation = std::nullopt;
+    mScene.finder().insertionLocation = std::nullopt;
     fillClipboard(Clipboard::Copied);
-    EXPECT_EQ(offered({m_scene.window()}),
+    EXPECT_EQ(offered({mScene.window()}),
               (std::vector<SInt32>{1001, 1002, 1003, 1005, 1006, 1007, 1009}));
 }
 

@@ -88,8 +88,6 @@ OSErr AEDisposeDesc(AEDesc* desc);
 OSErr AEDuplicateDesc(const AEDesc* desc, AEDesc* result);
 Size AEGetDescDataSize(const AEDesc* desc);
 OSErr AEGetDescData(const AEDesc* desc, void* dataPtr, Size maximumSize);
-OSErr AEGetDescDataRange(const AEDesc* desc, void* dataPtr, Size offset, Size length);
-OSErr AEReplaceDescData(DescType typeCode, const void* dataPtr, Size dataSize, AEDesc* desc);
 
 // Lists. Indexes are 1-based; putting at index 0, or one past the end, appends. Lists, records
 // and Apple events all count and fetch their items by index (an event's items are its
@@ -128,7 +126,6 @@ OSErr AEGetParamPtr(const AppleEvent* event, AEKeyword keyword, DescType desired
 OSErr AEGetParamDesc(const AppleEvent* event, AEKeyword keyword, DescType desiredType,
                      AEDesc* result);
 OSErr AESizeOfParam(const AppleEvent* event, AEKeyword keyword, DescType* typeCode, Size* dataSize);
-OSErr AEDeleteParam(AppleEvent* event, AEKeyword keyword);
 
 // Coercion between descriptor types. Handlers added with AERegisterCoercion (AE/AECoercion.h)
 // are consulted before the built-in ones.

@@ -54,19 +54,6 @@ using AEEventHandlerUPP = AEEventHandlerProcPtr;
 using AEIdleUPP = AEIdleProcPtr;
 using AEFilterUPP = AEFilterProcPtr;
 
-inline AEEventHandlerUPP NewAEEventHandlerUPP(AEEventHandlerProcPtr proc) {
-    return proc;
-}
-inline void DisposeAEEventHandlerUPP(AEEventHandlerUPP) {}
-inline AEIdleUPP NewAEIdleUPP(AEIdleProcPtr proc) {
-    return proc;
-}
-inline void DisposeAEIdleUPP(AEIdleUPP) {}
-inline AEFilterUPP NewAEFilterUPP(AEFilterProcPtr proc) {
-    return proc;
-}
-inline void DisposeAEFilterUPP(AEFilterUPP) {}
-
 // A new event with the attributes 'evcl', 'evid', 'addr' (a copy of target, when given),
 // 'rtid' (a fresh number for kAutoGenerateReturnID) and 'tran'.
 OSErr AECreateAppleEvent(AEEventClass eventClass, AEEventID eventID, const AEAddressDesc* target,
@@ -76,8 +63,6 @@ OSErr AEGetAttributePtr(const AppleEvent* event, AEKeyword keyword, DescType des
                         DescType* typeCode, void* dataPtr, Size maximumSize, Size* actualSize);
 OSErr AEGetAttributeDesc(const AppleEvent* event, AEKeyword keyword, DescType desiredType,
                          AEDesc* result);
-OSErr AESizeOfAttribute(const AppleEvent* event, AEKeyword keyword, DescType* typeCode,
-                        Size* dataSize);
 OSErr AEPutAttributePtr(AppleEvent* event, AEKeyword keyword, DescType typeCode,
                         const void* dataPtr, Size dataSize);
 OSErr AEPutAttributeDesc(AppleEvent* event, AEKeyword keyword, const AEDesc* desc);

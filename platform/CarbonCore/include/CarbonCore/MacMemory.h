@@ -13,13 +13,9 @@ Size GetHandleSize(Handle h);
 void SetHandleSize(Handle h, Size newSize);
 void HLock(Handle h);
 void HUnlock(Handle h);
-SInt8 HGetState(Handle h);
 void DisposeHandle(Handle h);
 OSErr MemError();
 
 // Ptr blocks: plain, non-relocatable memory from the same manager.
 Ptr NewPtr(Size byteCount);
-Ptr NewPtrClear(Size byteCount);
 void DisposePtr(Ptr p);
-
-void BlockMoveData(const void* source, void* destination, Size byteCount);

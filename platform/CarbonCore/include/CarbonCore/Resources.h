@@ -97,7 +97,3 @@ void DetachResource(Handle theResource);
 
 // Marks a resource as changed, so that its handle's contents are written with the file.
 void ChangedResource(Handle theResource);
-
-// Takes a changed resource's handle contents into the file's image; the fork itself is
-// written by UpdateResFile or CloseResFile.
-void WriteResource(Handle theResource);

@@ -18,12 +18,6 @@ struct NSRect {
     NSSize size;
 };
 
-inline NSPoint NSMakePoint(CGFloat x, CGFloat y) {
-    return {x, y};
-}
 inline NSSize NSMakeSize(CGFloat width, CGFloat height) {
     return {width, height};
-}
-inline NSRect NSMakeRect(CGFloat x, CGFloat y, CGFloat width, CGFloat height) {
-    return {{x, y}, {width, height}};
 }

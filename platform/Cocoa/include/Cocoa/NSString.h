@@ -12,10 +12,11 @@ using NSString = QString;
 
 inline constexpr NSUInteger NSUTF8StringEncoding = 4;
 
-// Formats like +[NSString stringWithFormat:]. Conversions: %@ %d %i %u %x %X %o %c %s %f %e %g
-// %p %%, with flags, width, precision, length modifiers (ignored: every integer is 64-bit here)
-// and positions ("%2$@"). A conversion without a matching argument produces nothing; an
-// argument of another kind than its conversion asks for is shown as its description.
+// Formats like +[NSString stringWithFormat:], through Core Foundation's one engine
+// (CoreFoundation/CFStringFormat.h): the printf conversions and %@, with flags, width,
+// precision, length modifiers (ignored: every integer is 64-bit here) and positions ("%2$@").
+// A conversion without a matching argument produces nothing; an argument of another kind than
+// its conversion asks for is shown as its description.
 NSString NSStringFromFormatArguments(const NSString& format,
                                      const QList<NSFormatArgument>& arguments);
 

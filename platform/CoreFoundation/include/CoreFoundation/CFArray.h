@@ -24,16 +24,7 @@ CFArrayRef CFArrayCreate(CFAllocatorRef allocator, const void** values, CFIndex 
 CFArrayRef CFArrayCreateCopy(CFAllocatorRef allocator, CFArrayRef array);
 CFMutableArrayRef CFArrayCreateMutable(CFAllocatorRef allocator, CFIndex capacity,
                                        const CFArrayCallBacks* callBacks);
-CFMutableArrayRef CFArrayCreateMutableCopy(CFAllocatorRef allocator, CFIndex capacity,
-                                           CFArrayRef array);
 CFIndex CFArrayGetCount(CFArrayRef array);
 const void* CFArrayGetValueAtIndex(CFArrayRef array, CFIndex index);
-void CFArrayGetValues(CFArrayRef array, CFRange range, const void** values);
-Boolean CFArrayContainsValue(CFArrayRef array, CFRange range, const void* value);
-CFIndex CFArrayGetFirstIndexOfValue(CFArrayRef array, CFRange range, const void* value);
 void CFArrayAppendValue(CFMutableArrayRef array, const void* value);
-void CFArrayInsertValueAtIndex(CFMutableArrayRef array, CFIndex index, const void* value);
-void CFArraySetValueAtIndex(CFMutableArrayRef array, CFIndex index, const void* value);
 void CFArrayRemoveValueAtIndex(CFMutableArrayRef array, CFIndex index);
-void CFArrayRemoveAllValues(CFMutableArrayRef array);
-void CFArrayAppendArray(CFMutableArrayRef array, CFArrayRef other, CFRange range);

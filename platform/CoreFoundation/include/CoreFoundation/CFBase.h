@@ -45,7 +45,6 @@ using CFMutableStringRef = __CFString*;
 struct __CFNull;
 using CFNullRef = const __CFNull*;
 extern const CFNullRef kCFNull;
-CFTypeID CFNullGetTypeID();
 
 CFTypeRef CFRetain(CFTypeRef object);
 void CFRelease(CFTypeRef object);

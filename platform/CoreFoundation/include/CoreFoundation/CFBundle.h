@@ -14,7 +14,6 @@ extern const CFStringRef kCFBundleNameKey;
 extern const CFStringRef kCFBundleVersionKey;
 extern const CFStringRef kCFBundleDevelopmentRegionKey;
 
-CFTypeID CFBundleGetTypeID();
 // The same folder always gives the same bundle object; nothing when there is no such folder.
 CFBundleRef CFBundleCreate(CFAllocatorRef allocator, CFURLRef bundleURL);
 // The bundle that holds this process's executable; a plain program's folder otherwise.
@@ -23,9 +22,6 @@ CFBundleRef CFBundleGetBundleWithIdentifier(CFStringRef bundleID);
 
 CFStringRef CFBundleGetIdentifier(CFBundleRef bundle);
 CFDictionaryRef CFBundleGetInfoDictionary(CFBundleRef bundle);
-CFTypeRef CFBundleGetValueForInfoDictionaryKey(CFBundleRef bundle, CFStringRef key);
-CFURLRef CFBundleCopyBundleURL(CFBundleRef bundle);
-CFURLRef CFBundleCopyResourcesDirectoryURL(CFBundleRef bundle);
 CFURLRef CFBundleCopyExecutableURL(CFBundleRef bundle);
 CFURLRef CFBundleCopyResourceURL(CFBundleRef bundle, CFStringRef resourceName,
                                  CFStringRef resourceType, CFStringRef subDirName);
@@ -38,6 +34,4 @@ CFStringRef CFBundleCopyLocalizedString(CFBundleRef bundle, CFStringRef key, CFS
     CFBundleCopyLocalizedString((bundle), (key), (key), (table))
 
 Boolean CFBundleLoadExecutable(CFBundleRef bundle);
-Boolean CFBundleIsExecutableLoaded(CFBundleRef bundle);
-void CFBundleUnloadExecutable(CFBundleRef bundle);
 void* CFBundleGetFunctionPointerForName(CFBundleRef bundle, CFStringRef functionName);

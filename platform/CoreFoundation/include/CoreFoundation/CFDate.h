@@ -12,6 +12,5 @@ using CFDateRef = const __CFDate*;
 inline constexpr CFTimeInterval kCFAbsoluteTimeIntervalSince1970 = 978307200.0;
 
 CFTypeID CFDateGetTypeID();
-CFAbsoluteTime CFAbsoluteTimeGetCurrent();
 CFDateRef CFDateCreate(CFAllocatorRef allocator, CFAbsoluteTime at);
 CFAbsoluteTime CFDateGetAbsoluteTime(CFDateRef date);

@@ -26,8 +26,6 @@ enum CFNotificationSuspensionBehavior : CFIndex {
     CFNotificationSuspensionBehaviorDeliverImmediately = 4,
 };
 
-CFTypeID CFNotificationCenterGetTypeID();
-
 // The process's distributed center, connected to the user's session bus on first use; null when
 // no session bus can be reached (a later call tries again). Not to be released.
 CFNotificationCenterRef CFNotificationCenterGetDistributedCenter();

@@ -29,11 +29,9 @@ enum CFNumberType : CFIndex {
 
 CFTypeID CFNumberGetTypeID();
 CFNumberRef CFNumberCreate(CFAllocatorRef allocator, CFNumberType type, const void* valuePtr);
-CFNumberType CFNumberGetType(CFNumberRef number);
 Boolean CFNumberIsFloatType(CFNumberRef number);
 // True when the value fits the requested type without loss.
 Boolean CFNumberGetValue(CFNumberRef number, CFNumberType type, void* valuePtr);
-CFComparisonResult CFNumberCompare(CFNumberRef a, CFNumberRef b, void* context);
 
 extern const CFBooleanRef kCFBooleanTrue;
 extern const CFBooleanRef kCFBooleanFalse;

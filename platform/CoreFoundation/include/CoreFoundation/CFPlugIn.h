@@ -19,7 +19,6 @@ CFBundleRef CFPlugInGetBundle(CFPlugInRef plugIn);
 Boolean CFPlugInRegisterFactoryFunctionByName(CFUUIDRef factoryUUID, CFPlugInRef plugIn,
                                               CFStringRef functionName);
 Boolean CFPlugInRegisterPlugInType(CFUUIDRef factoryUUID, CFUUIDRef typeUUID);
-CFArrayRef CFPlugInFindFactoriesForPlugInType(CFUUIDRef typeUUID);
 CFArrayRef CFPlugInFindFactoriesForPlugInTypeInPlugIn(CFUUIDRef typeUUID, CFPlugInRef plugIn);
 void* CFPlugInInstanceCreate(CFAllocatorRef allocator, CFUUIDRef factoryUUID, CFUUIDRef typeUUID);
 

@@ -19,8 +19,6 @@ CFPropertyListRef CFPreferencesCopyValue(CFStringRef key, CFStringRef applicatio
 void CFPreferencesSetAppValue(CFStringRef key, CFPropertyListRef value, CFStringRef applicationID);
 void CFPreferencesSetValue(CFStringRef key, CFPropertyListRef value, CFStringRef applicationID,
                            CFStringRef userName, CFStringRef hostName);
-CFArrayRef CFPreferencesCopyKeyList(CFStringRef applicationID, CFStringRef userName,
-                                    CFStringRef hostName);
 // Writes this process's changes and reads what other processes wrote.
 Boolean CFPreferencesAppSynchronize(CFStringRef applicationID);
 Boolean CFPreferencesSynchronize(CFStringRef applicationID, CFStringRef userName,

@@ -30,6 +30,3 @@ CFDataRef CFPropertyListCreateData(CFAllocatorRef allocator, CFPropertyListRef p
                                    CFPropertyListFormat format, CFOptionFlags options,
                                    CFErrorRef* error);
 Boolean CFPropertyListIsValid(CFPropertyListRef propertyList, CFPropertyListFormat format);
-CFPropertyListRef CFPropertyListCreateDeepCopy(CFAllocatorRef allocator,
-                                               CFPropertyListRef propertyList,
-                                               CFOptionFlags mutabilityOption);

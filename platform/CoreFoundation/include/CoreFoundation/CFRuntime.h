@@ -49,11 +49,11 @@ class Object {
     CFIndex retainCount() const;
 
     // Constant objects (CFSTR strings, booleans, constant UUIDs) live for the whole process.
-    void makeImmortal() { m_immortal = true; }
+    void makeImmortal() { mImmortal = true; }
 
   private:
-    mutable std::atomic<CFIndex> m_retainCount{1};
-    bool m_immortal{false};
+    mutable std::atomic<CFIndex> mRetainCount{1};
+    bool mImmortal{false};
 };
 
 inline const Object* object(CFTypeRef ref) {

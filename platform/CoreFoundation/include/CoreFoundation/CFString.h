@@ -37,28 +37,12 @@ CFStringRef CFStringCreateWithBytes(CFAllocatorRef allocator, const UInt8* bytes
                                     CFStringEncoding encoding, Boolean isExternalRepresentation);
 CFStringRef CFStringCreateWithCharacters(CFAllocatorRef allocator, const UniChar* chars,
                                          CFIndex numChars);
-CFStringRef CFStringCreateWithPascalString(CFAllocatorRef allocator, ConstStr255Param pascalString,
-                                           CFStringEncoding encoding);
 CFStringRef CFStringCreateCopy(CFAllocatorRef allocator, CFStringRef string);
-CFStringRef CFStringCreateWithSubstring(CFAllocatorRef allocator, CFStringRef string,
-                                        CFRange range);
 CFStringRef CFStringCreateWithFormat(CFAllocatorRef allocator, CFDictionaryRef formatOptions,
                                      CFStringRef format, ...);
 CFStringRef CFStringCreateWithFormatAndArguments(CFAllocatorRef allocator,
                                                  CFDictionaryRef formatOptions, CFStringRef format,
                                                  va_list arguments);
-CFStringRef CFStringCreateWithFileSystemRepresentation(CFAllocatorRef allocator,
-                                                       const char* buffer);
-
-CFMutableStringRef CFStringCreateMutable(CFAllocatorRef allocator, CFIndex maxLength);
-CFMutableStringRef CFStringCreateMutableCopy(CFAllocatorRef allocator, CFIndex maxLength,
-                                             CFStringRef string);
-void CFStringAppend(CFMutableStringRef string, CFStringRef appended);
-void CFStringAppendCString(CFMutableStringRef string, const char* cString,
-                           CFStringEncoding encoding);
-void CFStringAppendCharacters(CFMutableStringRef string, const UniChar* chars, CFIndex numChars);
-void CFStringAppendFormat(CFMutableStringRef string, CFDictionaryRef formatOptions,
-                          CFStringRef format, ...);
 
 CFIndex CFStringGetLength(CFStringRef string);
 UniChar CFStringGetCharacterAtIndex(CFStringRef string, CFIndex index);
@@ -73,11 +57,6 @@ CFIndex CFStringGetBytes(CFStringRef string, CFRange range, CFStringEncoding enc
                          UInt8 lossByte, Boolean isExternalRepresentation, UInt8* buffer,
                          CFIndex maxBufferLength, CFIndex* usedBufferLength);
 CFIndex CFStringGetMaximumSizeForEncoding(CFIndex length, CFStringEncoding encoding);
-CFIndex CFStringGetMaximumSizeOfFileSystemRepresentation(CFStringRef string);
-Boolean CFStringGetFileSystemRepresentation(CFStringRef string, char* buffer, CFIndex maxBufLen);
 
 CFComparisonResult CFStringCompare(CFStringRef a, CFStringRef b,
                                    CFStringCompareFlags compareOptions);
-Boolean CFStringHasPrefix(CFStringRef string, CFStringRef prefix);
-Boolean CFStringHasSuffix(CFStringRef string, CFStringRef suffix);
-CFRange CFStringFind(CFStringRef string, CFStringRef toFind, CFStringCompareFlags compareOptions);

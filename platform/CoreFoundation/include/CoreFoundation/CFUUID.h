@@ -11,11 +11,7 @@ struct CFUUIDBytes {
 struct __CFUUID;
 using CFUUIDRef = const __CFUUID*;
 
-CFTypeID CFUUIDGetTypeID();
 CFUUIDRef CFUUIDCreate(CFAllocatorRef allocator);
-CFUUIDRef CFUUIDCreateWithBytes(CFAllocatorRef allocator, UInt8 b0, UInt8 b1, UInt8 b2, UInt8 b3,
-                                UInt8 b4, UInt8 b5, UInt8 b6, UInt8 b7, UInt8 b8, UInt8 b9,
-                                UInt8 b10, UInt8 b11, UInt8 b12, UInt8 b13, UInt8 b14, UInt8 b15);
 // The same bytes always give the same object, which lives for the whole process.
 CFUUIDRef CFUUIDGetConstantUUIDWithBytes(CFAllocatorRef allocator, UInt8 b0, UInt8 b1, UInt8 b2,
                                          UInt8 b3, UInt8 b4, UInt8 b5, UInt8 b6, UInt8 b7, UInt8 b8,

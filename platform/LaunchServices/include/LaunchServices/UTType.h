@@ -8,4 +8,3 @@
 // as an application's private pasteboard flavors) conform to themselves, to "public.item" and,
 // unless they are folders, to "public.data".
 Boolean UTTypeConformsTo(CFStringRef inUTI, CFStringRef inConformsToUTI);
-Boolean UTTypeEqual(CFStringRef inUTI1, CFStringRef inUTI2);

@@ -27,7 +27,7 @@ std::string Hex(const std::string& text) {
     return hex;
 }
 
-std::string Unhex(const std::string& hex) {
+std::string unhex(const std::string& hex) {
     std::string text;
     for (size_t i = 0; i + 1 < hex.size(); i += 2)
         text += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
@@ -37,13 +37,13 @@ std::string Unhex(const std::string& hex) {
 CFRef<CFStringRef> ObjectString(const std::string& word) {
     if (!word.starts_with('x'))
         return {};
-    return CFRef<CFStringRef>(CFStringCreateWithStdString(Unhex(word.substr(1))));
+    return CFRef<CFStringRef>(CFStringCreateWithStdString(unhex(word.substr(1))));
 }
 
 std::string g_awaited;
 bool g_arrived = false;
 
-void Record(CFNotificationCenterRef, void*, CFStringRef name, const void* object, CFDictionaryRef) {
+void record(CFNotificationCenterRef, void*, CFStringRef name, const void* object, CFDictionaryRef) {
     std::string text = CFStringCopyStdString(name);
     std::string objectText =
         object ? "x" + Hex(CFStringCopyStdString(static_cast<CFStringRef>(object))) : "-";
@@ -70,10 +70,10 @@ int main(int argc, char** argv) {
         words >> command >> name >> object;
         CFRef<CFStringRef> nameString;
         if (name != "*")
-            nameString.reset(CFStringCreateWithStdString(Unhex(name)));
+            nameString.reset(CFStringCreateWithStdString(unhex(name)));
         CFRef<CFStringRef> objectString = ObjectString(object);
         if (command == "observe") {
-            CFNotificationCenterAddObserver(center, &observerTag, Record, nameString.get(),
+            CFNotificationCenterAddObserver(center, &observerTag, record, nameString.get(),
                                             objectString.get(),
                                             CFNotificationSuspensionBehaviorDeliverImmediately);
         } else if (command == "unobserve") {
@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
             CFNotificationCenterPostNotification(center, nameString.get(), objectString.get(),
                                                  nullptr, false);
         } else if (command == "wait") {
-            g_awaited = Unhex(name);
+            g_awaited = unhex(name);
             g_arrived = false;
             for (int round = 0; round < 200 && !g_arrived; ++round)
                 _CFNotificationCenterWaitAndDispatch(center, 0.1);

@@ -13,13 +13,13 @@
 
 namespace {
 
-std::string LinkTarget(const std::string& link) {
+std::string linkTarget(const std::string& link) {
     char target[PATH_MAX];
     ssize_t length = readlink(link.c_str(), target, sizeof target);
     return length > 0 ? std::string(target, static_cast<size_t>(length)) : std::string();
 }
 
-std::string OpenDescriptors() {
+std::string openDescriptors() {
     std::string list;
     DIR* folder = opendir("/proc/self/fd");
     if (!folder)
@@ -34,7 +34,7 @@ std::string OpenDescriptors() {
     return list;
 }
 
-void WaitForFile(const char* path) {
+void waitForFile(const char* path) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (access(path, F_OK) != 0 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -50,7 +50,7 @@ int main() {
     char cwd[PATH_MAX] = "";
     if (!getcwd(cwd, sizeof cwd))
         cwd[0] = 0;
-    std::string descriptors = OpenDescriptors();
+    std::string descriptors = openDescriptors();
     std::string report = std::string(reports) + "/" + std::to_string(getpid());
     {
         std::ofstream out(report + ".partial");
@@ -59,13 +59,13 @@ int main() {
             << "sid " << getsid(0) << "\n"
             << "token " << (token ? token : "") << "\n"
             << "cwd " << cwd << "\n"
-            << "stdin " << LinkTarget("/proc/self/fd/0") << "\n"
-            << "stdout " << LinkTarget("/proc/self/fd/1") << "\n"
-            << "stderr " << LinkTarget("/proc/self/fd/2") << "\n"
+            << "stdin " << linkTarget("/proc/self/fd/0") << "\n"
+            << "stdout " << linkTarget("/proc/self/fd/1") << "\n"
+            << "stderr " << linkTarget("/proc/self/fd/2") << "\n"
             << "fds " << descriptors << "\n";
     }
     std::rename((report + ".partial").c_str(), report.c_str());
     if (const char* hold = std::getenv("TONDRA_LAUNCH_PROBE_HOLD"))
-        WaitForFile(hold);
+        waitForFile(hold);
     return 0;
 }

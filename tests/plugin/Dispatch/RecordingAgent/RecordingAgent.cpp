@@ -20,7 +20,7 @@
 
 namespace {
 
-void Record(CFNotificationCenterRef, void* observer, CFStringRef name, const void* object,
+void record(CFNotificationCenterRef, void* observer, CFStringRef name, const void* object,
             CFDictionaryRef) {
     auto* out = static_cast<std::FILE*>(observer);
     std::string objectText =
@@ -48,7 +48,7 @@ int main() {
           CFSTR(kTondraCopyToMessageName), CFSTR(kTondraLogCutMessageName),
           CFSTR(kTondraMakeAliasesMessageName), CFSTR(kTondraMoveFilesMessageName),
           CFSTR(kTondraMoveSecurelyMessageName), CFSTR(kTondraMoveToMessageName)})
-        CFNotificationCenterAddObserver(center, out, Record, name, nullptr,
+        CFNotificationCenterAddObserver(center, out, record, name, nullptr,
                                         CFNotificationSuspensionBehaviorDeliverImmediately);
     std::fprintf(out, "ready %d\n", int(getpid()));
     std::fflush(out);

@@ -1,5 +1,0 @@
-#include "ProcessIdentity.h"
-
-Boolean RVCurrentProcessIsFinder() {
-    return RVCurrentProcessHasBundleID(CFSTR("com.apple.finder"));
-}

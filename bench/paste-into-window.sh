@@ -17,15 +17,9 @@ build=$(cd "${1:?usage: paste-into-window.sh BUILD_DIR}" && pwd)
 tool=$build/bench/paste-tool
 [[ -x $tool ]] || tool=$build/bin/paste-tool
 finder=$build/bin/finder
-for program in "$tool" "$finder"; do
-    [[ -x $program ]] || { echo "$script: $program is not built" >&2; exit 1; }
-done
-if ! dbus-send --session --print-reply --dest=org.freedesktop.DBus / \
-    org.freedesktop.DBus.GetId >/dev/null 2>&1; then
-    [[ -z ${TONDRA_BENCH_OWN_BUS:-} ]] || { echo "$script: no session bus" >&2; exit 1; }
-    TONDRA_BENCH_OWN_BUS=1 exec dbus-run-session -- "$0" "$@"
-fi
 source "$(dirname "$0")/timing.sh"
+require_built "$script" "$tool" "$finder"
+with_session_bus "$script" "$@"
 count=${TONDRA_BENCH_WINDOW_FILES:-2000}
 
 work=$(mktemp -d "$build/$script.XXXXXX")

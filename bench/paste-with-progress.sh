@@ -23,15 +23,9 @@ script=paste-with-progress
 usage="usage: paste-with-progress.sh BUILD_DIR EARLIER_BUILD_DIR"
 build=$(cd "${1:?$usage}" && pwd)
 earlier=$(cd "${2:?$usage}" && pwd)
-for program in "$build/bin/finder" "$earlier/bin/finder"; do
-    [[ -x $program ]] || { echo "$script: $program is not built" >&2; exit 1; }
-done
-if ! dbus-send --session --print-reply --dest=org.freedesktop.DBus / \
-    org.freedesktop.DBus.GetId >/dev/null 2>&1; then
-    [[ -z ${TONDRA_BENCH_OWN_BUS:-} ]] || { echo "$script: no session bus" >&2; exit 1; }
-    TONDRA_BENCH_OWN_BUS=1 exec dbus-run-session -- "$0" "$@"
-fi
 source "$(dirname "$0")/timing.sh"
+require_built "$script" "$build/bin/finder" "$earlier/bin/finder"
+with_session_bus "$script" "$@"
 count=${TONDRA_BENCH_PROGRESS_FILES:-10000}
 
 # In memory (TONDRA_BENCH_FOLDER names another place): the disk's writeback and discards made

@@ -1,9 +1,31 @@
-# Sourced by the scripts that time commands side by side: milliseconds, medians, runs in
-# alternating order and the report of a ratio. With TONDRA_BENCH_RATIOS naming a file, each
+# Sourced by the scripts that time commands side by side: the programs they need, a session
+# bus, milliseconds, medians, runs in alternating order and the report of a ratio. With TONDRA_BENCH_RATIOS naming a file, each
 # report also appends its rows (measure, figure, baseline, ratio; tab-separated) there, for the
 # table of scripts/run-benchmarks.sh. TONDRA_BENCH_REPETITIONS sets the runs of each case (3).
 
 repetitions=${TONDRA_BENCH_REPETITIONS:-3}
+
+# require_built SCRIPT PROGRAM...: ends the run, saying which, unless every program is built.
+require_built() {
+    local script=$1 program
+    shift
+    for program in "$@"; do
+        [[ -x $program ]] || { echo "$script: $program is not built" >&2; exit 1; }
+    done
+}
+
+# with_session_bus SCRIPT ARGUMENT...: runs the calling script again in a session bus of its
+# own when none runs (the agent and the Finder stand-in talk over it), with its arguments.
+with_session_bus() {
+    local script=$1
+    shift
+    if dbus-send --session --print-reply --dest=org.freedesktop.DBus / \
+        org.freedesktop.DBus.GetId >/dev/null 2>&1; then
+        return 0
+    fi
+    [[ -z ${TONDRA_BENCH_OWN_BUS:-} ]] || { echo "$script: no session bus" >&2; exit 1; }
+    TONDRA_BENCH_OWN_BUS=1 exec dbus-run-session -- "$0" "$@"
+}
 
 milliseconds() {
     local now=${EPOCHREALTIME/[.,]/}

@@ -23,9 +23,23 @@ std::string windowTargetOf(pid_t finder) {
                          600);
 }
 
+// Qt's libraries keep no frame pointers, so the fast unwinder stops inside them, and a leak of
+// Qt's own that a process ending as it starts may leave (tests/lsan-suppressions.txt) is then
+// reported without the frame its suppression names. The window processes of these tests record
+// whole stacks.
+class WindowProcessTest : public testing::Test {
+  private:
+    ScopedVariable mFullStacks{"ASAN_OPTIONS", sanitizerOptions() + ":fast_unwind_on_malloc=0"};
+
+    static std::string sanitizerOptions() {
+        const char* options = std::getenv("ASAN_OPTIONS");
+        return options ? options : "";
+    }
+};
+
 } // namespace
 
-TEST(WindowProcessTest, FirstFolderIsTheFrontWindowAndSigtermEndsIt) {
+TEST_F(WindowProcessTest, FirstFolderIsTheFrontWindowAndSigtermEndsIt) {
     ScratchFolder scratch;
     std::string first = std::filesystem::canonical(scratch.makeFolder("First")).string();
     std::string second = std::filesystem::canonical(scratch.makeFolder("Second")).string();
@@ -38,16 +52,12 @@ TEST(WindowProcessTest, FirstFolderIsTheFrontWindowAndSigtermEndsIt) {
 
 // On an X display Qt reads the connection on a thread of its own, started with the application:
 // a SIGTERM taken by that thread must end the program as cleanly as on the main thread.
-TEST(WindowProcessTest, SigtermEndsItCleanlyOnAnXDisplay) {
+TEST_F(WindowProcessTest, SigtermEndsItCleanlyOnAnXDisplay) {
     std::string error;
     auto display = VirtualDisplay::start(&error);
     ASSERT_TRUE(display) << error;
     ScopedVariable displayName("DISPLAY", display->name());
     ScopedVariable platform("QT_QPA_PLATFORM", "xcb");
-    // Qt's libraries keep no frame pointers, so the fast unwinder stops inside them and a leak
-    // report of Qt's own (tests/lsan-suppressions.txt) lacks the frame its suppression names.
-    std::string sanitizerOptions = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
-    ScopedVariable fullStacks("ASAN_OPTIONS", sanitizerOptions + ":fast_unwind_on_malloc=0");
     ScratchFolder scratch;
     std::string folder = std::filesystem::canonical(scratch.makeFolder("Shown")).string();
     auto finder = RunningFinder::startWith({"window", folder}, &error);

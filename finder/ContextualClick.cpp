@@ -16,17 +16,17 @@ std::unique_ptr<ContextualClick> ContextualClick::begin(const CommandLine& line,
     std::vector<std::string> clicked =
         line.background ? std::vector<std::string>{session->window().folder} : items;
     std::unique_ptr<ContextualClick> click(new ContextualClick(std::move(session)));
-    MenuContextResult made = makeMenuContext(clicked, click->m_context);
+    MenuContextResult made = makeMenuContext(clicked, click->mContext);
     if (made.status != noErr) {
         std::fprintf(stderr, "finder: cannot refer to %s (%d)\n", made.failedPath.c_str(),
                      static_cast<int>(made.status));
         return nullptr;
     }
-    click->m_host = PlugInHost::loadFrom(plugInFoldersFor(line));
+    click->mHost = PlugInHost::loadFrom(plugInFoldersFor(line));
     return click;
 }
 
 ContextualClick::~ContextualClick() {
     // The plug-ins go before the session whose events they may still be sending.
-    m_host = PlugInHost();
+    mHost = PlugInHost();
 }

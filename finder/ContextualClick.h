@@ -24,14 +24,14 @@ class ContextualClick {
     ContextualClick& operator=(const ContextualClick&) = delete;
     ~ContextualClick();
 
-    const PlugInHost& host() const { return m_host; }
-    AEDesc* context() { return m_context.get(); }
+    const PlugInHost& host() const { return mHost; }
+    AEDesc* context() { return mContext.get(); }
 
   private:
     explicit ContextualClick(std::unique_ptr<FinderSession> session)
-        : m_session(std::move(session)) {}
+        : mSession(std::move(session)) {}
 
-    std::unique_ptr<FinderSession> m_session;
-    ScopedAEDesc m_context;
-    PlugInHost m_host;
+    std::unique_ptr<FinderSession> mSession;
+    ScopedAEDesc mContext;
+    PlugInHost mHost;
 };

@@ -62,21 +62,21 @@ std::unique_ptr<ContextualMenuPlugIn> ContextualMenuPlugIn::load(const std::stri
 
 ContextualMenuPlugIn::ContextualMenuPlugIn(std::string bundlePath, std::string identifier,
                                            ContextualMenuInterfaceStruct** interface)
-    : m_bundlePath(std::move(bundlePath)), m_identifier(std::move(identifier)),
-      m_interface(interface) {}
+    : mBundlePath(std::move(bundlePath)), mIdentifier(std::move(identifier)),
+      mInterface(interface) {}
 
 ContextualMenuPlugIn::~ContextualMenuPlugIn() {
-    (*m_interface)->Release(m_interface);
+    (*mInterface)->Release(mInterface);
 }
 
 OSStatus ContextualMenuPlugIn::examineContext(const AEDesc* context, AEDescList* commandList) {
-    return (*m_interface)->ExamineContext(m_interface, context, commandList);
+    return (*mInterface)->ExamineContext(mInterface, context, commandList);
 }
 
 OSStatus ContextualMenuPlugIn::handleSelection(AEDesc* context, SInt32 commandID) {
-    return (*m_interface)->HandleSelection(m_interface, context, commandID);
+    return (*mInterface)->HandleSelection(mInterface, context, commandID);
 }
 
 void ContextualMenuPlugIn::postMenuCleanup() {
-    (*m_interface)->PostMenuCleanup(m_interface);
+    (*mInterface)->PostMenuCleanup(mInterface);
 }

@@ -18,8 +18,8 @@ class ContextualMenuPlugIn {
     ContextualMenuPlugIn& operator=(const ContextualMenuPlugIn&) = delete;
     ~ContextualMenuPlugIn();
 
-    const std::string& bundlePath() const { return m_bundlePath; }
-    const std::string& identifier() const { return m_identifier; }
+    const std::string& bundlePath() const { return mBundlePath; }
+    const std::string& identifier() const { return mIdentifier; }
 
     OSStatus examineContext(const AEDesc* context, AEDescList* commandList);
     OSStatus handleSelection(AEDesc* context, SInt32 commandID);
@@ -29,7 +29,7 @@ class ContextualMenuPlugIn {
     ContextualMenuPlugIn(std::string bundlePath, std::string identifier,
                          ContextualMenuInterfaceStruct** interface);
 
-    std::string m_bundlePath;
-    std::string m_identifier;
-    ContextualMenuInterfaceStruct** m_interface;
+    std::string mBundlePath;
+    std::string mIdentifier;
+    ContextualMenuInterfaceStruct** mInterface;
 };

@@ -6,11 +6,11 @@ std::unique_ptr<FinderSession> FinderSession::open(const CommandLine& line) {
     if (!window)
         return nullptr;
     std::unique_ptr<FinderSession> session(new FinderSession(std::move(*window)));
-    installScriptingHandlers(&session->m_window);
+    installScriptingHandlers(&session->mWindow);
     return session;
 }
 
-FinderSession::FinderSession(FrontWindow window) : m_window(std::move(window)) {}
+FinderSession::FinderSession(FrontWindow window) : mWindow(std::move(window)) {}
 
 FinderSession::~FinderSession() {
     removeScriptingHandlers();

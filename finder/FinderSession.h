@@ -16,10 +16,10 @@ class FinderSession {
     FinderSession& operator=(const FinderSession&) = delete;
     ~FinderSession();
 
-    const FrontWindow& window() const { return m_window; }
+    const FrontWindow& window() const { return mWindow; }
 
   private:
     explicit FinderSession(FrontWindow window);
 
-    FrontWindow m_window;
+    FrontWindow mWindow;
 };

@@ -6,15 +6,15 @@
 
 PlugInDiagnostics::PlugInDiagnostics() {
     std::fflush(stdout);
-    m_savedOutput = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
-    if (m_savedOutput >= 0)
+    mSavedOutput = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+    if (mSavedOutput >= 0)
         dup2(STDERR_FILENO, STDOUT_FILENO);
 }
 
 PlugInDiagnostics::~PlugInDiagnostics() {
     std::fflush(stdout);
-    if (m_savedOutput < 0)
+    if (mSavedOutput < 0)
         return;
-    dup2(m_savedOutput, STDOUT_FILENO);
-    close(m_savedOutput);
+    dup2(mSavedOutput, STDOUT_FILENO);
+    close(mSavedOutput);
 }

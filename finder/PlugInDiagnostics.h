@@ -11,5 +11,5 @@ class PlugInDiagnostics {
     PlugInDiagnostics& operator=(const PlugInDiagnostics&) = delete;
 
   private:
-    int m_savedOutput;
+    int mSavedOutput;
 };

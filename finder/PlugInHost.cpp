@@ -22,7 +22,7 @@ PlugInHost PlugInHost::loadFrom(const std::vector<std::string>& folders) {
             if (!plugIn)
                 continue;
             identifiers.insert(identifier);
-            host.m_plugIns.push_back(std::move(plugIn));
+            host.mPlugIns.push_back(std::move(plugIn));
         }
     }
     return host;

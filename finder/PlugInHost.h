@@ -14,8 +14,8 @@ class PlugInHost {
     // that fails to load is reported and skipped.
     static PlugInHost loadFrom(const std::vector<std::string>& folders);
 
-    const std::vector<std::unique_ptr<ContextualMenuPlugIn>>& plugIns() const { return m_plugIns; }
+    const std::vector<std::unique_ptr<ContextualMenuPlugIn>>& plugIns() const { return mPlugIns; }
 
   private:
-    std::vector<std::unique_ptr<ContextualMenuPlugIn>> m_plugIns;
+    std::vector<std::unique_ptr<ContextualMenuPlugIn>> mPlugIns;
 };

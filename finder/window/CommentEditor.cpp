@@ -4,42 +4,42 @@
 #include <QHBoxLayout>
 
 CommentEditor::CommentEditor(QWidget* parent)
-    : QWidget(parent), m_field(new QLineEdit(this)), m_problem(new QLabel(this)) {
+    : QWidget(parent), mField(new QLineEdit(this)), mProblem(new QLabel(this)) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(8, 4, 8, 4);
     layout->addWidget(new QLabel(QStringLiteral("Comments:"), this));
-    layout->addWidget(m_field, 1);
-    layout->addWidget(m_problem);
-    m_field->setObjectName(QStringLiteral("commentField"));
-    connect(m_field, &QLineEdit::editingFinished, this, [this] { store(); });
+    layout->addWidget(mField, 1);
+    layout->addWidget(mProblem);
+    mField->setObjectName(QStringLiteral("commentField"));
+    connect(mField, &QLineEdit::editingFinished, this, [this] { store(); });
     showItem(std::nullopt);
 }
 
 void CommentEditor::showItem(const std::optional<std::string>& path, const std::string& comment) {
-    m_path = path;
-    m_shownComment = comment;
-    m_field->setText(QString::fromStdString(comment));
-    m_field->setEnabled(path.has_value());
-    m_field->setPlaceholderText(path ? QStringLiteral("No comment")
-                                     : QStringLiteral("Select one item to see its comment"));
-    m_problem->clear();
+    mPath = path;
+    mShownComment = comment;
+    mField->setText(QString::fromStdString(comment));
+    mField->setEnabled(path.has_value());
+    mField->setPlaceholderText(path ? QStringLiteral("No comment")
+                                    : QStringLiteral("Select one item to see its comment"));
+    mProblem->clear();
 }
 
 void CommentEditor::setOnCommentStored(std::function<void(const std::string&)> stored) {
-    m_stored = std::move(stored);
+    mStored = std::move(stored);
 }
 
 void CommentEditor::store() {
-    std::string typed = m_field->text().toStdString();
-    if (!m_path || typed == m_shownComment)
+    std::string typed = mField->text().toStdString();
+    if (!mPath || typed == mShownComment)
         return;
-    if (OSErr status = writeItemComment(*m_path, typed)) {
+    if (OSErr status = writeItemComment(*mPath, typed)) {
         // The item keeps its old comment; the field keeps what was typed, to try again.
-        m_problem->setText(QStringLiteral("Not saved (%1)").arg(status));
+        mProblem->setText(QStringLiteral("Not saved (%1)").arg(status));
         return;
     }
-    m_shownComment = typed;
-    m_problem->clear();
-    if (m_stored)
-        m_stored(*m_path);
+    mShownComment = typed;
+    mProblem->clear();
+    if (mStored)
+        mStored(*mPath);
 }

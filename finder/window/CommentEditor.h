@@ -21,16 +21,16 @@ class CommentEditor : public QWidget {
     // Called with the item's path after its comment was stored.
     void setOnCommentStored(std::function<void(const std::string& path)> stored);
 
-    QLineEdit* field() const { return m_field; }
+    QLineEdit* field() const { return mField; }
     // Empty, or why the last comment could not be stored.
-    QString problem() const { return m_problem->text(); }
+    QString problem() const { return mProblem->text(); }
 
   private:
     void store();
 
-    QLineEdit* m_field;
-    QLabel* m_problem;
-    std::optional<std::string> m_path;
-    std::string m_shownComment;
-    std::function<void(const std::string&)> m_stored;
+    QLineEdit* mField;
+    QLabel* mProblem;
+    std::optional<std::string> mPath;
+    std::string mShownComment;
+    std::function<void(const std::string&)> mStored;
 };

@@ -18,11 +18,11 @@ std::filesystem::path comparable(const std::string& path) {
 } // namespace
 
 FinderWindows::FinderWindows(const PlugInHost& host, std::string desktopFolder)
-    : m_host(host), m_desktopFolder(std::move(desktopFolder)), m_front{m_desktopFolder} {}
+    : mHost(host), mDesktopFolder(std::move(desktopFolder)), mFront{mDesktopFolder} {}
 
 FinderWindows::~FinderWindows() {
     std::vector<FolderWindow*> open;
-    open.swap(m_windows);
+    open.swap(mWindows);
     for (FolderWindow* window : open)
         delete window;
 }
@@ -33,8 +33,8 @@ FolderWindow* FinderWindows::open(const std::string& folder) {
         [this](FolderWindow* window) { forget(window); },
         [this](const std::string& inner) { open(inner); },
     };
-    auto* window = new FolderWindow(folder, m_host, std::move(events));
-    m_windows.insert(m_windows.begin(), window);
+    auto* window = new FolderWindow(folder, mHost, std::move(events));
+    mWindows.insert(mWindows.begin(), window);
     frontChanged();
     window->show();
     window->raise();
@@ -43,17 +43,17 @@ FolderWindow* FinderWindows::open(const std::string& folder) {
 }
 
 void FinderWindows::bringToFront(FolderWindow* window) {
-    auto found = std::ranges::find(m_windows, window);
-    if (found == m_windows.end() || found == m_windows.begin())
+    auto found = std::ranges::find(mWindows, window);
+    if (found == mWindows.end() || found == mWindows.begin())
         return;
-    m_windows.erase(found);
-    m_windows.insert(m_windows.begin(), window);
+    mWindows.erase(found);
+    mWindows.insert(mWindows.begin(), window);
     frontChanged();
 }
 
 void FinderWindows::refresh(const std::string& changedPath) {
     std::filesystem::path changed = comparable(changedPath);
-    for (FolderWindow* window : m_windows) {
+    for (FolderWindow* window : mWindows) {
         std::filesystem::path folder = window->folder();
         if (folder == changed || folder == changed.parent_path())
             window->requestRefresh();
@@ -61,10 +61,10 @@ void FinderWindows::refresh(const std::string& changedPath) {
 }
 
 void FinderWindows::forget(FolderWindow* window) {
-    std::erase(m_windows, window);
+    std::erase(mWindows, window);
     frontChanged();
 }
 
 void FinderWindows::frontChanged() {
-    m_front.folder = m_windows.empty() ? m_desktopFolder : m_windows.front()->folder();
+    mFront.folder = mWindows.empty() ? mDesktopFolder : mWindows.front()->folder();
 }

@@ -19,11 +19,11 @@ class FinderWindows {
     FolderWindow* open(const std::string& folder);
 
     // Front to back.
-    const std::vector<FolderWindow*>& windows() const { return m_windows; }
+    const std::vector<FolderWindow*>& windows() const { return mWindows; }
     void bringToFront(FolderWindow* window);
 
     // What the scripting target answers for window 1; it follows the front window.
-    const FrontWindow* front() const { return &m_front; }
+    const FrontWindow* front() const { return &mFront; }
 
     // Shows afresh each window whose folder is changedPath or holds it, once the requests
     // already arrived are handled (see FolderWindow::requestRefresh).
@@ -33,8 +33,8 @@ class FinderWindows {
     void forget(FolderWindow* window);
     void frontChanged();
 
-    const PlugInHost& m_host;
-    std::string m_desktopFolder;
-    std::vector<FolderWindow*> m_windows;
-    FrontWindow m_front;
+    const PlugInHost& mHost;
+    std::string mDesktopFolder;
+    std::vector<FolderWindow*> mWindows;
+    FrontWindow mFront;
 };

@@ -6,11 +6,11 @@
 
 #include <algorithm>
 
-FolderModel::FolderModel(std::string folder) : m_folder(std::move(folder)) {}
+FolderModel::FolderModel(std::string folder) : mFolder(std::move(folder)) {}
 
 OSErr FolderModel::reload() {
     beginResetModel();
-    OSErr status = listFolder(m_folder, &m_items);
+    OSErr status = listFolder(mFolder, &mItems);
     endResetModel();
     return status;
 }
@@ -18,14 +18,14 @@ OSErr FolderModel::reload() {
 std::optional<int> FolderModel::rowNamed(const std::string& name) const {
     // The rows are in listing order: a selection of many names is kept without a pass over
     // every row for each.
-    auto found = std::ranges::lower_bound(m_items, name, isListedBefore, &FolderItem::name);
-    if (found == m_items.end() || found->name != name)
+    auto found = std::ranges::lower_bound(mItems, name, isListedBefore, &FolderItem::name);
+    if (found == mItems.end() || found->name != name)
         return std::nullopt;
-    return static_cast<int>(found - m_items.begin());
+    return static_cast<int>(found - mItems.begin());
 }
 
 int FolderModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(m_items.size());
+    return parent.isValid() ? 0 : static_cast<int>(mItems.size());
 }
 
 int FolderModel::columnCount(const QModelIndex& parent) const {

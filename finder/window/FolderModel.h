@@ -13,12 +13,12 @@ class FolderModel : public QAbstractTableModel {
 
     explicit FolderModel(std::string folder);
 
-    const std::string& folder() const { return m_folder; }
+    const std::string& folder() const { return mFolder; }
 
     // Reads the folder again. When it cannot be read the list is empty and the status says why.
     OSErr reload();
 
-    const FolderItem& itemAt(int row) const { return m_items.at(static_cast<size_t>(row)); }
+    const FolderItem& itemAt(int row) const { return mItems.at(static_cast<size_t>(row)); }
     std::optional<int> rowNamed(const std::string& name) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -27,6 +27,6 @@ class FolderModel : public QAbstractTableModel {
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
   private:
-    std::string m_folder;
-    std::vector<FolderItem> m_items;
+    std::string mFolder;
+    std::vector<FolderItem> mItems;
 };

@@ -28,7 +28,7 @@ class FolderWindow : public QWidget {
     // folder is an absolute path without symbolic links; host outlives the window.
     FolderWindow(std::string folder, const PlugInHost& host, FolderWindowEvents events);
 
-    const std::string& folder() const { return m_model.folder(); }
+    const std::string& folder() const { return mModel.folder(); }
 
     // Reads the folder again, keeping the selection of the items that are still there.
     void refresh();
@@ -46,8 +46,8 @@ class FolderWindow : public QWidget {
     // not hold it. On the background: the window's folder alone, the selection cleared.
     std::unique_ptr<WindowContextualClick> contextualClickAt(QPoint position);
 
-    QTreeView* itemList() const { return m_list; }
-    CommentEditor* commentEditor() const { return m_comments; }
+    QTreeView* itemList() const { return mList; }
+    CommentEditor* commentEditor() const { return mComments; }
 
   protected:
     bool event(QEvent* event) override;
@@ -58,10 +58,10 @@ class FolderWindow : public QWidget {
     void selectionChanged();
     void openItem(const QModelIndex& index);
 
-    const PlugInHost& m_host;
-    FolderWindowEvents m_events;
-    FolderModel m_model;
-    QTreeView* m_list;
-    CommentEditor* m_comments;
-    bool m_refreshRequested = false;
+    const PlugInHost& mHost;
+    FolderWindowEvents mEvents;
+    FolderModel mModel;
+    QTreeView* mList;
+    CommentEditor* mComments;
+    bool mRefreshRequested = false;
 };

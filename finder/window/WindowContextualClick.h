@@ -22,8 +22,8 @@ class WindowContextualClick {
     // Tells every plug-in that examined the context that the menu is gone.
     ~WindowContextualClick();
 
-    QMenu* menu() const { return m_built.menu.get(); }
-    const AEDesc* context() const { return m_context.get(); }
+    QMenu* menu() const { return mBuilt.menu.get(); }
+    const AEDesc* context() const { return mContext.get(); }
 
     // Hands the picked action's command to the plug-in that offered it; nothing when the menu
     // was dismissed (null) or the action stands for no command.
@@ -32,7 +32,7 @@ class WindowContextualClick {
   private:
     WindowContextualClick() = default;
 
-    ScopedAEDesc m_context;
-    std::vector<OfferedMenu> m_offered;
-    BuiltContextMenu m_built;
+    ScopedAEDesc mContext;
+    std::vector<OfferedMenu> mOffered;
+    BuiltContextMenu mBuilt;
 };

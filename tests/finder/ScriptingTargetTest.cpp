@@ -54,9 +54,9 @@ struct Reply {
 class ScriptingTargetTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        m_window.folder = fs::canonical(m_scratch.path()).string() + "/Window";
-        fs::create_directory(m_window.folder);
-        installScriptingHandlers(&m_window);
+        mWindow.folder = fs::canonical(mScratch.path()).string() + "/Window";
+        fs::create_directory(mWindow.folder);
+        installScriptingHandlers(&mWindow);
     }
     void TearDown() override { removeScriptingHandlers(); }
 
@@ -136,8 +136,8 @@ class ScriptingTargetTest : public ::testing::Test {
         AEDisposeDesc(&text);
     }
 
-    ScratchFolder m_scratch;
-    FrontWindow m_window;
+    ScratchFolder mScratch;
+    FrontWindow mWindow;
 };
 
 } // namespace
@@ -156,7 +156,7 @@ TEST_F(ScriptingTargetTest, InsertionLocationIsAListNamingTheWindowsFolder) {
     AEKeyword keyword;
     ASSERT_EQ(AEGetNthDesc(&direct, 1, typeObjectSpecifier, &keyword, &specifier), noErr);
     FSRef location = referenceFor(specifier);
-    FSRef folder = referenceTo(m_window.folder);
+    FSRef folder = referenceTo(mWindow.folder);
     EXPECT_EQ(FSCompareFSRefs(&location, &folder), noErr);
     AEDisposeDesc(&specifier);
     AEDisposeDesc(&direct);
@@ -168,15 +168,15 @@ TEST_F(ScriptingTargetTest, FrontWindowTargetIsTheWindowsFolder) {
     ASSERT_EQ(reply.sendStatus, noErr);
     AEDesc specifier = reply.result(typeObjectSpecifier);
     FSRef target = referenceFor(specifier);
-    FSRef folder = referenceTo(m_window.folder);
+    FSRef folder = referenceTo(mWindow.folder);
     EXPECT_EQ(FSCompareFSRefs(&target, &folder), noErr);
     AEDisposeDesc(&specifier);
 }
 
 TEST_F(ScriptingTargetTest, ResolvesTheAgentsItemNamesToFileReferences) {
     std::string volumeRoot = "/";
-    std::string file = m_scratch.write("Window/a:b \xE2\x98\x83.txt", "x");
-    std::string folder = m_window.folder + "/sub:folder";
+    std::string file = mScratch.write("Window/a:b \xE2\x98\x83.txt", "x");
+    std::string folder = mWindow.folder + "/sub:folder";
     fs::create_directory(folder);
     for (const std::string& path : {file, folder, volumeRoot}) {
         AEDesc specifier = specifierFor(path);
@@ -188,10 +188,10 @@ TEST_F(ScriptingTargetTest, ResolvesTheAgentsItemNamesToFileReferences) {
 }
 
 TEST_F(ScriptingTargetTest, CommentsAreSetAndReadBack) {
-    std::string file = m_scratch.write("Window/notes.txt", "x");
-    std::string folder = m_window.folder + "/Fol/der";
+    std::string file = mScratch.write("Window/notes.txt", "x");
+    std::string folder = mWindow.folder + "/Fol/der";
     fs::create_directories(folder);
-    std::string oddName = m_scratch.write("Window/x:y", "x");
+    std::string oddName = mScratch.write("Window/x:y", "x");
     struct Case {
         std::string item;
         std::string comment;
@@ -217,7 +217,7 @@ TEST_F(ScriptingTargetTest, CommentsAreSetAndReadBack) {
 }
 
 TEST_F(ScriptingTargetTest, FailuresComeBackAsErrorNumbers) {
-    std::string file = m_scratch.write("Window/gone.txt", "x");
+    std::string file = mScratch.write("Window/gone.txt", "x");
     AEDesc gone = specifierFor(file);
     fs::remove(file);
     SInt32 errorNumber = 0;

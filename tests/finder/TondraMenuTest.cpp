@@ -58,18 +58,18 @@ std::string textOfJsonMenu(const QJsonArray& entries, int indent = 0) {
 class TondraMenuTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        m_home = m_scratch.makeFolder("Home");
-        m_scratch.makeFolder("Home/Desktop");
-        m_scratch.makeFolder("Home/Library/Preferences");
-        m_window = m_scratch.makeFolder("Window");
-        m_scratch.write("Items/Notes.txt", "notes");
-        m_scratch.write("Items/Report.txt", "report");
-        m_scratch.makeFolder("Items/Photos");
-        m_scratch.makeFolder("Items/Music");
-        m_clip = m_scratch.write("Clip/Cut.txt", "cut");
-        std::string runtime = m_scratch.makeFolder("Runtime");
+        mHome = mScratch.makeFolder("Home");
+        mScratch.makeFolder("Home/Desktop");
+        mScratch.makeFolder("Home/Library/Preferences");
+        mWindow = mScratch.makeFolder("Window");
+        mScratch.write("Items/Notes.txt", "notes");
+        mScratch.write("Items/Report.txt", "report");
+        mScratch.makeFolder("Items/Photos");
+        mScratch.makeFolder("Items/Music");
+        mClip = mScratch.write("Clip/Cut.txt", "cut");
+        std::string runtime = mScratch.makeFolder("Runtime");
         chmod(runtime.c_str(), 0700);
-        std::string tool = m_scratch.write("Tools/srm", "#!/bin/sh\n");
+        std::string tool = mScratch.write("Tools/srm", "#!/bin/sh\n");
         chmod(tool.c_str(), 0755);
         save("XDG_RUNTIME_DIR");
         save("PATH");
@@ -77,42 +77,42 @@ class TondraMenuTest : public ::testing::Test {
     }
 
     void TearDown() override {
-        for (auto& [name, value] : m_saved) {
+        for (auto& [name, value] : mSaved) {
             if (value)
                 setenv(name.c_str(), value->c_str(), 1);
             else
                 unsetenv(name.c_str());
         }
-        if (m_elsewhere)
-            std::filesystem::remove_all(*m_elsewhere);
+        if (mElsewhere)
+            std::filesystem::remove_all(*mElsewhere);
     }
 
     void save(const char* name) {
         const char* value = std::getenv(name);
-        m_saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+        mSaved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
     }
 
-    std::string item(const std::string& name) const { return m_scratch.path("Items/" + name); }
+    std::string item(const std::string& name) const { return mScratch.path("Items/" + name); }
 
     // A file on another volume (a tmpfs of the machine), or nothing when there is none.
     std::optional<std::string> fileElsewhere() {
         struct stat here = {}, there = {};
-        if (stat(m_scratch.path().c_str(), &here) != 0 || stat("/dev/shm", &there) != 0 ||
+        if (stat(mScratch.path().c_str(), &here) != 0 || stat("/dev/shm", &there) != 0 ||
             here.st_dev == there.st_dev)
             return std::nullopt;
         char pattern[] = "/dev/shm/tondra-test.XXXXXX";
         if (!mkdtemp(pattern))
             return std::nullopt;
-        m_elsewhere = pattern;
-        std::ofstream(*m_elsewhere + "/Cut.txt") << "cut";
-        return *m_elsewhere + "/Cut.txt";
+        mElsewhere = pattern;
+        std::ofstream(*mElsewhere + "/Cut.txt") << "cut";
+        return *mElsewhere + "/Cut.txt";
     }
 
     void fill(Clipboard clipboard) {
-        std::filesystem::remove_all(m_scratch.path("Runtime/tondra-pasteboards"));
+        std::filesystem::remove_all(mScratch.path("Runtime/tondra-pasteboards"));
         if (clipboard == Clipboard::Empty)
             return;
-        std::string path = m_clip;
+        std::string path = mClip;
         if (clipboard == Clipboard::CutElsewhere)
             path = *fileElsewhere();
         FSRef reference = {};
@@ -128,14 +128,14 @@ class TondraMenuTest : public ::testing::Test {
 
     void setToolPresent(bool present) {
         std::string path =
-            present ? m_scratch.path("Tools") + ":/usr/bin:/bin" : m_scratch.path("NoTools");
+            present ? mScratch.path("Tools") + ":/usr/bin:/bin" : mScratch.path("NoTools");
         setenv("PATH", path.c_str(), 1);
     }
 
-    ScratchFolder m_scratch;
-    std::string m_home, m_window, m_clip;
-    std::optional<std::string> m_elsewhere;
-    std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
+    ScratchFolder mScratch;
+    std::string mHome, mWindow, mClip;
+    std::optional<std::string> mElsewhere;
+    std::vector<std::pair<std::string, std::optional<std::string>>> mSaved;
 };
 
 TEST_F(TondraMenuTest, OffersWhatTheSelectionAndTheClipboardAllow) {
@@ -149,7 +149,7 @@ TEST_F(TondraMenuTest, OffersWhatTheSelectionAndTheClipboardAllow) {
     const std::string cutCopy =
         commands({{"Cut", 1001}, {"Copy", 1002}, {"Move To", 1006}, {"Copy To", 1007}});
     const std::string pasteOnly = commands({{"Paste", 1003}, {"Paste Alias", 1005}});
-    std::string window = m_window;
+    std::string window = mWindow;
     const Case cases[] = {
         {"a volume, copied items", {"menu", "/"}, Clipboard::Copied, true, pasteOnly},
         {"the window's background, empty clipboard",
@@ -209,12 +209,12 @@ TEST_F(TondraMenuTest, OffersWhatTheSelectionAndTheClipboardAllow) {
                    {"Move To", 1006},
                    {"Copy To", 1007}})},
         {"the Desktop folder, copied items",
-         {"--window", window, "menu", m_home + "/Desktop"},
+         {"--window", window, "menu", mHome + "/Desktop"},
          Clipboard::Copied,
          true,
          commands({{"Copy", 1002}, {"Paste", 1003}, {"Paste Alias", 1005}, {"Copy To", 1007}})},
         {"the home folder with another folder",
-         {"menu", m_home, item("Photos")},
+         {"menu", mHome, item("Photos")},
          Clipboard::Copied,
          true,
          commands({{"Copy", 1002}, {"Copy To", 1007}})},
@@ -228,7 +228,7 @@ TEST_F(TondraMenuTest, OffersWhatTheSelectionAndTheClipboardAllow) {
         SCOPED_TRACE(c.what);
         fill(c.clipboard);
         setToolPresent(c.toolPresent);
-        FinderResult result = runFinder(c.arguments, m_home);
+        FinderResult result = runFinder(c.arguments, mHome);
         EXPECT_EQ(result.exitStatus, 0) << result.err;
         EXPECT_EQ(result.out, c.expected);
     }
@@ -248,11 +248,11 @@ TEST_F(TondraMenuTest, TheJsonFormShowsTheSameMenuAsTheText) {
         {"a folder, copied items", {}, {item("Photos")}, Clipboard::Copied},
         {"a folder, cut items", {}, {item("Photos")}, Clipboard::Cut},
         {"the window's background, empty clipboard",
-         {"--window", m_window, "--background"},
+         {"--window", mWindow, "--background"},
          {},
          Clipboard::Empty},
         {"the window's background, copied items",
-         {"--window", m_window, "--background"},
+         {"--window", mWindow, "--background"},
          {},
          Clipboard::Copied},
         {"a volume with a folder", {}, {item("Photos"), "/"}, Clipboard::Copied},
@@ -260,9 +260,9 @@ TEST_F(TondraMenuTest, TheJsonFormShowsTheSameMenuAsTheText) {
     setToolPresent(true);
     for (bool flat : {false, true}) {
         if (flat)
-            m_scratch.write("Home/Library/Preferences/com.zindor.TondraAgent.plist",
-                            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n"
-                            "<dict><key>ShowSubmenu</key><integer>0</integer></dict>\n</plist>\n");
+            mScratch.write("Home/Library/Preferences/com.zindor.TondraAgent.plist",
+                           "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n"
+                           "<dict><key>ShowSubmenu</key><integer>0</integer></dict>\n</plist>\n");
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.what) + (flat ? ", flat" : ", submenu"));
             fill(c.clipboard);
@@ -271,8 +271,8 @@ TEST_F(TondraMenuTest, TheJsonFormShowsTheSameMenuAsTheText) {
             json.insert(json.end(), {"menu", "--json", "--"});
             text.insert(text.end(), c.items.begin(), c.items.end());
             json.insert(json.end(), c.items.begin(), c.items.end());
-            FinderResult textResult = runFinder(text, m_home);
-            FinderResult jsonResult = runFinder(json, m_home);
+            FinderResult textResult = runFinder(text, mHome);
+            FinderResult jsonResult = runFinder(json, mHome);
             ASSERT_EQ(jsonResult.exitStatus, 0) << jsonResult.err;
             ASSERT_TRUE(jsonResult.out.ends_with("]\n")) << jsonResult.out;
             EXPECT_EQ(std::count(jsonResult.out.begin(), jsonResult.out.end(), '\n'), 1);
@@ -291,7 +291,7 @@ TEST_F(TondraMenuTest, OffersPasteSecurelyForItemsCutOnAnotherVolume) {
         GTEST_SKIP() << "no second volume on this machine";
     fill(Clipboard::CutElsewhere);
     setToolPresent(true);
-    FinderResult result = runFinder({"menu", item("Photos")}, m_home);
+    FinderResult result = runFinder({"menu", item("Photos")}, mHome);
     EXPECT_EQ(result.exitStatus, 0) << result.err;
     EXPECT_EQ(result.out, commands({{"Cut", 1001},
                                     {"Copy", 1002},
@@ -302,7 +302,7 @@ TEST_F(TondraMenuTest, OffersPasteSecurelyForItemsCutOnAnotherVolume) {
 }
 
 TEST_F(TondraMenuTest, ADamagedClipboardReadsAsEmptyWithALineAndTheMenuShowsTheRest) {
-    const std::string store = m_scratch.path("Runtime/tondra-pasteboards/pb-com.zindor.TondraCM");
+    const std::string store = mScratch.path("Runtime/tondra-pasteboards/pb-com.zindor.TondraCM");
     // A store header (version 1, store 42, generation 1, owner 7) counting that many bytes of
     // records, in a file of that size (holes past the header).
     auto writeHeader = [&](std::uint64_t counted, std::uint64_t fileSize) {
@@ -343,7 +343,7 @@ TEST_F(TondraMenuTest, ADamagedClipboardReadsAsEmptyWithALineAndTheMenuShowsTheR
         SCOPED_TRACE(c.what);
         fill(Clipboard::Copied);
         c.damage();
-        FinderResult folder = runFinder({"menu", item("Photos")}, m_home);
+        FinderResult folder = runFinder({"menu", item("Photos")}, mHome);
         EXPECT_EQ(folder.exitStatus, 0) << folder.err;
         EXPECT_EQ(folder.out, cutCopy);
         EXPECT_NE(folder.err.find("the pasteboard com.zindor.TondraCM cannot be read from " +
@@ -351,7 +351,7 @@ TEST_F(TondraMenuTest, ADamagedClipboardReadsAsEmptyWithALineAndTheMenuShowsTheR
                   std::string::npos)
             << folder.err;
         // On a background the clipboard alone decides, and an empty one offers nothing.
-        FinderResult background = runFinder({"--window", m_window, "--background", "menu"}, m_home);
+        FinderResult background = runFinder({"--window", mWindow, "--background", "menu"}, mHome);
         EXPECT_EQ(background.exitStatus, 0) << background.err;
         EXPECT_EQ(background.out, "");
     }
@@ -359,10 +359,10 @@ TEST_F(TondraMenuTest, ADamagedClipboardReadsAsEmptyWithALineAndTheMenuShowsTheR
 
 TEST_F(TondraMenuTest, NeverOffersToCutAFolderThatHoldsTheUsersOwn) {
     // The Desktop, moved by the user's folder settings into another folder of the home.
-    m_scratch.makeFolder("Home/Stuff/Desk");
-    m_scratch.write("Home/.config/user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME/Stuff/Desk\"\n");
+    mScratch.makeFolder("Home/Stuff/Desk");
+    mScratch.write("Home/.config/user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME/Stuff/Desk\"\n");
     save("XDG_CONFIG_HOME");
-    setenv("XDG_CONFIG_HOME", (m_home + "/.config").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (mHome + "/.config").c_str(), 1);
     const std::string copyOnly =
         commands({{"Copy", 1002}, {"Paste", 1003}, {"Paste Alias", 1005}, {"Copy To", 1007}});
     struct Case {
@@ -370,28 +370,28 @@ TEST_F(TondraMenuTest, NeverOffersToCutAFolderThatHoldsTheUsersOwn) {
         std::string folder;
     };
     const Case cases[] = {
-        {"the folder holding the home folder", m_scratch.path()},
-        {"the folder holding the relocated Desktop", m_home + "/Stuff"},
-        {"the relocated Desktop", m_home + "/Stuff/Desk"},
+        {"the folder holding the home folder", mScratch.path()},
+        {"the folder holding the relocated Desktop", mHome + "/Stuff"},
+        {"the relocated Desktop", mHome + "/Stuff/Desk"},
     };
     fill(Clipboard::Copied);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        FinderResult result = runFinder({"--window", m_window, "menu", c.folder}, m_home);
+        FinderResult result = runFinder({"--window", mWindow, "menu", c.folder}, mHome);
         EXPECT_EQ(result.exitStatus, 0) << result.err;
         EXPECT_EQ(result.out, copyOnly);
     }
     // The folder that held the Desktop before the settings moved it is any folder now.
-    FinderResult result = runFinder({"--window", m_window, "menu", m_home + "/Desktop"}, m_home);
+    FinderResult result = runFinder({"--window", mWindow, "menu", mHome + "/Desktop"}, mHome);
     EXPECT_EQ(result.exitStatus, 0) << result.err;
     EXPECT_NE(result.out.find("Cut\t1001"), std::string::npos) << result.out;
 }
 
 TEST_F(TondraMenuTest, ShowsTheFlatMenuWhenTheAgentSaysSo) {
-    m_scratch.write("Home/Library/Preferences/com.zindor.TondraAgent.plist",
-                    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n"
-                    "<dict><key>ShowSubmenu</key><integer>0</integer></dict>\n</plist>\n");
-    FinderResult result = runFinder({"menu", item("Notes.txt")}, m_home);
+    mScratch.write("Home/Library/Preferences/com.zindor.TondraAgent.plist",
+                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n"
+                   "<dict><key>ShowSubmenu</key><integer>0</integer></dict>\n</plist>\n");
+    FinderResult result = runFinder({"menu", item("Notes.txt")}, mHome);
     EXPECT_EQ(result.exitStatus, 0) << result.err;
     EXPECT_EQ(result.out, "Tondra Cut\t1001\n"
                           "Tondra Copy\t1002\n"

@@ -64,5 +64,5 @@ std::unique_ptr<VirtualDisplay> VirtualDisplay::start(std::string* error) {
 }
 
 VirtualDisplay::~VirtualDisplay() {
-    stopAndReap(m_pid);
+    stopAndReap(mPid);
 }

@@ -17,11 +17,11 @@ class VirtualDisplay {
     ~VirtualDisplay();
 
     // The value for DISPLAY, ":N".
-    const std::string& name() const { return m_name; }
+    const std::string& name() const { return mName; }
 
   private:
-    VirtualDisplay(pid_t pid, std::string name) : m_pid(pid), m_name(std::move(name)) {}
+    VirtualDisplay(pid_t pid, std::string name) : mPid(pid), mName(std::move(name)) {}
 
-    pid_t m_pid;
-    std::string m_name;
+    pid_t mPid;
+    std::string mName;
 };

@@ -92,34 +92,34 @@ class TondraWindowMenuTest : public ::testing::Test {
   protected:
     // The agent quits by itself 30 seconds after its last operation, and the user's end stops
     // it before that.
-    TondraWindowMenuTest() : m_user(0.5) {}
+    TondraWindowMenuTest() : mUser(0.5) {}
 
     void SetUp() override {
-        m_home = fs::canonical(m_user.home()).string();
-        m_folder = fs::canonical(m_user.makeFolder("Projects")).string();
-        m_user.makeFile("Projects/Report.txt", "Quarterly figures\n");
-        m_user.makeFile("Projects/Notes.txt", "Ideas\n");
-        m_user.makeFile("Projects/Drafts/first.txt", "draft\n");
-        m_elsewhere = fs::canonical(m_user.makeFolder("Elsewhere")).string();
-        m_budget = m_elsewhere + "/Budget.txt";
-        m_user.makeFile("Elsewhere/Budget.txt", "Budget\n");
-        m_host = PlugInHost::loadFrom({buildDirectoryOfTests() + "/PlugIns"});
-        ASSERT_EQ(m_host.plugIns().size(), 1u);
-        m_windows = std::make_unique<FinderWindows>(m_host, m_home + "/Desktop");
-        installScriptingHandlers(m_windows->front());
-        installRefreshHandler(&m_refresh);
+        mHome = fs::canonical(mUser.home()).string();
+        mFolder = fs::canonical(mUser.makeFolder("Projects")).string();
+        mUser.makeFile("Projects/Report.txt", "Quarterly figures\n");
+        mUser.makeFile("Projects/Notes.txt", "Ideas\n");
+        mUser.makeFile("Projects/Drafts/first.txt", "draft\n");
+        mElsewhere = fs::canonical(mUser.makeFolder("Elsewhere")).string();
+        mBudget = mElsewhere + "/Budget.txt";
+        mUser.makeFile("Elsewhere/Budget.txt", "Budget\n");
+        mHost = PlugInHost::loadFrom({buildDirectoryOfTests() + "/PlugIns"});
+        ASSERT_EQ(mHost.plugIns().size(), 1u);
+        mWindows = std::make_unique<FinderWindows>(mHost, mHome + "/Desktop");
+        installScriptingHandlers(mWindows->front());
+        installRefreshHandler(&mRefresh);
     }
 
     void TearDown() override {
         removeRefreshHandler();
         removeScriptingHandlers();
-        m_windows.reset();
+        mWindows.reset();
     }
 
     void fill(Clipboard clipboard) {
         fs::remove_all(fs::path(std::getenv("XDG_RUNTIME_DIR")) / "tondra-pasteboards");
         if (clipboard != Clipboard::Empty)
-            storeOnClipboard({m_budget},
+            storeOnClipboard({mBudget},
                              clipboard == Clipboard::Cut ? kTondraCmdCut : kTondraCmdCopy);
     }
 
@@ -167,11 +167,11 @@ class TondraWindowMenuTest : public ::testing::Test {
         return names;
     }
 
-    EndToEndUser m_user;
-    std::string m_home, m_folder, m_elsewhere, m_budget;
-    PlugInHost m_host;
-    std::unique_ptr<FinderWindows> m_windows;
-    const RefreshListener m_refresh = [this](const std::string& path) { m_windows->refresh(path); };
+    EndToEndUser mUser;
+    std::string mHome, mFolder, mElsewhere, mBudget;
+    PlugInHost mHost;
+    std::unique_ptr<FinderWindows> mWindows;
+    const RefreshListener mRefresh = [this](const std::string& path) { mWindows->refresh(path); };
 };
 
 TEST_F(TondraWindowMenuTest, RightClicksOfferWhatTheSelectionAndTheClipboardAllow) {
@@ -235,7 +235,7 @@ TEST_F(TondraWindowMenuTest, RightClicksOfferWhatTheSelectionAndTheClipboardAllo
          Clipboard::Copied,
          tondraMenu({"Paste", "Paste Alias"})},
     };
-    FolderWindow* windows[] = {m_windows->open(m_folder), m_windows->open(m_home)};
+    FolderWindow* windows[] = {mWindows->open(mFolder), mWindows->open(mHome)};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fill(c.clipboard);
@@ -252,12 +252,12 @@ TEST_F(TondraWindowMenuTest, RightClicksOfferWhatTheSelectionAndTheClipboardAllo
 // one folder among others.
 TEST_F(TondraWindowMenuTest, TheBackgroundOfAWindowBehindIsItsOwn) {
     fill(Clipboard::Cut);
-    FolderWindow* back = m_windows->open(m_folder);
-    m_windows->open(m_elsewhere);
+    FolderWindow* back = mWindows->open(mFolder);
+    mWindows->open(mElsewhere);
     auto click = rightClick(back, {});
     ASSERT_TRUE(click);
     EXPECT_EQ(describeMenu(click->menu()), tondraMenu({"Paste"}));
-    EXPECT_EQ(m_windows->windows().front(), back);
+    EXPECT_EQ(mWindows->windows().front(), back);
 }
 
 TEST_F(TondraWindowMenuTest, CutAndCopyPickedInTheWindowPutTheSelectionOnTheClipboard) {
@@ -266,7 +266,7 @@ TEST_F(TondraWindowMenuTest, CutAndCopyPickedInTheWindowPutTheSelectionOnTheClip
         bool cut;
     };
     const Case cases[] = {{"Copy", false}, {"Cut", true}};
-    FolderWindow* window = m_windows->open(m_folder);
+    FolderWindow* window = mWindows->open(mFolder);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
         fill(Clipboard::Copied);
@@ -276,7 +276,7 @@ TEST_F(TondraWindowMenuTest, CutAndCopyPickedInTheWindowPutTheSelectionOnTheClip
         ASSERT_TRUE(command);
         click->choose(command);
         click.reset();
-        EXPECT_EQ(clipboardPaths(), (Lines{m_folder + "/Drafts", m_folder + "/Report.txt"}));
+        EXPECT_EQ(clipboardPaths(), (Lines{mFolder + "/Drafts", mFolder + "/Report.txt"}));
         EXPECT_EQ(bool(Pasteboard_ContentsWereCut()), c.cut);
     }
 }
@@ -285,29 +285,29 @@ TEST_F(TondraWindowMenuTest, CutAndCopyPickedInTheWindowPutTheSelectionOnTheClip
 // window's background; the agent moves the item, keeping the comment it asks this process for,
 // and both windows show the change when told.
 TEST_F(TondraWindowMenuTest, PastePickedOnTheBackgroundMovesTheCutItemIn) {
-    ASSERT_TRUE(setComment(m_budget, "Sent to the board"));
-    FolderWindow* source = m_windows->open(m_elsewhere);
+    ASSERT_TRUE(setComment(mBudget, "Sent to the board"));
+    FolderWindow* source = mWindows->open(mElsewhere);
     auto click = rightClick(source, {"Budget.txt"});
     ASSERT_TRUE(click);
     const QAction* cut = findAction(click->menu(), "Cut");
     ASSERT_TRUE(cut);
     click->choose(cut);
     click.reset();
-    ASSERT_TRUE(m_user.waitUntilAgentListens()) << m_user.log();
+    ASSERT_TRUE(mUser.waitUntilAgentListens()) << mUser.log();
 
-    FolderWindow* destination = m_windows->open(m_folder);
+    FolderWindow* destination = mWindows->open(mFolder);
     click = rightClick(destination, {});
     ASSERT_TRUE(click);
     ASSERT_EQ(describeMenu(click->menu()), tondraMenu({"Paste"}));
     click->choose(findAction(click->menu(), "Paste"));
     click.reset();
 
-    std::string moved = m_folder + "/Budget.txt";
+    std::string moved = mFolder + "/Budget.txt";
     EXPECT_TRUE(eventuallyWithEvents([&] {
         return listedNames(destination) == Lines{"Budget.txt", "Drafts", "Notes.txt", "Report.txt"};
-    })) << m_user.log();
+    })) << mUser.log();
     EXPECT_TRUE(eventuallyWithEvents([&] { return listedNames(source).empty(); }));
-    EXPECT_FALSE(fs::exists(m_budget));
+    EXPECT_FALSE(fs::exists(mBudget));
     EXPECT_EQ(readText(moved), "Budget\n");
     EXPECT_TRUE(eventuallyWithEvents([&] { return commentOf(moved) == "Sent to the board"; }));
     EXPECT_TRUE(Pasteboard_GetFiles(false).empty());
@@ -316,10 +316,10 @@ TEST_F(TondraWindowMenuTest, PastePickedOnTheBackgroundMovesTheCutItemIn) {
 // A link clicked in the window is the link: Cut puts the link itself on the clipboard, and the
 // paste moves the link, leaving what it points to where it was.
 TEST_F(TondraWindowMenuTest, ALinkCutInTheWindowIsMovedItselfByThePaste) {
-    std::string links = fs::canonical(m_user.makeFolder("Links")).string();
+    std::string links = fs::canonical(mUser.makeFolder("Links")).string();
     std::string link = links + "/Budget link";
-    fs::create_symlink(m_budget, link);
-    FolderWindow* source = m_windows->open(links);
+    fs::create_symlink(mBudget, link);
+    FolderWindow* source = mWindows->open(links);
     auto click = rightClick(source, {"Budget link"});
     ASSERT_TRUE(click);
     const QAction* cut = findAction(click->menu(), "Cut");
@@ -327,19 +327,19 @@ TEST_F(TondraWindowMenuTest, ALinkCutInTheWindowIsMovedItselfByThePaste) {
     click->choose(cut);
     click.reset();
     EXPECT_EQ(clipboardPaths(), Lines{link});
-    ASSERT_TRUE(m_user.waitUntilAgentListens()) << m_user.log();
+    ASSERT_TRUE(mUser.waitUntilAgentListens()) << mUser.log();
 
-    FolderWindow* destination = m_windows->open(m_folder);
+    FolderWindow* destination = mWindows->open(mFolder);
     click = rightClick(destination, {});
     ASSERT_TRUE(click);
     click->choose(findAction(click->menu(), "Paste"));
     click.reset();
 
-    std::string moved = m_folder + "/Budget link";
-    EXPECT_TRUE(eventuallyWithEvents([&] { return fs::is_symlink(moved); })) << m_user.log();
-    EXPECT_EQ(fs::read_symlink(moved).string(), m_budget);
+    std::string moved = mFolder + "/Budget link";
+    EXPECT_TRUE(eventuallyWithEvents([&] { return fs::is_symlink(moved); })) << mUser.log();
+    EXPECT_EQ(fs::read_symlink(moved).string(), mBudget);
     EXPECT_FALSE(fs::exists(fs::symlink_status(link)));
-    EXPECT_EQ(readText(m_budget), "Budget\n");
+    EXPECT_EQ(readText(mBudget), "Budget\n");
     EXPECT_TRUE(eventuallyWithEvents([&] { return listedNames(source).empty(); }));
 }
 

@@ -81,22 +81,22 @@ class FinderWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
         setenv("TONDRA_PROBE_MENU", "submenu", 1);
-        m_folder = canonical(m_scratch.makeFolder("Window"));
-        m_scratch.write("Window/Report.txt", "text");
-        m_scratch.write("Window/._Report.txt", "sidecar");
-        m_scratch.write("Window/Notes.txt", "notes");
-        m_scratch.write("Window/Pictures/photo", "");
-        m_desktop = canonical(m_scratch.makeFolder("Desktop"));
-        m_host = PlugInHost::loadFrom({probePlugIns()});
-        m_windows = std::make_unique<FinderWindows>(m_host, m_desktop);
-        installScriptingHandlers(m_windows->front());
-        installRefreshHandler(&m_refresh);
+        mFolder = canonical(mScratch.makeFolder("Window"));
+        mScratch.write("Window/Report.txt", "text");
+        mScratch.write("Window/._Report.txt", "sidecar");
+        mScratch.write("Window/Notes.txt", "notes");
+        mScratch.write("Window/Pictures/photo", "");
+        mDesktop = canonical(mScratch.makeFolder("Desktop"));
+        mHost = PlugInHost::loadFrom({probePlugIns()});
+        mWindows = std::make_unique<FinderWindows>(mHost, mDesktop);
+        installScriptingHandlers(mWindows->front());
+        installRefreshHandler(&mRefresh);
     }
 
     void TearDown() override {
         removeRefreshHandler();
         removeScriptingHandlers();
-        m_windows.reset();
+        mWindows.reset();
         unsetenv("TONDRA_PROBE_MENU");
     }
 
@@ -117,25 +117,25 @@ class FinderWindowTest : public ::testing::Test {
         return {10, window->itemList()->viewport()->height() - 5};
     }
 
-    ScratchFolder m_scratch;
-    std::string m_folder;
-    std::string m_desktop;
-    PlugInHost m_host;
-    std::unique_ptr<FinderWindows> m_windows;
-    const RefreshListener m_refresh = [this](const std::string& path) { m_windows->refresh(path); };
+    ScratchFolder mScratch;
+    std::string mFolder;
+    std::string mDesktop;
+    PlugInHost mHost;
+    std::unique_ptr<FinderWindows> mWindows;
+    const RefreshListener mRefresh = [this](const std::string& path) { mWindows->refresh(path); };
 };
 
 } // namespace
 
 TEST_F(FinderWindowTest, ListsTheFoldersItemsWithoutSidecars) {
-    FolderWindow* window = m_windows->open(m_folder);
+    FolderWindow* window = mWindows->open(mFolder);
     EXPECT_EQ(window->windowTitle(), "Window");
     EXPECT_EQ(listedNames(window),
               (std::vector<std::string>{"Notes.txt", "Pictures", "Report.txt"}));
 }
 
 TEST_F(FinderWindowTest, ItemClicksGiveTheSelectionAndBackgroundClicksTheFolderAlone) {
-    FolderWindow* window = m_windows->open(m_folder);
+    FolderWindow* window = mWindows->open(mFolder);
     window->resize(600, 400);
     QApplication::processEvents();
 
@@ -143,8 +143,8 @@ TEST_F(FinderWindowTest, ItemClicksGiveTheSelectionAndBackgroundClicksTheFolderA
     window->selectNames({"Notes.txt"});
     auto click = window->contextualClickAt(pointOfRow(window, 2));
     ASSERT_TRUE(click);
-    EXPECT_EQ(pathsOf(click->context()), (std::vector<std::string>{m_folder + "/Report.txt"}));
-    EXPECT_EQ(window->selectedPaths(), (std::vector<std::string>{m_folder + "/Report.txt"}));
+    EXPECT_EQ(pathsOf(click->context()), (std::vector<std::string>{mFolder + "/Report.txt"}));
+    EXPECT_EQ(window->selectedPaths(), (std::vector<std::string>{mFolder + "/Report.txt"}));
     click.reset();
 
     // An item inside the selection keeps it, in the list's order.
@@ -152,13 +152,13 @@ TEST_F(FinderWindowTest, ItemClicksGiveTheSelectionAndBackgroundClicksTheFolderA
     click = window->contextualClickAt(pointOfRow(window, 2));
     ASSERT_TRUE(click);
     EXPECT_EQ(pathsOf(click->context()),
-              (std::vector<std::string>{m_folder + "/Notes.txt", m_folder + "/Report.txt"}));
+              (std::vector<std::string>{mFolder + "/Notes.txt", mFolder + "/Report.txt"}));
     click.reset();
 
     // The background is the window's folder, and the selection goes.
     click = window->contextualClickAt(backgroundPoint(window));
     ASSERT_TRUE(click);
-    EXPECT_EQ(pathsOf(click->context()), (std::vector<std::string>{m_folder}));
+    EXPECT_EQ(pathsOf(click->context()), (std::vector<std::string>{mFolder}));
     EXPECT_TRUE(window->selectedPaths().empty());
 }
 
@@ -172,7 +172,7 @@ TEST_F(FinderWindowTest, MenuIsBuiltFromWhatThePlugInsOffer) {
         {"flat", {"Probe First", "Probe Second Item"}},
         {"none", {"[No Commands]"}},
     };
-    FolderWindow* window = m_windows->open(m_folder);
+    FolderWindow* window = mWindows->open(mFolder);
     for (const Case& c : cases) {
         setenv("TONDRA_PROBE_MENU", c.menu, 1);
         auto click = window->contextualClickAt(backgroundPoint(window));
@@ -182,7 +182,7 @@ TEST_F(FinderWindowTest, MenuIsBuiltFromWhatThePlugInsOffer) {
 }
 
 TEST_F(FinderWindowTest, PickingACommandHandsItToThePlugInWithTheContext) {
-    FolderWindow* window = m_windows->open(m_folder);
+    FolderWindow* window = mWindows->open(mFolder);
     window->selectNames({"Report.txt", "Notes.txt"});
     auto click = window->contextualClickAt(pointOfRow(window, 0));
     ASSERT_TRUE(click);
@@ -196,26 +196,26 @@ TEST_F(FinderWindowTest, PickingACommandHandsItToThePlugInWithTheContext) {
 }
 
 TEST_F(FinderWindowTest, RefreshesWhenTheWorkspaceSaysTheFolderChanged) {
-    FolderWindow* window = m_windows->open(m_folder);
-    FolderWindow* other = m_windows->open(canonical(m_scratch.path("Window/Pictures")));
+    FolderWindow* window = mWindows->open(mFolder);
+    FolderWindow* other = mWindows->open(canonical(mScratch.path("Window/Pictures")));
     window->selectNames({"Report.txt"});
 
-    m_scratch.write("Window/Added.txt", "");
-    m_scratch.write("Window/Pictures/second", "");
+    mScratch.write("Window/Added.txt", "");
+    mScratch.write("Window/Pictures/second", "");
     EXPECT_EQ(listedNames(window).size(), 3u);
 
     // Told through the workspace, as the agent tells the Finder; the folder's path may end in a
     // separator.
-    NSWorkspace::sharedWorkspace()->noteFileSystemChanged(QString::fromStdString(m_folder + "/"));
+    NSWorkspace::sharedWorkspace()->noteFileSystemChanged(QString::fromStdString(mFolder + "/"));
     QCoreApplication::processEvents();
     EXPECT_EQ(listedNames(window),
               (std::vector<std::string>{"Added.txt", "Notes.txt", "Pictures", "Report.txt"}));
-    EXPECT_EQ(window->selectedPaths(), (std::vector<std::string>{m_folder + "/Report.txt"}));
+    EXPECT_EQ(window->selectedPaths(), (std::vector<std::string>{mFolder + "/Report.txt"}));
     EXPECT_EQ(listedNames(other), (std::vector<std::string>{"photo"}));
 
     // An item that changed refreshes the window of the folder that holds it.
     NSWorkspace::sharedWorkspace()->noteFileSystemChanged(
-        QString::fromStdString(m_folder + "/Pictures/second"));
+        QString::fromStdString(mFolder + "/Pictures/second"));
     QCoreApplication::processEvents();
     EXPECT_EQ(listedNames(other), (std::vector<std::string>{"photo", "second"}));
 }
@@ -225,11 +225,11 @@ TEST_F(FinderWindowTest, RefreshesWhenTheWorkspaceSaysTheFolderChanged) {
 // of each window concerned, which then shows every item. A window closed before its turn comes
 // is left alone.
 TEST_F(FinderWindowTest, RefreshRequestsOfOneTurnMakeOneListingPerWindow) {
-    std::string closing = canonical(m_scratch.makeFolder("Closing"));
-    FolderWindow* window = m_windows->open(m_folder);
-    FolderWindow* other = m_windows->open(canonical(m_scratch.path("Window/Pictures")));
-    FolderWindow* untouched = m_windows->open(m_desktop);
-    FolderWindow* closed = m_windows->open(closing);
+    std::string closing = canonical(mScratch.makeFolder("Closing"));
+    FolderWindow* window = mWindows->open(mFolder);
+    FolderWindow* other = mWindows->open(canonical(mScratch.path("Window/Pictures")));
+    FolderWindow* untouched = mWindows->open(mDesktop);
+    FolderWindow* closed = mWindows->open(closing);
     std::map<const FolderWindow*, int> listings;
     for (const FolderWindow* shown : {window, other, untouched})
         QObject::connect(shown->itemList()->model(), &QAbstractItemModel::modelReset,
@@ -243,13 +243,13 @@ TEST_F(FinderWindowTest, RefreshRequestsOfOneTurnMakeOneListingPerWindow) {
         char name[32];
         std::snprintf(name, sizeof name, "Pasted %03d", item);
         expected.emplace_back(name);
-        m_scratch.write(std::string("Window/") + name, "");
-        for (const std::string& path : {m_folder, m_folder + "/", m_folder + "/" + name})
+        mScratch.write(std::string("Window/") + name, "");
+        for (const std::string& path : {mFolder, mFolder + "/", mFolder + "/" + name})
             note(path);
     }
     expected.insert(expected.end(), {"Pictures", "Report.txt"});
-    m_scratch.write("Window/Pictures/second", "");
-    note(m_folder + "/Pictures/second");
+    mScratch.write("Window/Pictures/second", "");
+    note(mFolder + "/Pictures/second");
     note(closing);
     closed->close();
     EXPECT_TRUE(listings.empty()) << "listed before the turn ended";
@@ -260,33 +260,33 @@ TEST_F(FinderWindowTest, RefreshRequestsOfOneTurnMakeOneListingPerWindow) {
     EXPECT_EQ(listedNames(other), (std::vector<std::string>{"photo", "second"}));
 
     // The next turn's request is a listing of its own.
-    note(m_folder);
+    note(mFolder);
     QCoreApplication::processEvents();
     EXPECT_EQ(listings[window], 2);
 }
 
 TEST_F(FinderWindowTest, TheFrontWindowIsWindowOneAndItsFolderTheInsertionLocation) {
-    std::string pictures = canonical(m_scratch.path("Window/Pictures"));
-    EXPECT_EQ(askForPath(kInsertionLocation), m_desktop);
+    std::string pictures = canonical(mScratch.path("Window/Pictures"));
+    EXPECT_EQ(askForPath(kInsertionLocation), mDesktop);
 
-    FolderWindow* back = m_windows->open(m_folder);
-    FolderWindow* front = m_windows->open(pictures);
+    FolderWindow* back = mWindows->open(mFolder);
+    FolderWindow* front = mWindows->open(pictures);
     EXPECT_EQ(askForPath(kWindowTarget), pictures);
     EXPECT_EQ(askForPath(kInsertionLocation), pictures);
 
-    m_windows->bringToFront(back);
-    EXPECT_EQ(askForPath(kWindowTarget), m_folder);
+    mWindows->bringToFront(back);
+    EXPECT_EQ(askForPath(kWindowTarget), mFolder);
 
     back->close();
     EXPECT_EQ(askForPath(kWindowTarget), pictures);
     front->close();
-    EXPECT_EQ(askForPath(kInsertionLocation), m_desktop);
+    EXPECT_EQ(askForPath(kInsertionLocation), mDesktop);
 }
 
 TEST_F(FinderWindowTest, CommentFieldShowsAndStoresTheSelectedItemsComment) {
-    std::string report = m_folder + "/Report.txt";
+    std::string report = mFolder + "/Report.txt";
     ASSERT_EQ(writeItemComment(report, "first draft"), noErr);
-    FolderWindow* window = m_windows->open(m_folder);
+    FolderWindow* window = mWindows->open(mFolder);
     CommentEditor* editor = window->commentEditor();
 
     window->selectNames({"Report.txt", "Notes.txt"});
@@ -313,13 +313,13 @@ TEST_F(FinderWindowTest, CommentFieldShowsAndStoresTheSelectedItemsComment) {
 }
 
 TEST_F(FinderWindowTest, DoubleClickingAFolderOpensItsWindowInFront) {
-    FolderWindow* window = m_windows->open(m_folder);
+    FolderWindow* window = mWindows->open(mFolder);
     const QAbstractItemModel* model = window->itemList()->model();
     Q_EMIT window->itemList()->doubleClicked(model->index(2, 0)); // a document: nothing opens
-    EXPECT_EQ(m_windows->windows().size(), 1u);
+    EXPECT_EQ(mWindows->windows().size(), 1u);
 
     Q_EMIT window->itemList()->doubleClicked(model->index(1, 0));
-    ASSERT_EQ(m_windows->windows().size(), 2u);
-    EXPECT_EQ(m_windows->windows().front()->folder(), m_folder + "/Pictures");
-    EXPECT_EQ(listedNames(m_windows->windows().front()), (std::vector<std::string>{"photo"}));
+    ASSERT_EQ(mWindows->windows().size(), 2u);
+    EXPECT_EQ(mWindows->windows().front()->folder(), mFolder + "/Pictures");
+    EXPECT_EQ(listedNames(mWindows->windows().front()), (std::vector<std::string>{"photo"}));
 }

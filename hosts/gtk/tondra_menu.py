@@ -219,15 +219,19 @@ def menu_items(click, new_item, attach_submenu):
     makes an item, attach_submenu(item, children) gives it a submenu. A command's item runs
     the command when activated."""
 
+    # GNOME Files makes one action of each item name, for the items' menu and the background's
+    # alike, and the later one wins: the names tell the two kinds of click apart.
+    prefix = ITEM_NAME_PREFIX + ("background::" if click and click.background else "items::")
+
     def make(entries, path):
         items = []
         for index, entry in enumerate(entries):
             if entry.command_id is None:
-                name = "%ssubmenu-%s" % (ITEM_NAME_PREFIX, "-".join(map(str, path + [index])))
+                name = "%ssubmenu-%s" % (prefix, "-".join(map(str, path + [index])))
                 item = new_item(name, entry.title)
                 attach_submenu(item, make(entry.entries, path + [index]))
             else:
-                item = new_item("%s%d" % (ITEM_NAME_PREFIX, entry.command_id), entry.title)
+                item = new_item("%s%d" % (prefix, entry.command_id), entry.title)
                 item.connect("activate", lambda _item, command_id=entry.command_id: choose(
                     click, command_id))
             items.append(item)

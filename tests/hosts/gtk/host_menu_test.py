@@ -160,7 +160,10 @@ class MenuTest(unittest.TestCase):
         user.finder("--window", user.home, "choose", "Copy", "--", user.make_file("Named/A.txt"))
 
         def names(tree):
-            return [name for _, name, children in tree for name in [name] + names(children)]
+            found = []
+            for _, name, children in tree:
+                found += [name] + names(children)
+            return found
 
         on_items = names(host.tree(host.file_items([folder])))
         on_background = names(host.tree(host.background_items(folder)))

@@ -1,0 +1,145 @@
+"""A file manager run for real on the scratch user's X display, driven as a person drives it:
+windows opened on folders, the contextual menu opened from the keyboard (Shift+F10, through
+xdotool), and entries picked by name through the accessibility tree (AT-SPI, pyatspi).
+"""
+
+import os
+import subprocess
+import time
+
+from scratch_user import eventually
+
+
+def missing_tools():
+    """Why the desktop cannot be driven here, or None."""
+    for program in ("Xvfb", "xdotool"):
+        if not any(os.access(os.path.join(folder, program), os.X_OK)
+                   for folder in os.environ.get("PATH", "").split(os.pathsep)):
+            return "%s is not installed" % program
+    try:
+        import pyatspi  # noqa: F401
+    except ImportError:
+        return "python3-pyatspi is not installed"
+    return None
+
+
+def xdotool(*arguments):
+    done = subprocess.run(["xdotool"] + list(arguments), capture_output=True, text=True)
+    return done.stdout.split()
+
+
+class FileManager:
+    """One file manager process and what it shows in the accessibility tree."""
+
+    def __init__(self, program, application_name, arguments, log_path):
+        self.application_name = application_name
+        self.log = open(log_path, "ab")
+        self.process = subprocess.Popen([program] + arguments, stdin=subprocess.DEVNULL,
+                                        stdout=self.log, stderr=subprocess.STDOUT,
+                                        start_new_session=True)
+
+    def application(self):
+        import pyatspi
+        desktop = pyatspi.Registry.getDesktop(0)
+        for index in range(desktop.childCount):
+            try:
+                application = desktop.getChildAtIndex(index)
+            except Exception:  # an application leaving the bus meanwhile
+                continue
+            if application is not None and application.name == self.application_name:
+                return application
+        return None
+
+    def open_window(self, program_and_arguments, title):
+        """Asks the running file manager for a window (its own command line, which reaches
+        the running process) and focuses it; its X window ID."""
+        subprocess.run(program_and_arguments, stdin=subprocess.DEVNULL, stdout=self.log,
+                       stderr=subprocess.STDOUT, timeout=60)
+        return self.focus(title)
+
+    def focus(self, title):
+        """Waits for a window of that title and gives it the keyboard; its X window ID."""
+        found = []
+
+        def shown():
+            found[:] = xdotool("search", "--onlyvisible", "--name", "^%s$" % title)
+            return bool(found)
+
+        if not eventually(shown, seconds=60):
+            raise AssertionError("no window titled %r" % title)
+        window = found[-1]
+        xdotool("windowactivate", window)
+        xdotool("windowfocus", "--sync", window)
+        return window
+
+    def open_context_menu(self):
+        time.sleep(0.5)  # the view takes the keyboard once the folder is listed
+        xdotool("key", "shift+F10")
+
+    def pick(self, *labels):
+        """Activates the entry reached through labels (a submenu's title, then an entry), found
+        by name in the shown menu, as a person would click them."""
+        scope = []
+        for label in labels:
+            found = []
+
+            def located():
+                application = self.application()
+                if application is None:
+                    return False
+                for root in scope or [application]:
+                    found[:] = _menu_entries(root, label)
+                    if found:
+                        return True
+                return False
+
+            if not eventually(located, seconds=20):
+                raise AssertionError("no menu entry %r shown by %s" % (label,
+                                                                      self.application_name))
+            entry = found[0]
+            entry.queryAction().doAction(0)
+            time.sleep(0.3)
+            # A submenu's entries: GTK 3 puts them below its entry; GTK 4 on a page of the
+            # same popover, beside a header item of the same title.
+            scope = [node for item in [entry] + _menu_entries(self.application(), label)
+                     for node in (item, item.parent)]
+
+    def stop(self):
+        if self.process.poll() is None:
+            os.killpg(self.process.pid, 15)
+            try:
+                self.process.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                os.killpg(self.process.pid, 9)
+                self.process.wait()
+        self.log.close()
+
+
+def _walk(node, depth=0):
+    if node is None or depth > 60:
+        return
+    yield node
+    try:
+        count = node.childCount
+    except Exception:
+        return
+    for index in range(count):
+        try:
+            child = node.getChildAtIndex(index)
+        except Exception:
+            continue
+        yield from _walk(child, depth + 1)
+
+
+def _menu_entries(root, label):
+    """The menu entries of that name under root, those shown first."""
+    import pyatspi
+
+    entries = []
+    for node in _walk(root):
+        try:
+            if node.name == label and node.getRoleName() in ("menu item", "menu"):
+                entries.append(node)
+        except Exception:
+            continue
+    return sorted(entries, key=lambda node: not node.getState().contains(pyatspi.STATE_SHOWING))

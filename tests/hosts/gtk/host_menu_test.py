@@ -290,6 +290,8 @@ class BrokenFinderTest(unittest.TestCase):
             ("no answer in time", program("hangs", "exec sleep 30\n"), None),
         ]
         for what, finder, record in cases:
+            with open(self.record, "w") as file:
+                file.write(self.recorded)
             with self.subTest(finder=what):
                 if finder:
                     os.environ["TONDRA_FINDER"] = finder
@@ -305,8 +307,6 @@ class BrokenFinderTest(unittest.TestCase):
                 self.assertEqual(host_tree(host.background_items(user.home)), [])
                 self.assertLess(time.monotonic() - started,
                                 2 * tondra_menu().MENU_TIMEOUT_SECONDS + 1)
-                with open(self.record, "w") as file:
-                    file.write(self.recorded)
 
     def test_the_arguments_name_the_click_and_a_pick_does_not_wait(self):
         arguments = os.path.join(self.folder, "arguments")
@@ -330,7 +330,7 @@ class BrokenFinderTest(unittest.TestCase):
         self.assertTrue(os.path.exists(picked))
 
         with open(arguments, "rb") as file:
-            calls = [line.split(b"\0")[:-1] for line in file.read().split(b"\0\n") if line]
+            calls = [line.split(b"\0") for line in file.read().split(b"\0\n") if line]
         calls = [[part.decode() for part in call] for call in calls]
         self.assertEqual(calls, [
             ["--window", window, "menu", "--json", "--", item],

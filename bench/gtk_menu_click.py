@@ -8,7 +8,8 @@ items; Tondra's extension runs `finder menu --json` for them. For each installed
 this loads the extension through the file manager's own Python loader (as
 tests/hosts/gtk/host_menu_test.py does) and times its call for one selected file, beside the
 same call with the extension's finder answering at once (a program that prints an empty menu:
-the cost of starting a process), and beside `finder menu --json` run alone. Medians of
+the cost of starting a process), beside `finder menu --json` run alone, and beside the items
+and the background's items together, which GNOME Files asks for on every right-click. Medians of
 TONDRA_BENCH_CLICKS clicks (25), in alternating order. With TONDRA_BENCH_RATIOS naming a
 file, the rows of the table of scripts/run-benchmarks.sh are appended there.
 
@@ -65,8 +66,13 @@ def measure(host_name, clicks):
             subprocess.run([finder, "--window", window, "menu", "--json", "--", item],
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
 
+        def items_and_background():
+            os.environ.pop("TONDRA_FINDER", None)
+            assert host.file_items([item]) and host.background_items(window)
+
         cases = {
             "the extension's items": with_extension,
+            "the items and the background's": items_and_background,
             "the extension, finder answering at once": with_empty_answer,
             "finder menu --json alone": finder_alone,
         }
@@ -86,8 +92,10 @@ def report(host_name, medians):
     ours = medians["the extension's items"]
     start = medians["the extension, finder answering at once"]
     alone = medians["finder menu --json alone"]
+    both = medians["the items and the background's"]
     print("%-9s extension %6.1f ms   of which starting a process %5.1f ms   "
-          "finder menu alone %6.1f ms" % (host_name, ours, start, alone))
+          "finder menu alone %6.1f ms   items and background %6.1f ms"
+          % (host_name, ours, start, alone, both))
     table = os.environ.get("TONDRA_BENCH_RATIOS")
     if table:
         with open(table, "a") as rows:
@@ -96,6 +104,11 @@ def report(host_name, medians):
                        % (host_name, ours, ours / 50))
             rows.write("%s: the extension's call\t%.1f ms\tfinder menu --json alone: %.1f ms\t"
                        "%.2f\n" % (host_name, ours, alone, ours / alone))
+            if host_name == "nautilus":
+                # GNOME Files asks for the background's items on every right-click too.
+                rows.write("nautilus: right-click on one file, items and background\t%.1f ms\t"
+                           "the 50 ms a menu may take to feel instant: 50 ms\t%.2f\n"
+                           % (both, both / 50))
 
 
 def main():

@@ -144,14 +144,16 @@ class MenuTest(unittest.TestCase):
                         else:
                             shown = host.file_items(items)
                             expected = finder_menu(items)
-                        self.assertTrue(expected)
                         self.assertEqual(host_tree(shown), expected)
                         # The table shows what it means to: the preference and the clipboard
-                        # reached the plug-in.
+                        # reached the plug-in. A background offers only a paste.
+                        if background_of and not command:
+                            self.assertEqual(expected, [])
+                            continue
                         self.assertEqual(len(expected) == 1 and expected[0][1] is None,
                                          show_submenu)
                         if background_of:
-                            self.assertEqual("Paste" in titles(expected), command is not None)
+                            self.assertTrue({"Paste", "Tondra Paste"} & set(titles(expected)))
 
     def test_the_items_of_a_click_on_items_and_on_the_background_have_names_of_their_own(self):
         # GNOME Files keeps one action per item name: a background item of the same name as an

@@ -111,7 +111,7 @@ class ScratchUser:
         os.makedirs(folder, exist_ok=True)
         submenu = ""
         if show_submenu is not None:
-            submenu = "\t<key>ShowSubmenu</key>\n\t<%s/>\n" % ("true" if show_submenu else "false")
+            submenu = "\t<key>ShowSubmenu</key>\n\t<integer>%d</integer>\n" % int(show_submenu)
         with open(os.path.join(folder, "com.zindor.TondraAgent.plist"), "w") as settings:
             settings.write(
                 '<?xml version="1.0" encoding="UTF-8"?>\n<plist version="1.0">\n<dict>\n'

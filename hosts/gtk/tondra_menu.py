@@ -118,18 +118,6 @@ class Entry:
         self.command_id = command_id
         self.entries = entries
 
-    def __eq__(self, other):
-        return (self.title, self.command_id, self.entries) == (
-            other.title,
-            other.command_id,
-            other.entries,
-        )
-
-    def __repr__(self):
-        if self.entries is None:
-            return "Entry(%r, %r)" % (self.title, self.command_id)
-        return "Entry(%r, entries=%r)" % (self.title, self.entries)
-
 
 def entries_of_json(value):
     """The entries of `finder menu --json`'s array; ValueError when it is not one."""

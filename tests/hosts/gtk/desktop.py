@@ -3,6 +3,7 @@ windows opened on folders, the contextual menu opened from the keyboard (Shift+F
 xdotool), and entries picked by name through the accessibility tree (AT-SPI, pyatspi).
 """
 
+import importlib.util
 import os
 import subprocess
 import time
@@ -16,9 +17,7 @@ def missing_tools():
         if not any(os.access(os.path.join(folder, program), os.X_OK)
                    for folder in os.environ.get("PATH", "").split(os.pathsep)):
             return "%s is not installed" % program
-    try:
-        import pyatspi  # noqa: F401
-    except ImportError:
+    if importlib.util.find_spec("pyatspi") is None:
         return "python3-pyatspi is not installed"
     return None
 

@@ -71,9 +71,44 @@ class FileManager:
         xdotool("windowfocus", "--sync", window)
         return window
 
-    def open_context_menu(self):
-        time.sleep(0.5)  # the view takes the keyboard once the folder is listed
-        xdotool("key", "shift+F10")
+    def wait_for_item(self, name):
+        """Waits until the window lists the item of that name: a key pressed before would find
+        nothing to select."""
+
+        def listed():
+            for node in _walk(self.application()):
+                try:
+                    if node.name == name:
+                        return True
+                except Exception:
+                    continue
+            return False
+
+        if not eventually(listed, seconds=60):
+            raise AssertionError("%s shows no %r\n%s" % (self.application_name, name,
+                                                         self.log_text()))
+
+    def open_context_menu(self, showing, attempts=5):
+        """Opens the contextual menu of the window's selection (or background) from the
+        keyboard until it shows the entry named showing. A window that has just listed its
+        folder may apply its selection later than the key arrives: the menu of the background
+        showed instead, and is closed for another try."""
+        for _ in range(attempts):
+            xdotool("key", "shift+F10")
+            if eventually(lambda: bool(self._shown_entries(showing)), seconds=10):
+                return
+            xdotool("key", "Escape")
+        raise AssertionError("no menu entry %r shown by %s; its menu entries: %r\n%s" % (
+            showing, self.application_name, self.menu_entry_names(), self.log_text()))
+
+    def _shown_entries(self, label):
+        import pyatspi
+
+        application = self.application()
+        if application is None:
+            return []
+        return [entry for entry in _menu_entries(application, label)
+                if entry.getState().contains(pyatspi.STATE_SHOWING)]
 
     def pick(self, *labels):
         """Activates the entry reached through labels (a submenu's title, then an entry), found
@@ -93,8 +128,8 @@ class FileManager:
                 return False
 
             if not eventually(located, seconds=20):
-                raise AssertionError("no menu entry %r shown by %s" % (label,
-                                                                      self.application_name))
+                raise AssertionError("no menu entry %r shown by %s; its menu entries: %r\n%s" % (
+                    label, self.application_name, self.menu_entry_names(), self.log_text()))
             entry = found[0]
             entry.queryAction().doAction(0)
             time.sleep(0.3)
@@ -102,6 +137,21 @@ class FileManager:
             # same popover, beside a header item of the same title.
             scope = [node for item in [entry] + _menu_entries(self.application(), label)
                      for node in (item, item.parent)]
+
+    def menu_entry_names(self):
+        names = []
+        for node in _walk(self.application()):
+            try:
+                if node.getRoleName() in ("menu item", "menu"):
+                    names.append(node.name)
+            except Exception:
+                continue
+        return names
+
+    def log_text(self):
+        self.log.flush()
+        with open(self.log.name, errors="replace") as log:
+            return log.read()[-3000:]
 
     def stop(self):
         if self.process.poll() is None:

@@ -65,15 +65,16 @@ class DesktopTest(unittest.TestCase):
                                       os.path.join(user.root, name + ".log"))
         try:
             manager.focus("Source")
+            manager.wait_for_item("Report.txt")
             if not host["select"]:
                 desktop.xdotool("key", "ctrl+a")
-            manager.open_context_menu()
+            manager.open_context_menu(showing="Tondra")
             manager.pick("Tondra", "Cut")
             self.assertTrue(eventually(lambda: os.path.exists(pasteboard())),
                             "the Cut did not reach the clipboard")
 
             manager.open_window(host["window"](archive), "Archive")
-            manager.open_context_menu()
+            manager.open_context_menu(showing="Tondra")
             manager.pick("Tondra", "Paste")
             moved = os.path.join(archive, "Report.txt")
             self.assertTrue(

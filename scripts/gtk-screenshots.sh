@@ -38,7 +38,7 @@ try:
         sys.exit("the Cut failed: " + err)
 
     manager = desktop.FileManager("nautilus", "org.gnome.Nautilus", ["--select", projects],
-                                  os.path.join(user.root, "nautilus.log"))
+                                  os.path.join(user.root, "nautilus.log"), False)
     window = manager.focus("Work")
     desktop.xdotool("windowsize", window, "900", "560")
     desktop.xdotool("windowmove", window, "0", "0")

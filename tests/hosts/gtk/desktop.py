@@ -30,8 +30,11 @@ def xdotool(*arguments):
 class FileManager:
     """One file manager process and what it shows in the accessibility tree."""
 
-    def __init__(self, program, application_name, arguments, log_path):
+    def __init__(self, program, application_name, arguments, log_path, states_showing=True):
         self.application_name = application_name
+        # GTK 3 says which menus are shown (its menu bar holds the extensions' items too);
+        # GTK 4 builds a popover's entries only while it is shown, and says nothing.
+        self.states_showing = states_showing
         self.log = open(log_path, "ab")
         self.process = subprocess.Popen([program] + arguments, stdin=subprocess.DEVNULL,
                                         stdout=self.log, stderr=subprocess.STDOUT,
@@ -108,7 +111,7 @@ class FileManager:
         if application is None:
             return []
         return [entry for entry in _menu_entries(application, label)
-                if entry.getState().contains(pyatspi.STATE_SHOWING)]
+                if not self.states_showing or entry.getState().contains(pyatspi.STATE_SHOWING)]
 
     def pick(self, *labels):
         """Activates the entry reached through labels (a submenu's title, then an entry), found

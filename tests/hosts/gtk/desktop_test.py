@@ -26,6 +26,7 @@ COMMENT_ATTRIBUTE = "user.xdg.comment"
 HOSTS = {
     "nautilus": {
         "application": "org.gnome.Nautilus",
+        "states_showing": False,
         "window": lambda folder: ["nautilus", "--new-window", folder],
         "select": lambda item: ["nautilus", "--select", item],
     },
@@ -62,7 +63,8 @@ class DesktopTest(unittest.TestCase):
 
         opening = host["select"](report) if host["select"] else host["window"](source)
         manager = desktop.FileManager(opening[0], host["application"], opening[1:],
-                                      os.path.join(user.root, name + ".log"))
+                                      os.path.join(user.root, name + ".log"),
+                                      host.get("states_showing", True))
         try:
             manager.focus("Source")
             manager.wait_for_item("Report.txt")

@@ -70,8 +70,13 @@ class FileManager:
         if not eventually(shown, seconds=60):
             raise AssertionError("no window titled %r" % title)
         window = found[-1]
-        xdotool("windowactivate", window)
+        # No window manager runs: the window is given the keyboard, and the pointer too, as
+        # X sends keys to the window under the pointer once focus returns to the root.
+        xdotool("windowraise", window)
+        xdotool("mousemove", "--window", window, "5", "5")
         xdotool("windowfocus", "--sync", window)
+        time.sleep(1)
+        self.window = window
         return window
 
     def wait_for_item(self, name):
@@ -101,8 +106,10 @@ class FileManager:
             if eventually(lambda: bool(self._shown_entries(showing)), seconds=10):
                 return
             xdotool("key", "Escape")
-        raise AssertionError("no menu entry %r shown by %s; its menu entries: %r\n%s" % (
-            showing, self.application_name, self.menu_entry_names(), self.log_text()))
+        raise AssertionError(
+            "no menu entry %r shown by %s; its menu entries: %r; focus on %s, window %s\n%s" % (
+                showing, self.application_name, self.menu_entry_names(),
+                xdotool("getwindowfocus"), self.window, self.log_text()))
 
     def _shown_entries(self, label):
         import pyatspi

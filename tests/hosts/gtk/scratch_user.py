@@ -93,6 +93,8 @@ class ScratchUser:
             self.display = VirtualDisplay()
             os.environ["DISPLAY"] = self.display.name
             os.environ["GDK_BACKEND"] = "x11"
+            # GTK 4 draws without GL, which Xvfb lacks.
+            os.environ["GSK_RENDERER"] = "cairo"
 
     def install_extensions(self):
         """scripts/install-extensions.sh install, for this build; its output."""

@@ -47,6 +47,10 @@ def measure(host_name, clicks):
         host = loader()
         host.load()
         item = user.make_file("Documents/Report.txt", "Quarterly figures\n")
+        # Something copied, so that the background offers Paste, as after a Copy elsewhere.
+        copied = user.make_file("Inbox/Invoice.pdf")
+        status, _, err = user.finder("--window", user.home, "choose", "Copy", "--", copied)
+        assert status == 0, err
         empty_menu = os.path.join(user.root, "empty-menu")
         with open(empty_menu, "w") as program:
             program.write("#!/bin/sh\necho '[]'\n")

@@ -28,6 +28,10 @@ sys.path.insert(0, os.path.join(HERE, "..", "tests", "hosts", "gtk"))
 import scratch_user  # noqa: E402
 
 
+# The loaders' objects, kept until the process ends: the loaders cannot finalise them.
+_loaded = []
+
+
 def milliseconds(action):
     started = time.perf_counter()
     action()
@@ -46,6 +50,7 @@ def measure(host_name, clicks):
         user.install_extensions()
         host = loader()
         host.load()
+        _loaded.append(host)
         item = user.make_file("Documents/Report.txt", "Quarterly figures\n")
         # Something copied, so that the background offers Paste, as after a Copy elsewhere.
         copied = user.make_file("Inbox/Invoice.pdf")

@@ -39,16 +39,14 @@ try:
 
     manager = desktop.FileManager("nautilus", "org.gnome.Nautilus", ["--select", projects],
                                   os.path.join(user.root, "nautilus.log"), False)
-    window = manager.focus("Work")
-    desktop.xdotool("windowsize", window, "900", "560")
-    desktop.xdotool("windowmove", window, "0", "0")
+    manager.focus("Work")
     manager.wait_for_item("Projects")
     manager.open_context_menu(showing="Tondra")
     manager.pick("Tondra")
     time.sleep(1)
     picture = os.path.join(root, "docs", "nautilus-tondra-menu.png")
     subprocess.run([os.path.join(os.environ["TONDRA_BUILD_DIR"], "tests", "ScreenGrab"),
-                    picture, "900", "560"], check=True,
+                    picture, "1000", "560"], check=True,
                    env=dict(os.environ, QT_QPA_PLATFORM="xcb"))
     print("wrote " + picture)
 finally:

@@ -72,6 +72,8 @@ class FileManager:
         window = found[-1]
         # No window manager runs: the window is given the keyboard, and the pointer too, as
         # X sends keys to the window under the pointer once focus returns to the root.
+        xdotool("windowsize", window, "900", "560")
+        xdotool("windowmove", window, "0", "0")
         xdotool("windowraise", window)
         xdotool("mousemove", "--window", window, "5", "5")
         xdotool("windowfocus", "--sync", window)

@@ -133,6 +133,10 @@ echo "== The agent's Paste into a folder shown in a Finder window against the sa
 "$bench/paste-into-window.sh" "$build" || echo "paste-into-window ended with status $?"
 
 echo
+echo "== A right-click on one file in Dolphin with Tondra's plug-in against the same click without"
+"$bench/dolphin-menu-latency.sh" "$build" || echo "dolphin-menu-latency ended with status $?"
+
+echo
 echo "== Ratios measured side by side in this run ($(date -u +%Y-%m-%d), $(nproc) CPUs)"
 echo
 python3 - "$TONDRA_BENCH_RATIOS" <<'PYTHON'

@@ -1,10 +1,12 @@
-// kio-menu-probe [--window FOLDER] [--trigger ID] ITEM...
+// kio-menu-probe [--window FOLDER] [--trigger ID | --time N] ITEM...
 //
 // Makes the context menu of the items the way Dolphin does, through KIO's KFileItemActions
 // with the file-item-action plug-ins it finds on the Qt plug-in path, in a window whose
 // location bar (a KUrlNavigator) shows FOLDER. Prints Tondra's part of the menu as one JSON
 // array in the form of `finder menu --json`, titles as the menu shows them; with --trigger,
-// then triggers Tondra's command of that ID, as a click on it does.
+// then triggers Tondra's command of that ID, as a click on it does. With --time, makes the menu
+// N times instead, each time with a new KFileItemActions as a new click gets, and prints the
+// median milliseconds that one took (the benchmark of the plug-in's cost per right-click).
 //
 // An ITEM starting with "/" is a local path; any other is a URL of a remote file, made without
 // asking anyone about it. Exit status 0, 1 when the command to trigger is not in the menu, 2 for
@@ -15,20 +17,24 @@
 #include <KUrlNavigator>
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMenu>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <algorithm>
 #include <cstdio>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
 struct ProbeLine {
     QString window;
     int trigger = 0;
+    int timings = 0;
     QStringList items;
 };
 
@@ -41,10 +47,12 @@ std::optional<ProbeLine> parseLine(const QStringList& arguments) {
             line.window = arguments[++index];
         else if (argument == QLatin1String("--trigger") && !isLast)
             line.trigger = arguments[++index].toInt();
+        else if (argument == QLatin1String("--time") && !isLast)
+            line.timings = arguments[++index].toInt();
         else
             line.items.append(argument);
     }
-    if (line.items.isEmpty())
+    if (line.items.isEmpty() || line.timings < 0 || (line.timings && line.trigger))
         return std::nullopt;
     return line;
 }
@@ -99,13 +107,38 @@ QAction* findCommand(const QList<QAction*>& actions, int commandID) {
     return nullptr;
 }
 
+// A right-click's menu: what KIO's file-item actions add to it for the items in the window.
+void addFileItemActions(KFileItemActions& fileItemActions, const KFileItemList& items,
+                        QWidget* window, QMenu* menu) {
+    fileItemActions.setParentWidget(window);
+    fileItemActions.setItemListProperties(KFileItemListProperties(items));
+    fileItemActions.addActionsTo(menu, KFileItemActions::MenuActionSource::Plugins);
+}
+
+double medianMilliseconds(const KFileItemList& items, QWidget* window, int timings) {
+    std::vector<double> milliseconds;
+    for (int run = 0; run < timings; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        {
+            KFileItemActions fileItemActions;
+            QMenu menu;
+            addFileItemActions(fileItemActions, items, window, &menu);
+        }
+        milliseconds.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(milliseconds.begin(), milliseconds.end());
+    return milliseconds[milliseconds.size() / 2];
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     std::optional<ProbeLine> line = parseLine(QApplication::arguments());
     if (!line) {
-        std::fputs("usage: kio-menu-probe [--window FOLDER] [--trigger ID] ITEM...\n", stderr);
+        std::fputs("usage: kio-menu-probe [--window FOLDER] [--trigger ID | --time N] ITEM...\n",
+                   stderr);
         return 2;
     }
 
@@ -117,11 +150,13 @@ int main(int argc, char** argv) {
     KFileItemList items;
     for (const QString& item : line->items)
         items.append(fileItem(item));
+    if (line->timings) {
+        std::printf("%.2f\n", medianMilliseconds(items, &window, line->timings));
+        return 0;
+    }
     KFileItemActions fileItemActions;
-    fileItemActions.setParentWidget(&window);
-    fileItemActions.setItemListProperties(KFileItemListProperties(items));
     QMenu menu;
-    fileItemActions.addActionsTo(&menu, KFileItemActions::MenuActionSource::Plugins);
+    addFileItemActions(fileItemActions, items, &window, &menu);
 
     std::fputs(QJsonDocument(describe(menu.actions())).toJson(QJsonDocument::Compact).constData(),
                stdout);

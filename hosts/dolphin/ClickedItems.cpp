@@ -1,5 +1,6 @@
 #include "ClickedItems.h"
 
+#include <KFileItem>
 #include <KFileItemListProperties>
 #include <KUrlNavigator>
 #include <QDir>

@@ -125,51 +125,65 @@ class Desktop:
         desktop = self.pyatspi.Registry.getDesktop(0)
         return [desktop.getChildAtIndex(index) for index in range(desktop.childCount)]
 
-    def find(self, accessible, name, roles, depth=0):
+    def find_all(self, accessible, name, roles, found, depth=0):
         if accessible is None or depth > 30:
-            return None
+            return
         try:
             if accessible.name == name and accessible.getRole() in roles:
-                return accessible
+                found.append(accessible)
             children = [accessible.getChildAtIndex(index)
                         for index in range(accessible.childCount)]
         except Exception:  # an object gone meanwhile (a menu closing) has no answers
-            return None
+            return
         for child in children:
-            found = self.find(child, name, roles, depth + 1)
-            if found is not None:
-                return found
-        return None
+            self.find_all(child, name, roles, found, depth + 1)
 
-    def menu_entry(self, name):
-        roles = (self.pyatspi.ROLE_MENU_ITEM, self.pyatspi.ROLE_MENU)
+    def dolphins(self):
+        return [application for application in self.applications()
+                if application is not None and "dolphin" in (application.name or "").lower()]
 
-        def look():
-            for application in self.applications():
-                if application is not None and "dolphin" in (application.name or "").lower():
-                    found = self.find(application, name, roles)
-                    if found is not None:
-                        return found
-            return None
-        entry = eventually(look, 15)
-        if entry is None:
-            raise AssertionError("no menu entry named " + name)
-        return entry
+    def entries(self, roots, name):
+        """Every menu entry (or menu) of that name under the roots."""
+        roles = (self.pyatspi.ROLE_MENU_ITEM, self.pyatspi.ROLE_MENU,
+                 self.pyatspi.ROLE_POPUP_MENU)
+        found = []
+        for root in roots:
+            self.find_all(root, name, roles, found)
+        return found
 
-    def press(self, entry):
+    def do(self, entry, wanted):
         actions = entry.queryAction()
         names = [actions.getName(index) for index in range(actions.nActions)]
-        for wanted in ("press", "Press", "click", "activate"):
-            if wanted in names:
-                actions.doAction(names.index(wanted))
-                return
-        actions.doAction(0)
+        for name in wanted:
+            if name in names:
+                actions.doAction(names.index(name))
+                return True
+        return False
 
     def pick(self, submenu, command):
-        self.menu_entry(submenu)
-        self.press(self.menu_entry(command))
+        """Picks the command in the submenu of the context menu that shows. Dolphin has
+        entries of its own with the same names (Cut, Paste): only the submenu's count."""
+        def command_in_submenu():
+            for menu in self.entries(self.dolphins(), submenu):
+                inner = self.entries([menu], command)
+                if inner:
+                    return inner[0]
+            return None
+        menus = eventually(lambda: self.entries(self.dolphins(), submenu), 15)
+        if not menus:
+            raise AssertionError("no menu entry named " + submenu)
+        entry = command_in_submenu()
+        if entry is None:
+            # A submenu may list its entries only once it was opened.
+            self.do(menus[0], ("showMenu", "ShowMenu", "press", "Press"))
+            entry = eventually(command_in_submenu, 15)
+        if entry is None:
+            raise AssertionError("no entry %s in the %s submenu" % (command, submenu))
+        if not self.do(entry, ("press", "Press", "click", "activate")):
+            entry.queryAction().doAction(0)
         # Triggering an entry does not close the menu around it.
-        self.key("Escape", "Escape")
+        time.sleep(0.5)
+        self.key("Escape", "Escape", "Escape")
 
     def close(self):
         for process in self.processes:

@@ -111,7 +111,7 @@ class DolphinMenuTest : public ::testing::Test {
             << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
             << "\t<key>AgentLifeSpan</key>\n\t<real>2</real>\n"
             << "\t<key>ProgressWindowDelay</key>\n\t<real>3600</real>\n"
-            << "\t<key>ShowSubmenu</key>\n\t<" << (submenu ? "true" : "false") << "/>\n"
+            << "\t<key>ShowSubmenu</key>\n\t<integer>" << (submenu ? 1 : 0) << "</integer>\n"
             << "</dict>\n</plist>\n";
     }
 
@@ -186,10 +186,11 @@ TEST_F(DolphinMenuTest, ShowsWhatTheFinderOffersOnTheSameClick) {
                     << "plug-in: " << QJsonDocument(shown).toJson().toStdString()
                     << "finder: " << finder.out;
                 nonEmpty += !expected->isEmpty();
-                if (!expected->isEmpty())
-                    EXPECT_EQ(expected->size() == 1 &&
-                                  expected->at(0).toObject().contains("submenu"),
-                              submenu);
+                if (!expected->isEmpty()) {
+                    bool inSubmenu =
+                        expected->size() == 1 && expected->at(0).toObject().contains("submenu");
+                    EXPECT_EQ(inSubmenu, submenu);
+                }
             }
         }
     }

@@ -118,6 +118,61 @@ class Desktop:
         time.sleep(0.5)
         return window
 
+    def right_click(self, x, y):
+        subprocess.run(["xdotool", "mousemove", "--sync", str(int(x)), str(int(y)), "click", "3"],
+                       env=self.environment, check=True)
+
+    def extents(self, accessible):
+        box = accessible.queryComponent().getExtents(self.pyatspi.DESKTOP_COORDS)
+        return box.x, box.y, box.width, box.height
+
+    def right_click_item(self, name):
+        """A right-click on the item of that name in the view, found by the accessibility
+        tree (Dolphin names each item of its views by the item's name)."""
+        def look():
+            found = []
+            for application in self.dolphins():
+                self.find_any(application, name, found)
+            return found
+        items = eventually(look, 15)
+        if not items:
+            raise AssertionError("no item named %r in Dolphin's view:\n%s"
+                                 % (name, self.outline()))
+        x, y, width, height = self.extents(items[0])
+        self.right_click(x + width / 2, y + height / 2)
+
+    def right_click_background(self, title):
+        """A right-click on the empty lower part of the view of the window of that title: the
+        view fills the middle of the window, above the status bar."""
+        def look():
+            found = []
+            for application in self.dolphins():
+                for index in range(application.childCount):
+                    window = application.getChildAtIndex(index)
+                    if window is not None and window.name == title:
+                        found.append(window)
+            return found
+        windows = eventually(look, 15)
+        if not windows:
+            raise AssertionError("no Dolphin window named %r:\n%s" % (title, self.outline()))
+        x, y, width, height = self.extents(windows[0])
+        self.right_click(x + width * 0.6, y + height * 0.75)
+
+    def find_any(self, accessible, name, found, depth=0):
+        if accessible is None or depth > 30:
+            return
+        try:
+            if accessible.name == name and accessible.getRole() not in (
+                    self.pyatspi.ROLE_FRAME, self.pyatspi.ROLE_PAGE_TAB_LIST,
+                    self.pyatspi.ROLE_PAGE_TAB):
+                found.append(accessible)
+            children = [accessible.getChildAtIndex(index)
+                        for index in range(accessible.childCount)]
+        except Exception:
+            return
+        for child in children:
+            self.find_any(child, name, found, depth + 1)
+
     def key(self, *keys):
         subprocess.run(["xdotool", "key", *keys], env=self.environment, check=True)
 
@@ -151,6 +206,28 @@ class Desktop:
             self.find_all(root, name, roles, found)
         return found
 
+    def outline(self):
+        """The applications on the accessibility bus and the top of Dolphin's trees."""
+        lines = []
+
+        def walk(accessible, depth):
+            try:
+                lines.append("  " * depth + "%s [%s]" % (accessible.name,
+                                                         accessible.getRoleName()))
+                if depth < 3:
+                    for index in range(accessible.childCount):
+                        walk(accessible.getChildAtIndex(index), depth + 1)
+            except Exception:
+                lines.append("  " * depth + "(gone)")
+        for application in self.applications():
+            if application is None:
+                continue
+            if application in self.dolphins():
+                walk(application, 0)
+            else:
+                lines.append("%s [application]" % application.name)
+        return "\n".join(lines)
+
     def do(self, entry, wanted):
         actions = entry.queryAction()
         names = [actions.getName(index) for index in range(actions.nActions)]
@@ -171,7 +248,8 @@ class Desktop:
             return None
         menus = eventually(lambda: self.entries(self.dolphins(), submenu), 15)
         if not menus:
-            raise AssertionError("no menu entry named " + submenu)
+            raise AssertionError("no menu entry named %s; what the accessibility tree shows:\n%s"
+                                 % (submenu, self.outline()))
         entry = command_in_submenu()
         if entry is None:
             # A submenu may list its entries only once it was opened.
@@ -254,7 +332,7 @@ def main():
         desktop = Desktop(environment)
         desktop.open_window("--select", report)
         desktop.focus("Work")
-        desktop.key("Menu")
+        desktop.right_click_item(os.path.basename(report))
         desktop.pick("Tondra", "Cut")
         pasteboard = os.path.join(environment["XDG_RUNTIME_DIR"], "tondra-pasteboards",
                                   "pb-com.zindor.TondraCM")
@@ -262,7 +340,7 @@ def main():
 
         desktop.open_window(target)
         desktop.focus("Target")
-        desktop.key("Menu")
+        desktop.right_click_background("Target")
         desktop.pick("Tondra", "Paste")
         pasted = os.path.join(target, os.path.basename(report))
         assert eventually(lambda: os.path.exists(pasted) and not os.path.exists(report)), \

@@ -36,7 +36,7 @@ def start_xvfb():
     reader, writer = os.pipe()
     xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(writer), "-screen", "0", "1280x800x24",
                              "-nolisten", "tcp"], pass_fds=[writer],
-                            stderr=subprocess.DEVNULL)
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(writer)
     number = b""
     with os.fdopen(reader, "rb") as report:

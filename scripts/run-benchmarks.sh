@@ -138,6 +138,10 @@ echo "== What Tondra's extension adds to a right-click on one file in the GTK fi
 /usr/bin/python3 "$bench/gtk_menu_click.py" "$build" || echo "gtk_menu_click ended with status $?"
 
 echo
+echo "== A right-click on one file in Dolphin with Tondra's plug-in against the same click without"
+"$bench/dolphin-menu-latency.sh" "$build" || echo "dolphin-menu-latency ended with status $?"
+
+echo
 echo "== Ratios measured side by side in this run ($(date -u +%Y-%m-%d), $(nproc) CPUs)"
 echo
 python3 - "$TONDRA_BENCH_RATIOS" <<'PYTHON'

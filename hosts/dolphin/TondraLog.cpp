@@ -1,0 +1,3 @@
+#include "TondraLog.h"
+
+Q_LOGGING_CATEGORY(TONDRA_LOG, "tondra.dolphin", QtWarningMsg)

@@ -16,8 +16,6 @@ struct HandleBlock {
     bool locked;
 };
 
-constexpr SInt8 kHandleIsLocked = static_cast<SInt8>(0x80);
-
 thread_local OSErr lastMemoryError = noErr;
 
 OSErr record(OSErr status) {

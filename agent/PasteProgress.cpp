@@ -41,13 +41,13 @@ NSString timeLeftText(double seconds) {
 } // namespace
 
 PasteProgress::PasteProgress(const char* operationKey, const char* itemKey, const NSString& folder,
-                             std::shared_ptr<TDProgressWindowController> window)
+                             TDProgressWindowController& window)
     : mItemKey(itemKey),
       mOperation(stringWithFormat(LocalizedString(operationKey), lastPathComponent(folder))),
       mShowAfterMilliseconds(qint64(
           NSUserDefaults::standardUserDefaults()->objectForKey(kTondraProgressDelayKey).toDouble() *
           1000)),
-      mWindow(std::move(window)) {
+      mWindow(window) {
     mClock.start();
 }
 
@@ -101,13 +101,13 @@ BOOL PasteProgress::proceed() {
         mWindowBegun = true;
         mLastShown = now;
         // Without its window the operation goes on as it would have.
-        if (!mWindow->begin(texts()))
+        if (!mWindow.begin(texts()))
             return YES;
     } else if (now - mLastShown >= kShowTextsMilliseconds) {
         mLastShown = now;
-        mWindow->show(texts());
+        mWindow.show(texts());
     }
-    mStopped = !mWindow->turn();
+    mStopped = !mWindow.turn();
     return !mStopped;
 }
 
@@ -117,8 +117,8 @@ void PasteProgress::end() {
     // The last figures, however recent the ones shown: the window never closes on figures
     // older than what was done.
     if (!mStopped)
-        mWindow->show(texts());
-    mWindow->end();
+        mWindow.show(texts());
+    mWindow.end();
     mWindowBegun = false;
 }
 

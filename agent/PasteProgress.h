@@ -13,7 +13,6 @@
 #include <QElapsedTimer>
 
 #include <cstdint>
-#include <memory>
 
 class PasteProgress {
   public:
@@ -22,7 +21,7 @@ class PasteProgress {
     // the caller's, kept from one operation to the next so that its interface file is loaded
     // once; the operation only brings it on screen and takes it off again.
     PasteProgress(const char* operationKey, const char* itemKey, const NSString& folder,
-                  std::shared_ptr<TDProgressWindowController> window);
+                  TDProgressWindowController& window);
     ~PasteProgress();
     PasteProgress(const PasteProgress&) = delete;
     PasteProgress& operator=(const PasteProgress&) = delete;
@@ -68,7 +67,7 @@ class PasteProgress {
     NSString mCurrentPath;
     bool mErasing = false;
     BOOL mStopped = NO;
-    std::shared_ptr<TDProgressWindowController> mWindow;
+    TDProgressWindowController& mWindow;
     // The window was asked to come on screen (whether it could or not: it is asked once).
     bool mWindowBegun = false;
 };

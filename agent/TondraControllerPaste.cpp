@@ -187,7 +187,7 @@ void TondraController::pasteEachItem(const NSString& folder, PasteOperation oper
     };
     mFailures.clear();
     PasteProgress progress(kProgressKeys.at(operation).first, kProgressKeys.at(operation).second,
-                           folder, mProgressWindow);
+                           folder, *mProgressWindow);
     mProgress = &progress;
     PartialLeftovers::sweepBeforePaste(folder, cutFilesCacheLocation());
     std::vector<std::vector<UInt8>> items = Pasteboard_GetFiles(true);

@@ -216,6 +216,10 @@ class HostLoader:
     def activate(self, item):
         item.activate()
 
+    def children(self, item):
+        submenu = item.props.menu
+        return submenu.get_items() if submenu else []
+
 
 class NautilusLoader(HostLoader):
     name = "nautilus"
@@ -235,10 +239,6 @@ class NautilusLoader(HostLoader):
         return self.bindings.MenuProvider.get_background_items(self.provider,
                                                                self.file_info(folder))
 
-    def children(self, item):
-        submenu = item.props.menu
-        return submenu.get_items() if submenu else []
-
 
 class WindowedLoader(HostLoader):
     """Nemo and Caja: the calls of GNOME Files 3 with the window as first argument."""
@@ -253,10 +253,6 @@ class WindowedLoader(HostLoader):
     def background_items(self, folder):
         return self.bindings.MenuProvider.get_background_items(
             self.provider, self._window(), self.file_info(folder))
-
-    def children(self, item):
-        submenu = item.props.menu
-        return submenu.get_items() if submenu else []
 
 
 class NemoLoader(WindowedLoader):
@@ -360,10 +356,6 @@ class ThunarLoader(HostLoader):
         return self._items(self.thunarx.thunarx_menu_provider_get_folder_menu_items(
             _pointer_of(self.provider), _pointer_of(_window()),
             _pointer_of(info)))
-
-    def children(self, item):
-        submenu = item.props.menu
-        return submenu.get_items() if submenu else []
 
 
 LOADERS = {loader.name: loader for loader in (NautilusLoader, NemoLoader, CajaLoader,

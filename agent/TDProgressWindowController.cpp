@@ -23,13 +23,23 @@ TDProgressWindowController::~TDProgressWindowController() {
     end();
 }
 
+void TDProgressWindowController::windowDidLoad() {
+    if (mStopButton)
+        mStopButton->setTitle(LocalizedString("PROGRESS_STOP"));
+}
+
+void TDProgressWindowController::prepare() {
+    if (isWindowLoaded())
+        return;
+    if (NSWindow* progress = window())
+        progress->layoutIfNeeded();
+}
+
 BOOL TDProgressWindowController::begin(const Texts& texts) {
     NSWindow* progress = window();
     if (!progress || !mProgressOperation || !mProgressItem || !mProgressFigures ||
         !mProgressTimeLeft)
         return NO;
-    if (mStopButton)
-        mStopButton->setTitle(LocalizedString("PROGRESS_STOP"));
     show(texts);
     progress->center();
     mSession = NSApp->beginModalSessionForWindow(progress);

@@ -27,6 +27,9 @@ class TDProgressWindowController : public NSWindowController {
         double fraction = 0;
     };
 
+    // Loads the window and lays it out off screen, so that its first appearance costs only the
+    // showing. Nothing once the window was loaded.
+    void prepare();
     // Shows the window and enters its session; NO when the window could not be loaded.
     BOOL begin(const Texts& texts);
     // Shows the texts now (the automation hook describes the window again).
@@ -39,6 +42,9 @@ class TDProgressWindowController : public NSWindowController {
 
     // Action of the Stop button.
     void stopOperation(NSButton* sender);
+
+  protected:
+    void windowDidLoad() override;
 
   private:
     NSTextField* mProgressOperation = nullptr;

@@ -25,6 +25,7 @@ TondraController::TondraController() {
     for (const TondraAgentMessage& message : kTondraAgentMessages)
         registerSelector(message.selector, message.handler);
     registerSelector("quitTimerFired:", &TondraController::quitTimerFired);
+    registerSelector("prepareProgressWindow:", &TondraController::prepareProgressWindow);
     registerSelector("dismissWarning:", &TondraController::dismissWarning);
     registerSelector("openPanelDidEnd:returnCode:contextInfo:", &TondraController::openPanelDidEnd);
 }
@@ -55,6 +56,13 @@ void TondraController::awakeFromNib() {
     // that arrive meanwhile wait: they are observed already.
     PartialLeftovers::sweepRecordedFolders(cutFilesCacheLocation());
     startQuitTimer();
+    // On the run loop, not now: a message already waiting is handled first or right after, and
+    // a message arriving during the preparation waits only that long.
+    NSTimer::scheduledTimerWithTimeInterval(0, this, "prepareProgressWindow:", {}, NO);
+}
+
+void TondraController::prepareProgressWindow(NSTimer*) {
+    mProgressWindow->prepare();
 }
 
 void TondraController::applicationWillTerminate(NSNotification*) {

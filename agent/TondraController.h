@@ -48,8 +48,11 @@ class TondraController : public NSObject, public NSFileManagerHandler {
 
     // Observes the agent messages, gives the warning panel its icon, sweeps the folders pasted
     // into last of the partial items an interrupted agent left there (PartialLeftovers.h),
-    // starts the quit timer.
+    // starts the quit timer, and has the progress window prepared as soon as the run loop turns.
     void awakeFromNib() override;
+    // Prepares the progress window off screen (TDProgressWindowController::prepare), so that
+    // the first paste that shows it does not wait for its loading and first layout.
+    void prepareProgressWindow(NSTimer* timer);
     // The application's delegate method: stops observing every message, and has an operation
     // still running stop at its next safe point (the agent is ending).
     void applicationWillTerminate(NSNotification* notification);
@@ -164,8 +167,8 @@ class TondraController : public NSObject, public NSFileManagerHandler {
     BOOL mTerminating = NO;
     // The progress of the operation running now; nil between operations.
     PasteProgress* mProgress = nullptr;
-    // The window of that progress, loaded the first time an operation shows it and kept for the
-    // next.
+    // The window of that progress, prepared while the new agent is idle, or else loaded the first
+    // time an operation shows it, and kept for the next.
     std::shared_ptr<TDProgressWindowController> mProgressWindow =
         std::make_shared<TDProgressWindowController>();
     // The destination chooser on screen, if any; the panel keeps itself alive meanwhile.

@@ -31,10 +31,14 @@ count=${TONDRA_BENCH_PROGRESS_FILES:-10000}
 # In memory (TONDRA_BENCH_FOLDER names another place): the disk's writeback and discards made
 # the times of runs on disk alternate between two levels, whichever agent ran.
 work=$(mktemp -d "${TONDRA_BENCH_FOLDER:-/dev/shm}/$script.XXXXXX")
+# Only the agents of the two builds: other trees' agents may run on the machine meanwhile.
 stop_agents() {
     pkill -TERM -f "$build/PlugIns/.*/TondraAgent" 2>/dev/null || true
     pkill -TERM -f "$earlier/PlugIns/.*/TondraAgent" 2>/dev/null || true
-    while pgrep -f "/PlugIns/.*/TondraAgent" >/dev/null; do sleep 0.05; done
+    while pgrep -f "$build/PlugIns/.*/TondraAgent" >/dev/null ||
+        pgrep -f "$earlier/PlugIns/.*/TondraAgent" >/dev/null; do
+        sleep 0.05
+    done
 }
 trap 'stop_agents; rm -rf "$work"' EXIT
 

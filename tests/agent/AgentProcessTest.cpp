@@ -206,6 +206,37 @@ TEST(AgentProcessTest, EndsPromptlyWhenAskedToQuitWhileItShowsItsProgress) {
     EXPECT_EQ(QFileInfo(large).size(), qint64(2048) << 20);
 }
 
+// A new agent prepares its progress window while it is idle: hidden, the window is never
+// reported shown, and the messages that arrive meanwhile are handled as ever.
+TEST(AgentProcessTest, ANewAgentShowsNoWindowWhileNoPasteIsSlow) {
+    QTemporaryDir automation;
+    ASSERT_TRUE(automation.isValid());
+    AgentProcess agent(std::nullopt);
+    QString source = agent.home() + "/Report.txt";
+    QString destination = agent.home() + "/Destination";
+    QDir().mkpath(destination);
+    {
+        QFile made(source);
+        ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+        made.write("report");
+    }
+    ASSERT_TRUE(startWithAutomation(agent, automation)) << agent.log().toStdString();
+    ASSERT_TRUE(agent.putOnClipboard({source}, kTondraCmdCopy));
+    post("CopyFiles", destination);
+
+    // The copy comes under a partial name and takes its own once complete.
+    QElapsedTimer clock;
+    clock.start();
+    while (!QFile::exists(destination + "/Report.txt") && clock.elapsed() < 20000)
+        pauseUntil(clock, clock.elapsed() + 50);
+    ASSERT_TRUE(QFile::exists(destination + "/Report.txt")) << agent.log().toStdString();
+    // Time enough for a window shown late to be reported.
+    pauseUntil(clock, clock.elapsed() + 500);
+    QFile shown(automation.filePath("shown.jsonl"));
+    EXPECT_FALSE(shown.exists())
+        << (shown.open(QIODevice::ReadOnly) ? shown.readAll() : QByteArray()).toStdString();
+}
+
 namespace {
 
 // A private session bus whose configuration admits every user, as a misconfigured bus would:

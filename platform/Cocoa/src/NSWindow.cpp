@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QScreen>
 
 NSWindow* NSWindow::wrap(QObject* object) {
@@ -48,6 +49,14 @@ void NSWindow::center() {
     QRect frame = mWidget->frameGeometry();
     frame.moveCenter(screen->availableGeometry().center());
     mWidget->move(frame.topLeft());
+}
+
+void NSWindow::layoutIfNeeded() {
+    if (!mWidget)
+        return;
+    mWidget->ensurePolished();
+    if (QLayout* layout = mWidget->layout())
+        layout->activate();
 }
 
 void NSWindow::display() {

@@ -22,6 +22,10 @@ class NSWindow : public NSObject {
     void makeKeyAndOrderFront(NSObject* sender);
     // Places the window in the middle of its screen.
     void center();
+    // Lays out the window's contents now, whether it is on screen or not. Done while the window
+    // is still hidden, it polishes the contents and loads their fonts, work its first appearance
+    // would otherwise do; nothing comes on screen, and the automation hook sees nothing.
+    void layoutIfNeeded();
     // Draws the window now with whatever changed in it, without waiting for the event loop.
     // The automation hook describes a window on screen again when its texts have changed.
     void display();

@@ -202,7 +202,8 @@ void appendIdentityTags(const CatalogFacts& target, const FSRefData& identity,
 } // namespace
 
 OSErr WriteAliasRecord(const std::string& targetPath, const std::optional<std::string>& fromPath,
-                       OSType userType, std::vector<UInt8>& record) {
+                       OSType userType, std::vector<UInt8>& record,
+                       const std::optional<FSRefData>& knownIdentity) {
     CatalogFacts target;
     OSErr status = GatherCatalogFacts(targetPath, target);
     if (status != noErr)
@@ -210,8 +211,9 @@ OSErr WriteAliasRecord(const std::string& targetPath, const std::optional<std::s
     if (!target.volume)
         return nsvErr;
     FSRefData identity;
-    status = IdentityOfPath(targetPath, identity);
-    if (status != noErr)
+    if (knownIdentity)
+        identity = *knownIdentity;
+    else if (status = IdentityOfPath(targetPath, identity); status != noErr)
         return status;
     const std::string& mountPoint = target.volume->mountPoint;
     std::optional<RelativeWay> way;

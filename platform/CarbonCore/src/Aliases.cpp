@@ -34,14 +34,15 @@ OSErr pathOfOptionalRef(const FSRef* ref, std::optional<std::string>& path) {
     return status;
 }
 
-// Brings the record up to date with where its item was found. A record that cannot be
-// rewritten (a locked handle that would have to grow, no memory) stays as it was.
+// Brings the record up to date with where its item was found, and as what (`found`, the identity
+// just taken there). A record that cannot be rewritten (a locked handle that would have to
+// grow, no memory) stays as it was.
 bool updateRecord(AliasHandle alias, const AliasContents& contents, const std::string& foundPath,
-                  const std::optional<std::string>& aliasFilePath) {
+                  const FSRefData& found, const std::optional<std::string>& aliasFilePath) {
     std::vector<UInt8> fresh;
     std::optional<std::string> relativeTo =
         contents.pathFromAliasFolder ? aliasFilePath : std::nullopt;
-    if (WriteAliasRecord(foundPath, relativeTo, contents.userType, fresh) != noErr)
+    if (WriteAliasRecord(foundPath, relativeTo, contents.userType, fresh, found) != noErr)
         return false;
     Handle handle = asHandle(alias);
     auto size = static_cast<size_t>(GetHandleSize(handle));
@@ -110,7 +111,7 @@ OSErr FSResolveAliasWithMountFlags(const FSRef* fromFile, AliasHandle inAlias, F
     if (status != noErr)
         return status;
     *target = MakeFSRef(found);
-    bool changed = updateRecord(inAlias, contents, canonicalPath, aliasFilePath);
+    bool changed = updateRecord(inAlias, contents, canonicalPath, found, aliasFilePath);
     if (wasChanged)
         *wasChanged = changed;
     return noErr;

@@ -7,6 +7,7 @@
 #include "BigEndian.h"
 #include "CarbonCore/MacErrors.h"
 #include "CarbonCore/MacMemory.h"
+#include "FileIdentity.h"
 #include "ObjectLocator.h"
 
 #include <cstring>
@@ -53,6 +54,28 @@ bool updateRecord(AliasHandle alias, const AliasContents& contents, const std::s
         return false;
     std::memcpy(*handle, fresh.data(), fresh.size());
     return true;
+}
+
+// The path the record gives for its item: the path below the mount point, on that mount point.
+std::optional<std::string> recordedPathOf(const AliasContents& contents) {
+    if (!contents.mountPoint || !contents.pathOnVolume)
+        return std::nullopt;
+    if (*contents.mountPoint == "/")
+        return contents.pathOnVolume;
+    if (*contents.pathOnVolume == "/")
+        return contents.mountPoint;
+    return *contents.mountPoint + *contents.pathOnVolume;
+}
+
+// Whether an absolute record already says where its item is and which object it is: found at
+// the very path it records, on the mount it records, as the object it records. Such a record
+// is kept as it is, the facts it took with it (a type, a date) as they were then; gathering
+// them all again on every resolution would cost more than the resolution itself.
+bool recordStillNamesItem(const AliasContents& contents, const std::string& foundPath,
+                          const FSRefData& found) {
+    return !contents.pathFromAliasFolder && contents.identity &&
+           SameObject(*contents.identity, found) && contents.volumeMountID == found.mountID &&
+           recordedPathOf(contents) == foundPath;
 }
 
 } // namespace
@@ -111,7 +134,8 @@ OSErr FSResolveAliasWithMountFlags(const FSRef* fromFile, AliasHandle inAlias, F
     if (status != noErr)
         return status;
     *target = MakeFSRef(found);
-    bool changed = updateRecord(inAlias, contents, canonicalPath, found, aliasFilePath);
+    bool changed = !recordStillNamesItem(contents, canonicalPath, found) &&
+                   updateRecord(inAlias, contents, canonicalPath, found, aliasFilePath);
     if (wasChanged)
         *wasChanged = changed;
     return noErr;

@@ -3,7 +3,8 @@
 # own reports, then a table that compares, for each benchmark run at several sizes, the time at
 # the largest size with the time at the size below it: a cost that grows linearly with the size
 # gives a time ratio close to the size ratio. Then the file manager and the agent's paste
-# operations against cp -a and mv, and the agent's cold start against the plug-in's deadline
+# operations against cp -a and mv (one folder of many files, and many separate items, beside
+# gio copy -p), and the agent's cold start against the plug-in's deadline
 # for a launched agent, and a paste into a folder shown in a window against the same paste
 # without, and what Tondra's extension adds to a right-click in each GTK file manager. It
 # ends with one table of every ratio measured in this run, each figure beside its baseline
@@ -128,6 +129,11 @@ echo "== File manager copies and moves against cp -a and mv"
 echo
 echo "== The agent's Paste against cp -a, and Cut then Paste across volumes against mv"
 "$bench/paste-op-vs-cp.sh" "$build" || echo "paste-op-vs-cp ended with status $?"
+
+echo
+echo "== The agent's Paste of 1,000 and 10,000 separate items against cp -a, gio copy -p and mv"
+TONDRA_BENCH_SYSCALLS=1 "$bench/paste-items-vs-cp.sh" "$build" ||
+    echo "paste-items-vs-cp ended with status $?"
 
 echo
 echo "== The agent's Paste into a folder shown in a Finder window against the same paste without"

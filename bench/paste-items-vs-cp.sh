@@ -136,24 +136,29 @@ count_syscalls() {
 import collections, re, sys
 items = int(sys.argv[2])
 every, own = collections.Counter(), collections.Counter()
-scanned = set()  # descriptors open on /proc/PID entries or on /proc itself
+scanned = set()  # descriptors open on /proc itself or on another process's entries
+scanning = False  # from the listing of /proc to the first call of the paste's own after it
 for line in open(sys.argv[1]):
-    call = re.match(r"^\d+\s+(\w+)\((.*)", line)
+    call = re.match(r"^(\d+)\s+(\w+)\((.*)", line)
     if not call:
         continue
-    name, arguments = call.groups()
+    caller, name, arguments = call.groups()
     every[name] += 1
     first = arguments.split(",")[0].split(")")[0]
-    if name == "openat" and re.match(r'AT_FDCWD, "/proc(/\d+[^"]*)?"', arguments):
-        if opened := re.search(r"= (\d+)\s*$", line):
+    other = re.search(r'"/proc(/(\d+)[^"]*)?"', arguments)
+    if other and (other.group(2) != caller or scanning):
+        if name == "openat" and (opened := re.search(r"= (\d+)\s*$", line)):
             scanned.add(opened.group(1))
+        scanning = scanning or other.group(1) is None
         continue
-    if re.search(r'"/proc/\d+', arguments) or name in ("geteuid", "getpid"):
+    # The scan asks for the caller's own identity for every process it looks at.
+    if name in ("geteuid", "getpid") and scanning:
         continue
     if first in scanned and name in ("read", "close", "getdents64", "newfstatat"):
         if name == "close":
             scanned.discard(first)
         continue
+    scanning = False
     own[name] += 1
 print(f"  {'':20} {'all':>7} {'without':>8}")
 for name, count in every.most_common(18):

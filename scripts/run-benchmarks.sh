@@ -3,8 +3,7 @@
 # own reports, then a table that compares, for each benchmark run at several sizes, the time at
 # the largest size with the time at the size below it: a cost that grows linearly with the size
 # gives a time ratio close to the size ratio. Then the file manager and the agent's paste
-# operations against cp -a and mv (one folder of many files, and many separate items, beside
-# gio copy -p), and the agent's cold start against the plug-in's deadline
+# operations against cp -a and mv, and the agent's cold start against the plug-in's deadline
 # for a launched agent, and a paste into a folder shown in a window against the same paste
 # without, and what Tondra's extension adds to a right-click in each GTK file manager. It
 # ends with one table of every ratio measured in this run, each figure beside its baseline

@@ -202,8 +202,7 @@ void appendIdentityTags(const CatalogFacts& target, const FSRefData& identity,
 } // namespace
 
 OSErr WriteAliasRecord(const std::string& targetPath, const std::optional<std::string>& fromPath,
-                       OSType userType, std::vector<UInt8>& record,
-                       const std::optional<FSRefData>& knownIdentity) {
+                       OSType userType, std::vector<UInt8>& record) {
     CatalogFacts target;
     OSErr status = GatherCatalogFacts(targetPath, target);
     if (status != noErr)
@@ -211,9 +210,8 @@ OSErr WriteAliasRecord(const std::string& targetPath, const std::optional<std::s
     if (!target.volume)
         return nsvErr;
     FSRefData identity;
-    if (knownIdentity)
-        identity = *knownIdentity;
-    else if (status = IdentityOfPath(targetPath, identity); status != noErr)
+    status = IdentityOfPath(targetPath, identity);
+    if (status != noErr)
         return status;
     const std::string& mountPoint = target.volume->mountPoint;
     std::optional<RelativeWay> way;

@@ -2,7 +2,6 @@
 #pragma once
 
 #include "CarbonCore/MacTypes.h"
-#include "FSRefData.h"
 
 #include <optional>
 #include <string>
@@ -11,8 +10,5 @@
 // targetPath and fromPath are the current paths of existing objects, their folders free of
 // symbolic links (as LocateObject gives them); a target that is a link is recorded itself. With
 // fromPath, the way from its folder to the target is recorded too, when both lie on one volume.
-// `identity` is the target's, when the caller has just taken it at targetPath; otherwise it is
-// taken here.
 OSErr WriteAliasRecord(const std::string& targetPath, const std::optional<std::string>& fromPath,
-                       OSType userType, std::vector<UInt8>& record,
-                       const std::optional<FSRefData>& identity = std::nullopt);
+                       OSType userType, std::vector<UInt8>& record);

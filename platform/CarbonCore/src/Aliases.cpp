@@ -35,27 +35,6 @@ OSErr pathOfOptionalRef(const FSRef* ref, std::optional<std::string>& path) {
     return status;
 }
 
-// Brings the record up to date with where its item was found, and as what (`found`, the identity
-// just taken there). A record that cannot be rewritten (a locked handle that would have to
-// grow, no memory) stays as it was.
-bool updateRecord(AliasHandle alias, const AliasContents& contents, const std::string& foundPath,
-                  const FSRefData& found, const std::optional<std::string>& aliasFilePath) {
-    std::vector<UInt8> fresh;
-    std::optional<std::string> relativeTo =
-        contents.pathFromAliasFolder ? aliasFilePath : std::nullopt;
-    if (WriteAliasRecord(foundPath, relativeTo, contents.userType, fresh, found) != noErr)
-        return false;
-    Handle handle = asHandle(alias);
-    auto size = static_cast<size_t>(GetHandleSize(handle));
-    if (size == fresh.size() && std::memcmp(*handle, fresh.data(), size) == 0)
-        return false;
-    SetHandleSize(handle, static_cast<Size>(fresh.size()));
-    if (MemError() != noErr)
-        return false;
-    std::memcpy(*handle, fresh.data(), fresh.size());
-    return true;
-}
-
 // The path the record gives for its item: the path below the mount point, on that mount point.
 std::optional<std::string> recordedPathOf(const AliasContents& contents) {
     if (!contents.mountPoint || !contents.pathOnVolume)
@@ -76,6 +55,26 @@ bool recordStillNamesItem(const AliasContents& contents, const std::string& foun
     return !contents.pathFromAliasFolder && contents.identity &&
            SameObject(*contents.identity, found) && contents.volumeMountID == found.mountID &&
            recordedPathOf(contents) == foundPath;
+}
+
+// Brings the record up to date with where its item was found. A record that cannot be
+// rewritten (a locked handle that would have to grow, no memory) stays as it was.
+bool updateRecord(AliasHandle alias, const AliasContents& contents, const std::string& foundPath,
+                  const std::optional<std::string>& aliasFilePath) {
+    std::vector<UInt8> fresh;
+    std::optional<std::string> relativeTo =
+        contents.pathFromAliasFolder ? aliasFilePath : std::nullopt;
+    if (WriteAliasRecord(foundPath, relativeTo, contents.userType, fresh) != noErr)
+        return false;
+    Handle handle = asHandle(alias);
+    auto size = static_cast<size_t>(GetHandleSize(handle));
+    if (size == fresh.size() && std::memcmp(*handle, fresh.data(), size) == 0)
+        return false;
+    SetHandleSize(handle, static_cast<Size>(fresh.size()));
+    if (MemError() != noErr)
+        return false;
+    std::memcpy(*handle, fresh.data(), fresh.size());
+    return true;
 }
 
 } // namespace
@@ -135,7 +134,7 @@ OSErr FSResolveAliasWithMountFlags(const FSRef* fromFile, AliasHandle inAlias, F
         return status;
     *target = MakeFSRef(found);
     bool changed = !recordStillNamesItem(contents, canonicalPath, found) &&
-                   updateRecord(inAlias, contents, canonicalPath, found, aliasFilePath);
+                   updateRecord(inAlias, contents, canonicalPath, aliasFilePath);
     if (wasChanged)
         *wasChanged = changed;
     return noErr;

@@ -1,8 +1,11 @@
 // Runs one of the agent's paste operations from the command line, for the benchmarks:
 //     paste-tool copy|move FOLDER ITEM...
+//     paste-tool put copy|move ITEM...
+//     paste-tool paste copy|move FOLDER
 // The items go on the private clipboard as Copy (copy) or Cut (move) leaves them, then the
 // agent's controller pastes them into the folder as it does for the agent's messages. The exit
-// status says whether every item arrived.
+// status says whether every item arrived. `put` only fills the clipboard and `paste` only pastes
+// what it holds, so that a paste can be timed without the Copy before it.
 #include "TondraClipboard.h"
 #include "TondraCommands.h"
 #include "TondraController.h"
@@ -16,6 +19,7 @@
 #include <QTextStream>
 
 #include <cstring>
+#include <optional>
 #include <sys/stat.h>
 
 namespace {
@@ -42,22 +46,62 @@ bool StoreOnClipboard(char** items, int count, SInt32 command) {
 
 } // namespace
 
-int main(int argc, char** argv) {
-    if (argc < 4 || (strcmp(argv[1], "copy") != 0 && strcmp(argv[1], "move") != 0)) {
-        QTextStream(stderr) << "usage: paste-tool copy|move FOLDER ITEM...\n";
-        return 2;
-    }
-    bool copying = strcmp(argv[1], "copy") == 0;
-    if (!StoreOnClipboard(argv + 3, argc - 3, copying ? kTondraCmdCopy : kTondraCmdCut)) {
-        QTextStream(stderr) << "paste-tool: the items could not be put on the clipboard\n";
-        return 1;
-    }
-    NSString folder = QFile::decodeName(argv[2]);
+namespace {
+
+int usage() {
+    QTextStream(stderr) << "usage: paste-tool copy|move FOLDER ITEM...\n"
+                           "       paste-tool put copy|move ITEM...\n"
+                           "       paste-tool paste copy|move FOLDER\n";
+    return 2;
+}
+
+// "copy" or "move" as the command of Copy or Cut; nothing for any other word.
+std::optional<bool> copyingOf(const char* operation) {
+    if (strcmp(operation, "copy") == 0)
+        return true;
+    if (strcmp(operation, "move") == 0)
+        return false;
+    return std::nullopt;
+}
+
+bool put(bool copying, char** items, int count) {
+    if (StoreOnClipboard(items, count, copying ? kTondraCmdCopy : kTondraCmdCut))
+        return true;
+    QTextStream(stderr) << "paste-tool: the items could not be put on the clipboard\n";
+    return false;
+}
+
+void paste(bool copying, const NSString& folder) {
     TondraController controller;
     if (copying)
         controller.copyPasteboardFilesToDirectory(folder);
     else
         controller.movePasteboardFilesToDirectory(folder);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 4 && strcmp(argv[1], "paste") == 0) {
+        std::optional<bool> copying = copyingOf(argv[2]);
+        if (!copying)
+            return usage();
+        paste(*copying, QFile::decodeName(argv[3]));
+        return 0;
+    }
+    if (argc >= 4 && strcmp(argv[1], "put") == 0) {
+        std::optional<bool> copying = copyingOf(argv[2]);
+        if (!copying)
+            return usage();
+        return put(*copying, argv + 3, argc - 3) ? 0 : 1;
+    }
+    std::optional<bool> copying = argc >= 4 ? copyingOf(argv[1]) : std::nullopt;
+    if (!copying)
+        return usage();
+    if (!put(*copying, argv + 3, argc - 3))
+        return 1;
+    NSString folder = QFile::decodeName(argv[2]);
+    paste(*copying, folder);
     for (int i = 3; i < argc; ++i) {
         NSString name = lastPathComponent(QFile::decodeName(argv[i]));
         struct stat status;

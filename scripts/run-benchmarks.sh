@@ -130,6 +130,11 @@ echo "== The agent's Paste against cp -a, and Cut then Paste across volumes agai
 "$bench/paste-op-vs-cp.sh" "$build" || echo "paste-op-vs-cp ended with status $?"
 
 echo
+echo "== The agent's Paste of 1,000 and 10,000 separate items against cp -a, gio copy -p and mv"
+TONDRA_BENCH_SYSCALLS=1 "$bench/paste-items-vs-cp.sh" "$build" ||
+    echo "paste-items-vs-cp ended with status $?"
+
+echo
 echo "== The agent's Paste into a folder shown in a Finder window against the same paste without"
 "$bench/paste-into-window.sh" "$build" || echo "paste-into-window ended with status $?"
 

@@ -30,6 +30,8 @@ packages=(
     icnsutils            # icns2png: the tests read back the icon families written
     python3              # demo.sh, the benchmark scripts; the tests' plist reader (plistlib)
     debianutils          # /usr/bin/which: the plug-in looks for srm with it
+    libglib2.0-bin       # gio copy: the GNOME file manager's copy, a baseline of bench/paste-items-vs-cp.sh
+    strace               # bench/paste-items-vs-cp.sh counts the system calls of a paste per item
     # Files the tests read
     adwaita-icon-theme   # the icons of IconServices, first theme looked in
     hicolor-icon-theme   # the fallback theme of IconServices

@@ -7,6 +7,7 @@
 #include "BigEndian.h"
 #include "CarbonCore/MacErrors.h"
 #include "CarbonCore/MacMemory.h"
+#include "FileIdentity.h"
 #include "ObjectLocator.h"
 
 #include <cstring>
@@ -32,6 +33,28 @@ OSErr pathOfOptionalRef(const FSRef* ref, std::optional<std::string>& path) {
     if (status == noErr)
         path = std::move(found);
     return status;
+}
+
+// The path the record gives for its item: the path below the mount point, on that mount point.
+std::optional<std::string> recordedPathOf(const AliasContents& contents) {
+    if (!contents.mountPoint || !contents.pathOnVolume)
+        return std::nullopt;
+    if (*contents.mountPoint == "/")
+        return contents.pathOnVolume;
+    if (*contents.pathOnVolume == "/")
+        return contents.mountPoint;
+    return *contents.mountPoint + *contents.pathOnVolume;
+}
+
+// Whether an absolute record already says where its item is and which object it is: found at
+// the very path it records, on the mount it records, as the object it records. Such a record
+// is kept as it is, the facts it took with it (a type, a date) as they were then; gathering
+// them all again on every resolution would cost more than the resolution itself.
+bool recordStillNamesItem(const AliasContents& contents, const std::string& foundPath,
+                          const FSRefData& found) {
+    return !contents.pathFromAliasFolder && contents.identity &&
+           SameObject(*contents.identity, found) && contents.volumeMountID == found.mountID &&
+           recordedPathOf(contents) == foundPath;
 }
 
 // Brings the record up to date with where its item was found. A record that cannot be
@@ -110,7 +133,8 @@ OSErr FSResolveAliasWithMountFlags(const FSRef* fromFile, AliasHandle inAlias, F
     if (status != noErr)
         return status;
     *target = MakeFSRef(found);
-    bool changed = updateRecord(inAlias, contents, canonicalPath, aliasFilePath);
+    bool changed = !recordStillNamesItem(contents, canonicalPath, found) &&
+                   updateRecord(inAlias, contents, canonicalPath, aliasFilePath);
     if (wasChanged)
         *wasChanged = changed;
     return noErr;

@@ -30,11 +30,13 @@ std::optional<UInt32> DirectoryIDOfFolder(const std::string& folder,
     return CatalogNodeIDForInode(info.st_ino);
 }
 
-OSErr GatherCatalogFacts(const std::string& path, CatalogFacts& facts) {
+OSErr GatherCatalogFacts(const std::string& path, CatalogFacts& facts, CatalogFactsScope scope) {
     facts = CatalogFacts{};
     facts.path = path;
     if (statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, kCatalogStatusMask, &facts.status) != 0)
         return StatusFromErrno(errno);
+    if (scope == CatalogFactsScope::Status)
+        return noErr;
     int mountID = (facts.status.stx_mask & STATX_MNT_ID) ? int(facts.status.stx_mnt_id) : 0;
     facts.volume = VolumeOfObject(mountID, path);
     facts.isVolumeRoot = facts.volume && facts.volume->mountPoint == path;

@@ -22,9 +22,13 @@ struct CatalogFacts {
     std::string Name() const;
 };
 
+// What to gather: the object's status alone, or also where it lies (its volume, its node IDs).
+enum class CatalogFactsScope { Status, Placement };
+
 // path must be absolute, its folders free of symbolic links (as LocateObject gives it); a
 // symbolic link there is described itself.
-OSErr GatherCatalogFacts(const std::string& path, CatalogFacts& facts);
+OSErr GatherCatalogFacts(const std::string& path, CatalogFacts& facts,
+                         CatalogFactsScope scope = CatalogFactsScope::Placement);
 
 // The directory ID of an existing folder: 2 for the mount point of its volume.
 std::optional<UInt32> DirectoryIDOfFolder(const std::string& folder, const std::string& mountPoint);

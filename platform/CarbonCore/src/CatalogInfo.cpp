@@ -134,7 +134,8 @@ OSErr setDates(const std::string& path, FSCatalogInfoBitmap whichInfo, const FSC
     return noErr;
 }
 
-OSErr locateFacts(const FSRef* ref, CatalogFacts& facts) {
+OSErr locateFacts(const FSRef* ref, CatalogFacts& facts,
+                  CatalogFactsScope scope = CatalogFactsScope::Placement) {
     std::optional<FSRefData> identity = ReadFSRef(ref);
     if (!identity)
         return ref ? errFSBadFSRef : paramErr;
@@ -142,7 +143,14 @@ OSErr locateFacts(const FSRef* ref, CatalogFacts& facts) {
     OSErr status = LocateObject(*identity, path);
     if (status != noErr)
         return status;
-    return GatherCatalogFacts(path, facts);
+    return GatherCatalogFacts(path, facts, scope);
+}
+
+// Whether the request needs to know where the object lies, not only its status.
+bool needsPlacement(FSCatalogInfoBitmap whichInfo, bool wantsName, bool wantsParent) {
+    constexpr FSCatalogInfoBitmap kPlacementInfo =
+        kFSCatInfoVolume | kFSCatInfoParentDirID | kFSCatInfoNodeID;
+    return wantsName || wantsParent || (whichInfo & kPlacementInfo);
 }
 
 } // namespace
@@ -152,7 +160,9 @@ OSErr FSGetCatalogInfo(const FSRef* ref, FSCatalogInfoBitmap whichInfo, FSCatalo
     if (fsSpec)
         return paramErr;
     CatalogFacts facts;
-    OSErr status = locateFacts(ref, facts);
+    bool placed = needsPlacement(catalogInfo ? whichInfo : 0, outName, parentRef);
+    OSErr status =
+        locateFacts(ref, facts, placed ? CatalogFactsScope::Placement : CatalogFactsScope::Status);
     if (status != noErr)
         return status;
     if (catalogInfo) {

@@ -14,11 +14,13 @@ struct StoredHandle {
     unsigned char bytes[MAX_HANDLE_SZ];
 };
 
-void captureHandle(int fd, FSRefData& identity) {
+// The kernel's file handle of the object at `path` in `folder` (with AT_EMPTY_PATH, of `folder`
+// itself); a final symbolic link is not followed.
+void captureHandle(int folder, const char* path, int flags, FSRefData& identity) {
     StoredHandle stored{};
     stored.header.handle_bytes = MAX_HANDLE_SZ;
     int mountID = 0;
-    if (name_to_handle_at(fd, "", &stored.header, &mountID, AT_EMPTY_PATH) != 0)
+    if (name_to_handle_at(folder, path, &stored.header, &mountID, flags) != 0)
         return;
     identity.mountID = mountID;
     if (stored.header.handle_bytes > sizeof identity.handle)
@@ -43,7 +45,7 @@ OSErr IdentityOfDescriptor(int fd, FSRefData& identity) {
         identity.mountID = static_cast<SInt32>(info.stx_mnt_id);
     if (S_ISDIR(info.stx_mode))
         identity.flags |= kFSRefIsDirectory;
-    captureHandle(fd, identity);
+    captureHandle(fd, "", AT_EMPTY_PATH, identity);
     return noErr;
 }
 
@@ -65,7 +67,18 @@ bool SameObject(const FSRefData& a, const FSRefData& b) {
     return a.handleSize == b.handleSize && std::memcmp(a.handle, b.handle, a.handleSize) == 0;
 }
 
+// Told from the path without opening it, as this is asked for every place an object is looked
+// for: an object that replaced another between the two calls gives the device and inode of one
+// with the handle of the other, which is the identity of neither.
 bool PathHoldsObject(const std::string& path, const FSRefData& identity) {
-    FSRefData found;
-    return IdentityOfPath(path, found) == noErr && SameObject(found, identity);
+    struct statx info {};
+    if (statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_INO, &info) != 0)
+        return false;
+    FSRefData found{};
+    found.device = makedev(info.stx_dev_major, info.stx_dev_minor);
+    found.inode = info.stx_ino;
+    // Without a handle of its own, the identity is compared by device and inode alone.
+    if (identity.flags & kFSRefHasHandle)
+        captureHandle(AT_FDCWD, path.c_str(), 0, found);
+    return SameObject(found, identity);
 }

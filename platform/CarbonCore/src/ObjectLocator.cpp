@@ -2,6 +2,7 @@
 #include "CarbonCore/ErrnoStatus.h"
 #include "CarbonCore/MacErrors.h"
 #include "FileIdentity.h"
+#include "LinkFreePath.h"
 #include "MountTable.h"
 #include "ObjectSearch.h"
 #include "PathCache.h"
@@ -95,6 +96,24 @@ OSErr identifyCanonicalPath(const std::string& canonicalPath, FSRefData& identit
     return noErr;
 }
 
+// The identity of the object at a path that is already canonical, told in one step, and
+// remembered there; nothing when the path must be resolved as usual (LinkFreePath.h).
+std::optional<OSErr> identifyLinkFreePath(const std::string& path, bool followLast,
+                                          FSRefData& identity, std::string& canonicalPath) {
+    LinkFreeOpening opening = OpenLinkFreePath(path, followLast);
+    if (opening.outcome == LinkFreeOpening::Outcome::Missing)
+        return StatusFromErrno(ENOENT);
+    if (opening.outcome != LinkFreeOpening::Outcome::Opened)
+        return std::nullopt;
+    OSErr status = IdentityOfDescriptor(opening.fd, identity);
+    close(opening.fd);
+    if (status != noErr)
+        return status;
+    canonicalPath = path;
+    RememberPath(identity, canonicalPath);
+    return noErr;
+}
+
 } // namespace
 
 std::optional<std::string> PathFromFileHandle(const FSRefData& identity) {
@@ -120,6 +139,8 @@ OSErr LocateObject(const FSRefData& identity, std::string& path) {
 OSErr IdentifyPath(const std::string& path, FSRefData& identity, std::string& canonicalPath) {
     if (path.empty())
         return fnfErr;
+    if (std::optional<OSErr> status = identifyLinkFreePath(path, true, identity, canonicalPath))
+        return *status;
     char* resolved = realpath(path.c_str(), nullptr);
     if (!resolved)
         return StatusFromErrno(errno);
@@ -132,6 +153,8 @@ OSErr IdentifyItemAtPath(const std::string& path, FSRefData& identity, std::stri
     std::string_view name = std::string_view(path).substr(path.rfind('/') + 1);
     if (name.empty() || name == "." || name == "..")
         return IdentifyPath(path, identity, canonicalPath);
+    if (std::optional<OSErr> status = identifyLinkFreePath(path, false, identity, canonicalPath))
+        return *status;
     std::string folder = path.size() == name.size() ? std::string(".") : ParentPathOf(path);
     char* resolvedFolder = realpath(folder.c_str(), nullptr);
     if (!resolvedFolder)

@@ -64,7 +64,9 @@ int writeAll(int to, const char* bytes, size_t length) {
 }
 
 int copyWithReadWrite(int from, int to, const CopiedPiece& piece) {
-    auto buffer = std::make_unique<char[]>(kBufferSize);
+    // Not zeroed: every byte written was read first, and a file that turns out empty (the
+    // common case here, after copy_file_range answered 0) costs no megabyte of zeros.
+    auto buffer = std::make_unique_for_overwrite<char[]>(kBufferSize);
     for (;;) {
         ssize_t got = read(from, buffer.get(), kBufferSize);
         if (got == 0)

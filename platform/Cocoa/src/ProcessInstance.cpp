@@ -6,6 +6,8 @@
 #include <charconv>
 #include <fcntl.h>
 #include <fstream>
+#include <mutex>
+#include <pthread.h>
 #include <sstream>
 #include <string_view>
 #include <unistd.h>
@@ -84,8 +86,43 @@ std::optional<ProcessInstance> InstanceOfProcess(pid_t pid) {
     return ProcessInstance{*thisMachine(), pid, status.startTime};
 }
 
+namespace {
+
+// The calling process's run, read once: a run cannot change while it lasts, and only fork()
+// starts another one of the same program, in whose child the remembered run is forgotten. The
+// lock is held across fork(), so that the child never inherits it taken by another thread.
+class OwnInstance {
+  public:
+    static OwnInstance& shared() {
+        static OwnInstance* own = [] {
+            auto* instance = new OwnInstance;
+            pthread_atfork([] { shared().mLock.lock(); }, [] { shared().mLock.unlock(); },
+                           [] {
+                               shared().mInstance.reset();
+                               shared().mLock.unlock();
+                           });
+            return instance;
+        }();
+        return *own;
+    }
+
+    std::optional<ProcessInstance> current() {
+        std::lock_guard lock(mLock);
+        // A failed read (no process table yet, no descriptor free) is tried again next time.
+        if (!mInstance)
+            mInstance = InstanceOfProcess(getpid());
+        return mInstance;
+    }
+
+  private:
+    std::mutex mLock;
+    std::optional<ProcessInstance> mInstance;
+};
+
+} // namespace
+
 std::optional<ProcessInstance> CurrentProcessInstance() {
-    return InstanceOfProcess(getpid());
+    return OwnInstance::shared().current();
 }
 
 InstanceState StateOfInstance(const ProcessInstance& instance) {

@@ -21,7 +21,7 @@ struct ProcessInstance {
 // The run of the process with that id going on now; nothing when there is none, or the
 // machine's identifier or the process table cannot be read.
 std::optional<ProcessInstance> InstanceOfProcess(pid_t pid);
-// The calling process's run (read anew on each call: a child made by fork is a run of its own).
+// The calling process's run (read once; a child made by fork reads its own).
 std::optional<ProcessInstance> CurrentProcessInstance();
 
 enum class InstanceState {

@@ -187,6 +187,27 @@ TEST(Aliases, FindsItemAfterRenameAndMove) {
     EXPECT_FALSE(Resolve(alias).wasChanged);
 }
 
+TEST(Aliases, ARecordIsRewrittenOnlyWhenItsItemIsElsewhereOrAnotherObject) {
+    ScratchFolder scratch;
+    MakeFile(In(scratch, "document"), "original");
+    OwnedAlias alias = newAlias(In(scratch, "document"));
+    Bytes made = alias.bytes();
+
+    // Where it says, as what it says: left byte for byte as it was.
+    EXPECT_FALSE(Resolve(alias).wasChanged);
+    EXPECT_EQ(alias.bytes(), made);
+
+    // Another file took the name: found by its path, it is recorded as the object now there.
+    MakeFile(In(scratch, "replacement"), "replacement");
+    Rename(In(scratch, "replacement"), In(scratch, "document"));
+    Resolved replaced = Resolve(alias);
+    EXPECT_EQ(replaced.path, In(scratch, "document"));
+    EXPECT_TRUE(replaced.wasChanged);
+    EXPECT_NE(tagValue(alias.bytes(), 0x7401), tagValue(made, 0x7401));
+    EXPECT_EQ(recordedPath(alias.bytes()), In(scratch, "document"));
+    EXPECT_FALSE(Resolve(alias).wasChanged);
+}
+
 TEST(Aliases, PathFirstUnlessIdentityFirstIsAsked) {
     ScratchFolder scratch;
     MakeFolder(In(scratch, "kept"));

@@ -6,7 +6,9 @@
 
 #include <cstdio>
 #include <functional>
+#include <string>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -138,6 +140,100 @@ TEST(FileRefs, PathsAreCanonicalAndChecked) {
     UInt8 path[4096];
     EXPECT_EQ(FSRefMakePath(&zeroed, path, sizeof path), errFSBadFSRef);
     EXPECT_EQ(FSCompareFSRefs(&zeroed, &ref), errFSBadFSRef);
+}
+
+// A path written in any way gives the reference of the object it names and, from it, the
+// object's canonical path; what the path named a moment before (a folder since renamed, or
+// replaced by a link) never shows through.
+struct CanonicalCase {
+    const char* description;
+    std::function<void(const ScratchFolder&)> prepare;
+    // Below the scratch folder.
+    std::string written;
+    bool followLast;
+    OSErr expected;
+    std::string canonical;
+};
+
+std::pair<OSErr, std::string> canonicalPathOf(const std::string& path, bool followLast) {
+    FSRef ref{};
+    OptionBits options =
+        followLast ? kFSPathMakeRefDefaultOptions : kFSPathMakeRefDoNotFollowLeafSymlink;
+    OSStatus status = FSPathMakeRefWithOptions(reinterpret_cast<const UInt8*>(path.c_str()),
+                                               options, &ref, nullptr);
+    return {static_cast<OSErr>(status), status == noErr ? PathOf(ref) : std::string()};
+}
+
+TEST(FileRefs, EveryWayOfWritingAPathGivesTheCanonicalPath) {
+    auto tree = [](const ScratchFolder& scratch) {
+        MakeFolder(In(scratch, "real/inner"));
+        MakeFile(In(scratch, "real/inner/item"));
+        ASSERT_EQ(symlink("real", In(scratch, "linked").c_str()), 0);
+        ASSERT_EQ(symlink("inner/item", In(scratch, "real/item-link").c_str()), 0);
+        ASSERT_EQ(symlink("nowhere", In(scratch, "real/dangling").c_str()), 0);
+    };
+    // Looked up once before the change, so that whatever was learnt then is put to the test.
+    auto lookedUpThen = [tree](const std::string& relative,
+                               std::function<void(const ScratchFolder&)> change) {
+        return [=](const ScratchFolder& scratch) {
+            tree(scratch);
+            EXPECT_EQ(canonicalPathOf(In(scratch, relative), false).first, noErr);
+            change(scratch);
+        };
+    };
+    auto rename = [](const ScratchFolder& scratch, const char* from, const char* to) {
+        ASSERT_EQ(std::rename(In(scratch, from).c_str(), In(scratch, to).c_str()), 0);
+    };
+    const CanonicalCase cases[] = {
+        {"a plain path", tree, "real/inner/item", false, noErr, "real/inner/item"},
+        {"a plain path, followed", tree, "real/inner/item", true, noErr, "real/inner/item"},
+        {"a folder on the way is a link", tree, "linked/inner/item", false, noErr,
+         "real/inner/item"},
+        {"'.', '..' and doubled slashes", tree, "real/./inner//../inner/item", false, noErr,
+         "real/inner/item"},
+        {"a final link is the link", tree, "real/item-link", false, noErr, "real/item-link"},
+        {"a final link, followed", tree, "real/item-link", true, noErr, "real/inner/item"},
+        {"a final link through a linked folder", tree, "linked/item-link", false, noErr,
+         "real/item-link"},
+        {"a dangling final link is the link", tree, "real/dangling", false, noErr, "real/dangling"},
+        {"a dangling final link, followed", tree, "real/dangling", true, fnfErr, ""},
+        {"a missing item", tree, "real/inner/missing", false, fnfErr, ""},
+        {"a missing folder on the way", tree, "real/missing/item", false, fnfErr, ""},
+        {"a missing folder behind a link", tree, "linked/missing/item", false, fnfErr, ""},
+        {"a file taken for a folder", tree, "real/inner/item/more", false, fnfErr, ""},
+        {"the old path of a renamed folder",
+         lookedUpThen("real/inner/item",
+                      [rename](const ScratchFolder& scratch) { rename(scratch, "real", "moved"); }),
+         "real/inner/item", false, fnfErr, ""},
+        {"the new path of a renamed folder",
+         lookedUpThen("real/inner/item",
+                      [rename](const ScratchFolder& scratch) { rename(scratch, "real", "moved"); }),
+         "moved/inner/item", false, noErr, "moved/inner/item"},
+        {"a folder replaced by a link to where it went",
+         lookedUpThen("real/inner/item",
+                      [rename](const ScratchFolder& scratch) {
+                          rename(scratch, "real/inner", "real/elsewhere");
+                          ASSERT_EQ(symlink("elsewhere", In(scratch, "real/inner").c_str()), 0);
+                      }),
+         "real/inner/item", false, noErr, "real/elsewhere/item"},
+        {"a link replaced by the folder it named",
+         lookedUpThen("linked/inner/item",
+                      [rename](const ScratchFolder& scratch) {
+                          ASSERT_EQ(unlink(In(scratch, "linked").c_str()), 0);
+                          rename(scratch, "real", "linked");
+                      }),
+         "linked/inner/item", false, noErr, "linked/inner/item"},
+    };
+    for (const CanonicalCase& canonicalCase : cases) {
+        ScratchFolder scratch;
+        canonicalCase.prepare(scratch);
+        auto [status, canonical] =
+            canonicalPathOf(In(scratch, canonicalCase.written), canonicalCase.followLast);
+        EXPECT_EQ(status, canonicalCase.expected) << canonicalCase.description;
+        std::string expected =
+            canonicalCase.expected == noErr ? In(scratch, canonicalCase.canonical) : "";
+        EXPECT_EQ(canonical, expected) << canonicalCase.description;
+    }
 }
 
 } // namespace

@@ -249,3 +249,34 @@ TEST(ProcessInstanceTest, AProcessIdThatIsNoneOrOfAnotherMachineIsNotTakenForEnd
 }
 
 } // namespace
+
+// The run of this process is read once; a child made by fork() is a run of its own, and the
+// partial items it makes name it, not the parent that made it (which may end first, making the
+// child's items look abandoned while it still copies).
+TEST_F(AbandonedPartialsTest, AForkedChildNamesItsOwnRunInItsPartialItems) {
+    EXPECT_EQ(thisProcess().pid, getpid());
+    int report[2];
+    ASSERT_EQ(pipe(report), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(report[0]);
+        std::string name = FileOperations::UnusedPartialName(AT_FDCWD);
+        (void)!write(report[1], name.data(), name.size());
+        _exit(0);
+    }
+    close(report[1]);
+    char buffer[256] = {};
+    ssize_t length = read(report[0], buffer, sizeof buffer - 1);
+    close(report[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_GT(length, 0);
+
+    std::optional<ProcessInstance> maker =
+        FileOperations::MakerOfPartialName(std::string(buffer, size_t(length)));
+    ASSERT_TRUE(maker);
+    EXPECT_EQ(maker->pid, child);
+    EXPECT_EQ(FileOperations::StateOfInstance(*maker), InstanceState::Ended);
+    EXPECT_EQ(thisProcess().pid, getpid());
+}

@@ -243,6 +243,8 @@ class Desktop:
             return log.read()[-3000:]
 
     def stop(self):
+        self.pyatspi.Registry.deregisterEventListener(self.on_showing,
+                                                      "object:state-changed:showing")
         for process in self.processes:
             if process.poll() is None:
                 os.killpg(process.pid, 15)

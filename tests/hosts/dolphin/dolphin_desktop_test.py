@@ -58,6 +58,19 @@ def walk(node, depth=0):
         yield from walk(child, depth + 1)
 
 
+def children(node):
+    """The accessible children of node that are still there."""
+    found = []
+    try:
+        for index in range(node.childCount):
+            child = node.getChildAtIndex(index)
+            if child is not None:
+                found.append(child)
+    except Exception:
+        pass
+    return found
+
+
 def has_state(node, state):
     try:
         return node.getState().contains(state)
@@ -187,23 +200,12 @@ class Desktop:
         has entries of its own named like Tondra's (Cut, Paste): only the submenu's count."""
         found = []
         for menu in self.shown_menus:
-            for item in self.children(menu):
+            for item in children(menu):
                 if item.name != submenu:
                     continue
-                for inner_menu in self.children(item):
-                    found += [inner for inner in self.children(inner_menu)
+                for inner_menu in children(item):
+                    found += [inner for inner in children(inner_menu)
                               if inner.name == entry]
-        return found
-
-    def children(self, node):
-        found = []
-        try:
-            for index in range(node.childCount):
-                child = node.getChildAtIndex(index)
-                if child is not None:
-                    found.append(child)
-        except Exception:
-            pass
         return found
 
     def shown_menu_names(self):

@@ -5,9 +5,10 @@
 # gives a time ratio close to the size ratio. Then the file manager and the agent's paste
 # operations against cp -a and mv, and the agent's cold start against the plug-in's deadline
 # for a launched agent, and a paste into a folder shown in a window against the same paste
-# without, and what Tondra's extension adds to a right-click in each GTK file manager. It
-# ends with one table of every ratio measured in this run, each figure beside its baseline
-# (Markdown, as docs/benchmarks.md has it).
+# without, and what Tondra's extension adds to a right-click in each GTK file manager and in
+# Dolphin (through KIO's menu code, and in the real Dolphin). It ends with one table of every
+# ratio measured in this run, each figure beside its baseline (Markdown, as docs/benchmarks.md
+# has it).
 # Benchmarks of fixed size compared with a named baseline are listed in BASELINES below.
 set -euo pipefail
 build=${1:?usage: run-benchmarks.sh BUILD_DIR}
@@ -145,6 +146,10 @@ echo "== What Tondra's extension adds to a right-click on one file in the GTK fi
 echo
 echo "== A right-click on one file in Dolphin with Tondra's plug-in against the same click without"
 "$bench/dolphin-menu-latency.sh" "$build" || echo "dolphin-menu-latency ended with status $?"
+
+echo
+echo "== The real Dolphin's context menu of one file with Tondra's plug-in against the same menu without"
+/usr/bin/python3 "$bench/dolphin_real_menu.py" "$build" || echo "dolphin_real_menu ended with status $?"
 
 echo
 echo "== Ratios measured side by side in this run ($(date -u +%Y-%m-%d), $(nproc) CPUs)"

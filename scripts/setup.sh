@@ -24,7 +24,7 @@ packages=(
     dbus-bin             # dbus-run-session (run-tests.sh, demo.sh, ...), dbus-send (demo.sh, the tests)
     xvfb                 # Xvfb: the Finder window tests' display; xvfb-run (screenshot scripts)
     xauth                # xvfb-run's authority file (only recommended by xvfb)
-    x11-utils            # xwininfo (command-screenshots.sh)
+    x11-utils            # xwininfo (command-screenshots.sh); xprop (the Dolphin desktop test)
     procps               # pgrep (command-screenshots.sh)
     secure-delete        # srm: Paste Securely, and the tests that check it
     icnsutils            # icns2png: the tests read back the icon families written

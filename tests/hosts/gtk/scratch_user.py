@@ -44,13 +44,15 @@ def skip_unless(reason_missing):
 
 
 class VirtualDisplay:
-    """Xvfb on a free display number, for GTK windows."""
+    """Xvfb on a free display number, for GTK and Qt windows. It keeps what was set on it (the
+    root window's properties) when its last client leaves, as a desktop's display does."""
 
     def __init__(self):
         reader, writer = os.pipe()
         self.process = subprocess.Popen(
             ["Xvfb", "-displayfd", str(writer), "-screen", "0", "1280x800x24", "-nolisten",
-             "tcp"], pass_fds=[writer], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+             "tcp", "-noreset"], pass_fds=[writer], stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL)
         os.close(writer)
         with os.fdopen(reader) as numbers:
             number = numbers.readline().strip()

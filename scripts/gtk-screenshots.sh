@@ -25,6 +25,7 @@ manager = None
 try:
     import desktop
     scratch_user.skip_unless(desktop.missing_tools())
+    user.own_session_bus()
     user.install_extensions()
     user.write_agent_settings(show_submenu=True)
     work = user.make_folder("Work")

@@ -98,13 +98,21 @@ class FileManager:
             raise AssertionError("%s shows no %r\n%s" % (self.application_name, name,
                                                          self.log_text()))
 
-    def open_context_menu(self, showing, attempts=5):
-        """Opens the contextual menu of the window's selection (or background) from the
-        keyboard until it shows the entry named showing. A window that has just listed its
-        folder may apply its selection later than the key arrives: the menu of the background
-        showed instead, and is closed for another try."""
+    def open_context_menu(self, showing, on_background=False, attempts=5):
+        """Opens the contextual menu of the window's selection from the keyboard, or of its
+        background with a right-click on the empty bottom right of its view, until it shows
+        the entry named showing. A window that has just listed its folder may apply its
+        selection later than the key arrives: the menu of the background showed instead, and
+        is closed for another try."""
         for _ in range(attempts):
-            xdotool("key", "shift+F10")
+            if on_background:
+                # GNOME Files shows an empty folder as a page that takes no keyboard focus,
+                # and the menu key then opens nothing; a right-click there opens the
+                # background's menu in each file manager.
+                xdotool("mousemove", "--window", self.window, "850", "500")
+                xdotool("click", "3")
+            else:
+                xdotool("key", "shift+F10")
             if eventually(lambda: bool(self._shown_entries(showing)), seconds=10):
                 return
             xdotool("key", "Escape")

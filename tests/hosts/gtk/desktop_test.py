@@ -76,7 +76,7 @@ class DesktopTest(unittest.TestCase):
                             "the Cut did not reach the clipboard")
 
             manager.open_window(host["window"](archive), "Archive")
-            manager.open_context_menu(showing="Tondra")
+            manager.open_context_menu(showing="Tondra", on_background=True)
             manager.pick("Tondra", "Paste")
             moved = os.path.join(archive, "Report.txt")
             self.assertTrue(
@@ -102,6 +102,7 @@ def main():
         import host_loading
         loader = host_loading.LOADERS[name]
         scratch_user.skip_unless(loader.missing() or desktop.missing_tools())
+        user.own_session_bus()
         print(user.install_extensions(), end="", flush=True)
         result = unittest.main(exit=False, verbosity=2).result
         status = 0 if result.wasSuccessful() else 1

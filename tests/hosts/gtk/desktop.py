@@ -1,21 +1,22 @@
 """A file manager run for real on the scratch user's X display, driven as a person drives it:
-windows opened on folders, the contextual menu opened from the keyboard (Shift+F10, through
-xdotool), and entries picked by name through the accessibility tree (AT-SPI, pyatspi).
+windows opened on folders, the contextual menu opened from the keyboard (Shift+F10) or with a
+right-click (both through xdotool), and entries picked by name through the accessibility tree
+(AT-SPI, pyatspi).
 """
 
 import importlib.util
 import os
+import shutil
 import subprocess
 import time
 
 from scratch_user import eventually
 
 
-def missing_tools():
-    """Why the desktop cannot be driven here, or None."""
-    for program in ("Xvfb", "xdotool"):
-        if not any(os.access(os.path.join(folder, program), os.X_OK)
-                   for folder in os.environ.get("PATH", "").split(os.pathsep)):
+def missing_tools(*file_managers):
+    """Why the desktop, with these file managers' programs, cannot be driven here, or None."""
+    for program in ("Xvfb", "xdotool") + file_managers:
+        if shutil.which(program) is None:
             return "%s is not installed" % program
     if importlib.util.find_spec("pyatspi") is None:
         return "python3-pyatspi is not installed"
@@ -97,6 +98,30 @@ class FileManager:
         if not eventually(listed, seconds=60):
             raise AssertionError("%s shows no %r\n%s" % (self.application_name, name,
                                                          self.log_text()))
+
+    def select_everything(self, name, attempts=10):
+        """Selects every item of the window from the keyboard, again until its status bar names
+        the item of that name as selected: keys pressed before the window listed its folder
+        select nothing. (Thunar names its items nowhere else in the accessibility tree.)"""
+        import pyatspi
+
+        selected = '"%s"' % name
+
+        def named():
+            for node in _walk(self.application()):
+                try:
+                    if node.getRole() == pyatspi.ROLE_STATUS_BAR and selected in node.name:
+                        return True
+                except Exception:
+                    continue
+            return False
+
+        for _ in range(attempts):
+            xdotool("key", "ctrl+a")
+            if eventually(named, seconds=6):
+                return
+        raise AssertionError("%s did not select %r\n%s" % (self.application_name, name,
+                                                             self.log_text()))
 
     def open_context_menu(self, showing, on_background=False, attempts=5):
         """Opens the contextual menu of the window's selection from the keyboard, or of its

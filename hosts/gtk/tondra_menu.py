@@ -199,7 +199,7 @@ def _menu_of(process):
         return []
 
 
-def drop_asked_ahead():
+def _drop_asked_ahead():
     """Forgets the menu asked ahead, ending its process if it still runs."""
     global _asked_ahead
     if _asked_ahead is not None:
@@ -216,7 +216,7 @@ def ask_ahead(click):
     next turn of the main loop: a later click (after a pick, a Cut elsewhere, a change of
     preference) always gets a menu made for it."""
     global _asked_ahead
-    drop_asked_ahead()
+    _drop_asked_ahead()
     # The click asked for now says what is wrong with the Finder stand-in, if anything.
     finder = finder_program(log_problem=False)
     if click is None or finder is None:
@@ -225,7 +225,7 @@ def ask_ahead(click):
     if process is None:
         return
     _asked_ahead = (click, process)
-    GLib.idle_add(drop_asked_ahead)
+    GLib.idle_add(_drop_asked_ahead)
 
 
 def _take_asked_ahead(click):

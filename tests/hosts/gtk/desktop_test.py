@@ -5,10 +5,10 @@
 
 The file manager runs on a private X display with the scratch user's home and session bus;
 the contextual menu is opened from the keyboard on a selected file and with a right-click on
-a window's background, and Tondra's entries are picked by name through the accessibility tree. Cut in
-one window and Paste in another must move the item, with its Finder comment, on disk. Ends
-with status 77 (skipped) when the file manager, its Python loader or the tools that drive it
-are not installed.
+a window's background, and Tondra's entries are picked by name through the accessibility
+tree. Cut in one window and Paste in another must move the item, with its Finder comment, on
+disk. Ends with status 77 (skipped) when the file manager, its program or Python loader, or
+the tools that drive it are not installed.
 """
 
 import os

@@ -126,21 +126,6 @@ class Display:
             select.select([self.descriptor], [], [], left)
 
 
-def centre_of(manager, name):
-    """Where on the display the item of that name is shown."""
-    import desktop
-    import pyatspi
-
-    for node in desktop._walk(manager.application()):
-        try:
-            if node.name == name:
-                box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-                return box.x + box.width // 2, box.y + box.height // 2
-        except Exception:
-            continue
-    raise AssertionError("GNOME Files shows no %r" % name)
-
-
 def timed_menu(display, manager, show):
     """Milliseconds from show() to the menu's popup mapped; the menu is closed after."""
     display.drain()
@@ -173,7 +158,7 @@ def run(user, display, item, with_extension, clicks):
     try:
         manager.focus(os.path.basename(os.path.dirname(item)))
         manager.wait_for_item(os.path.basename(item))
-        file_x, file_y = centre_of(manager, os.path.basename(item))
+        file_x, file_y = manager.centre_of(os.path.basename(item))
         # The empty bottom right of the window's view, as the desktop tests click it.
         background_x, background_y = 850, 500
         times = {RIGHT_CLICK: [], MENU_KEY: []}

@@ -99,6 +99,19 @@ class FileManager:
             raise AssertionError("%s shows no %r\n%s" % (self.application_name, name,
                                                          self.log_text()))
 
+    def centre_of(self, name):
+        """Where on the display the item of that name is shown: (x, y)."""
+        import pyatspi
+
+        for node in _walk(self.application()):
+            try:
+                if node.name == name:
+                    box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+                    return box.x + box.width // 2, box.y + box.height // 2
+            except Exception:
+                continue
+        raise AssertionError("%s shows no %r" % (self.application_name, name))
+
     def select_everything(self, name, attempts=10):
         """Selects every item of the window from the keyboard, again until its status bar names
         the item of that name as selected: keys pressed before the window listed its folder

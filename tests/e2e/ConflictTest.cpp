@@ -110,10 +110,8 @@ TEST(ConflictTest, FoldersThatHoldTheUsersOwnAndMountPointsAreNeverReplaced) {
             break;
         }
         std::ofstream(kept / "Keep me.txt") << "mine\n";
-        // The first listing of a folder just written to moves its access time (relatime),
-        // unless it comes within the clock tick of the writing; describing lists the folder, so
-        // list once first, and the tree described before the paste is the one reading leaves.
-        DescribeTree(kept.string());
+        // Times that looking into the folder leaves alone (relatime).
+        SetOldTimes(kept.string(), 60);
         TreeDescription before = DescribeTree(kept.string());
         ASSERT_EQ(user.startFinder(), "");
         // An impostor of the same name, apart: not inside what it would replace.

@@ -217,6 +217,9 @@ TEST_F(PasteTest, AnItemIsNeverPutInThePlaceOfAnItemInsideIt) {
         fs::create_directory_symlink("Box/inner", path(label + "/Link to inner"));
         std::string source = path(label + "/Box");
         std::string destination = path(label + "/" + c.destination);
+        // Times that the paste's looking into the folders leaves alone (relatime).
+        for (const char* folder : {"/inner/Box", "/inner", ""})
+            SetOldTimes(source + folder, 60);
         TreeDescription before = DescribeTree(source);
         putOnClipboard({source}, c.message->clipboardCommand);
         answer("press 1"); // Replace, were the question asked; else the report's OK

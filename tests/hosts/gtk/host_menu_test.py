@@ -335,10 +335,12 @@ class BrokenFinderTest(unittest.TestCase):
         picked = os.path.join(self.folder, "picked")
         os.environ["TONDRA_FINDER"] = write_program(
             os.path.join(self.folder, "slow-choice"),
-            'printf "%%s\\0" "$@" >>"%s"; printf "\\n" >>"%s"\n'
+            # A call's record is written at once: calls may run side by side.
+            'record=$(mktemp); printf "%%s\\0" "$@" >"$record"; printf "\\n" >>"$record"\n'
+            'cat "$record" >>"%s"; rm -f "$record"\n'
             'case " $* " in *" choose "*) sleep 3; touch "%s";; esac\n'
             'echo \'[{"title": "Tondra", "submenu": [{"title": "Cut", "id": 1001}]}]\'\n'
-            % (arguments, arguments, picked))
+            % (arguments, picked))
         window = user.make_folder("-window")
         item = user.make_file("-window/-item.txt")
 
@@ -359,7 +361,8 @@ class BrokenFinderTest(unittest.TestCase):
             # GNOME Files' extension asked for the background's menu beside the items'; it
             # was dropped when the main loop turned.
             calls.remove(background)
-        self.assertEqual(calls, [
+        # The pick runs on its own, so its call and the later click's may come in either order.
+        self.assertCountEqual(calls, [
             ["--window", window, "menu", "--json", "--", item],
             ["--window", window, "choose", "1001", "--", item],
             background,

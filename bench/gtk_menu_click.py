@@ -9,7 +9,8 @@ this loads the extension through the file manager's own Python loader (as
 tests/hosts/gtk/host_menu_test.py does) and times its call for one selected file, beside the
 same call with the extension's finder answering at once (a program that prints an empty menu:
 the cost of starting a process), beside `finder menu --json` run alone, and beside the items
-and the background's items together, which GNOME Files asks for on every right-click. Medians of
+and the background's items together, which GNOME Files asks for on every change of selection
+(a right-click on a file not yet selected), in one turn of its main loop. Medians of
 TONDRA_BENCH_CLICKS clicks (25), in alternating order. With TONDRA_BENCH_RATIOS naming a
 file, the rows of the table of scripts/run-benchmarks.sh are appended there.
 
@@ -77,7 +78,11 @@ def measure(host_name, clicks):
 
         def items_and_background():
             os.environ.pop("TONDRA_FINDER", None)
-            assert host.file_items([item]) and host.background_items(window)
+            if hasattr(host, "change_of_selection"):
+                items, background = host.change_of_selection([item])
+            else:
+                items, background = host.file_items([item]), host.background_items(window)
+            assert items and background
 
         cases = {
             "the extension's items": with_extension,

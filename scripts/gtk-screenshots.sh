@@ -24,7 +24,8 @@ user = ScratchUser(with_display=True)
 manager = None
 try:
     import desktop
-    scratch_user.skip_unless(desktop.missing_tools())
+    scratch_user.skip_unless(desktop.missing_tools("nautilus"))
+    user.own_session_bus()
     user.install_extensions()
     user.write_agent_settings(show_submenu=True)
     work = user.make_folder("Work")

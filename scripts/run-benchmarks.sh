@@ -144,6 +144,12 @@ echo "== What Tondra's extension adds to a right-click on one file in the GTK fi
 /usr/bin/python3 "$bench/gtk_menu_click.py" "$build" || echo "gtk_menu_click ended with status $?"
 
 echo
+echo "== A right-click on one file in the real GNOME Files with Tondra's extension against the same click without"
+# A bus of its own: the services GNOME Files starts on it get the benchmark's scratch home.
+dbus-run-session -- /usr/bin/python3 "$bench/nautilus_right_click.py" "$build" ||
+    echo "nautilus_right_click ended with status $?"
+
+echo
 echo "== A right-click on one file in Dolphin with Tondra's plug-in against the same click without"
 "$bench/dolphin-menu-latency.sh" "$build" || echo "dolphin-menu-latency ended with status $?"
 

@@ -16,7 +16,7 @@ import os
 import subprocess
 import sys
 
-from gi.repository import Gio
+from gi.repository import GLib, Gio
 
 # Set by tests and by people trying a build: the Finder stand-in to ask, instead of the one
 # that `tondra install` recorded.
@@ -29,6 +29,10 @@ ITEM_NAME_PREFIX = "Tondra::"
 
 # The `finder choose` processes still running, kept referenced until they end.
 _running_choices = set()
+
+# The menu asked ahead for a click that the file manager asks for in the same turn of its main
+# loop: (Click, subprocess.Popen), or None.
+_asked_ahead = None
 
 
 def log(message):
@@ -44,18 +48,21 @@ def finder_path_file():
     return os.path.join(data_home, "tondra", "finder-path")
 
 
-def finder_program():
-    """The Finder stand-in to run, or None (logged) when there is none to run."""
+def finder_program(log_problem=True):
+    """The Finder stand-in to run, or None (logged, unless told not to) when there is none
+    to run."""
     named = os.environ.get(FINDER_VARIABLE)
     if not named:
         try:
             with open(finder_path_file(), encoding="utf-8") as recorded:
                 named = recorded.read().strip()
         except OSError as error:
-            log("no Finder stand-in recorded (%s); run ./tondra install" % error)
+            if log_problem:
+                log("no Finder stand-in recorded (%s); run ./tondra install" % error)
             return None
     if not os.path.isabs(named) or not os.access(named, os.X_OK):
-        log("the Finder stand-in %r is not a program; run ./tondra install again" % named)
+        if log_problem:
+            log("the Finder stand-in %r is not a program; run ./tondra install again" % named)
         return None
     return named
 
@@ -80,6 +87,11 @@ class Click:
         self.window_folder = window_folder
         self.background = background
 
+    def __eq__(self, other):
+        return (isinstance(other, Click) and self.items == other.items
+                and self.window_folder == other.window_folder
+                and self.background == other.background)
+
     def finder_arguments(self, command):
         """`finder` arguments for command (a list) on this click. Names follow "--", so that
         one starting with a dash stays a name."""
@@ -99,6 +111,13 @@ def click_on_items(locations):
     # the plug-in would see a click on the window's background.
     window_folder = os.path.dirname(paths[0].rstrip("/")) or "/"
     return Click(paths, window_folder)
+
+
+def background_of(click):
+    """The click on the background of the window that click was in, or None."""
+    if click is None:
+        return None
+    return Click([], click.window_folder, background=True)
 
 
 def click_on_background(location):
@@ -142,30 +161,97 @@ def first_line(text):
     return lines[0] if lines else "no reason given"
 
 
-def read_menu(click):
-    """The entries offered for click; none when the Finder stand-in cannot be run, fails or
-    answers something that is no menu (logged)."""
-    finder = finder_program()
-    if click is None or finder is None:
-        return []
+def _start_menu(finder, click):
+    """`finder menu --json` started on click; None when it cannot be started (logged)."""
     try:
-        answer = subprocess.run(
+        return subprocess.Popen(
             [finder] + click.finder_arguments(["menu", "--json"]),
             stdin=subprocess.DEVNULL,
-            capture_output=True,
-            timeout=MENU_TIMEOUT_SECONDS,
+            stdout=subprocess.PIPE,
+            stderr=subprocess.PIPE,
         )
-    except (OSError, subprocess.SubprocessError) as error:
+    except OSError as error:
+        log("no menu: %s" % error)
+        return None
+
+
+def _stop(process):
+    process.kill()
+    process.communicate()
+
+
+def _menu_of(process):
+    """The entries that a started `finder menu --json` answers; none when it fails, answers
+    late or answers something that is no menu (logged)."""
+    try:
+        out, err = process.communicate(timeout=MENU_TIMEOUT_SECONDS)
+    except subprocess.TimeoutExpired as error:
+        _stop(process)
         log("no menu: %s" % error)
         return []
-    if answer.returncode != 0:
-        log("no menu: " + first_line(answer.stderr.decode("utf-8", "replace")))
+    if process.returncode != 0:
+        log("no menu: " + first_line(err.decode("utf-8", "replace")))
         return []
     try:
-        return entries_of_json(json.loads(answer.stdout))
+        return entries_of_json(json.loads(out))
     except ValueError as error:
         log("no menu: finder answered no menu (%s)" % error)
         return []
+
+
+def _drop_asked_ahead():
+    """Forgets the menu asked ahead, ending its process if it still runs."""
+    global _asked_ahead
+    if _asked_ahead is not None:
+        _stop(_asked_ahead[1])
+        _asked_ahead = None
+    return GLib.SOURCE_REMOVE
+
+
+def ask_ahead(click):
+    """Starts the menu of a click that the file manager will ask for before its main loop
+    turns again, so that it is made beside the one asked for now. GNOME Files asks for the
+    background's items right after the selection's on every change of selection; one after
+    the other, the two `finder` runs would make it wait twice. The answer is dropped at the
+    next turn of the main loop: a later click (after a pick, a Cut elsewhere, a change of
+    preference) always gets a menu made for it."""
+    global _asked_ahead
+    _drop_asked_ahead()
+    # The click asked for now says what is wrong with the Finder stand-in, if anything.
+    finder = finder_program(log_problem=False)
+    if click is None or finder is None:
+        return
+    process = _start_menu(finder, click)
+    if process is None:
+        return
+    _asked_ahead = (click, process)
+    GLib.idle_add(_drop_asked_ahead)
+
+
+def _take_asked_ahead(click):
+    """The process asked ahead for this click, or None."""
+    global _asked_ahead
+    if _asked_ahead is None or _asked_ahead[0] != click:
+        return None
+    process = _asked_ahead[1]
+    _asked_ahead = None
+    return process
+
+
+def read_menu(click):
+    """The entries offered for click; none when the Finder stand-in cannot be run, fails or
+    answers something that is no menu (logged)."""
+    if click is None:
+        return []
+    process = _take_asked_ahead(click)
+    if process is None:
+        finder = finder_program()
+        if finder is None:
+            return []
+        process = _start_menu(finder, click)
+        if process is None:
+            return []
+    return _menu_of(process)
 
 
 def _choice_ended(process, result, command_id):

@@ -23,6 +23,8 @@ def _attach_submenu(item, children):
 class TondraMenuProvider(GObject.GObject, Nautilus.MenuProvider):
     def get_file_items(self, files):
         click = tondra_menu.click_on_items([info.get_location() for info in files])
+        # GNOME Files asks for the background's items next, on every change of selection.
+        tondra_menu.ask_ahead(tondra_menu.background_of(click))
         return tondra_menu.menu_items(click, _new_item, _attach_submenu)
 
     def get_background_items(self, current_folder):

@@ -110,6 +110,8 @@ TEST(ConflictTest, FoldersThatHoldTheUsersOwnAndMountPointsAreNeverReplaced) {
             break;
         }
         std::ofstream(kept / "Keep me.txt") << "mine\n";
+        // Times that looking into the folder leaves alone (relatime).
+        SetOldTimes(kept.string(), 60);
         TreeDescription before = DescribeTree(kept.string());
         ASSERT_EQ(user.startFinder(), "");
         // An impostor of the same name, apart: not inside what it would replace.

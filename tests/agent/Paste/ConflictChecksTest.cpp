@@ -217,6 +217,9 @@ TEST_F(PasteTest, AnItemIsNeverPutInThePlaceOfAnItemInsideIt) {
         fs::create_directory_symlink("Box/inner", path(label + "/Link to inner"));
         std::string source = path(label + "/Box");
         std::string destination = path(label + "/" + c.destination);
+        // Times that the paste's looking into the folders leaves alone (relatime).
+        for (const char* folder : {"/inner/Box", "/inner", ""})
+            SetOldTimes(source + folder, 60);
         TreeDescription before = DescribeTree(source);
         putOnClipboard({source}, c.message->clipboardCommand);
         answer("press 1"); // Replace, were the question asked; else the report's OK
@@ -329,6 +332,12 @@ TEST_F(PasteTest, FoldersThatHoldTheUsersOwnAndMountPointsAreNeverReplaced) {
         SCOPED_TRACE(c.what);
         const std::string name = c.existing.filename().string();
         std::ofstream(c.guarded / "marker") << "keep";
+        // Times that the paste's looking into the folders leaves alone (relatime).
+        SetOldTimes(c.guarded.string(), 60);
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(c.guarded)) {
+            if (entry.is_directory())
+                SetOldTimes(entry.path().string(), 60);
+        }
         TreeDescription before = DescribeTree(c.guarded.string());
         std::string impostor = impostors.write(name + "/new", "x");
         impostor = fs::path(impostor).parent_path().string();

@@ -246,12 +246,10 @@ TEST_F(PasteTest, AReplacedItemIsPutBackWhenItsReplacementCannotBeRead) {
         if (c.unreadable) {
             fs::create_directory(locked);
             std::ofstream(locked + "/secret.txt") << "secret";
+            // Times that reading the folder leaves alone, as the rest of the tree has them.
+            SetOldTimes(locked, 60);
         }
         chmod(locked.c_str(), c.unreadable ? 0 : 0555);
-        // The first listing of a folder just made moves its access time (relatime), unless it
-        // comes within the clock tick of the making; describing lists every folder, so list
-        // once first, and the tree described before the paste is the one reading leaves.
-        DescribeTree(tree);
         TreeDescription before = DescribeTree(tree);
         putOnClipboard({tree}, c.message->clipboardCommand);
         answer("press 1"); // Replace

@@ -1,21 +1,22 @@
 """A file manager run for real on the scratch user's X display, driven as a person drives it:
-windows opened on folders, the contextual menu opened from the keyboard (Shift+F10, through
-xdotool), and entries picked by name through the accessibility tree (AT-SPI, pyatspi).
+windows opened on folders, the contextual menu opened from the keyboard (Shift+F10) or with a
+right-click (both through xdotool), and entries picked by name through the accessibility tree
+(AT-SPI, pyatspi).
 """
 
 import importlib.util
 import os
+import shutil
 import subprocess
 import time
 
 from scratch_user import eventually
 
 
-def missing_tools():
-    """Why the desktop cannot be driven here, or None."""
-    for program in ("Xvfb", "xdotool"):
-        if not any(os.access(os.path.join(folder, program), os.X_OK)
-                   for folder in os.environ.get("PATH", "").split(os.pathsep)):
+def missing_tools(*file_managers):
+    """Why the desktop, with these file managers' programs, cannot be driven here, or None."""
+    for program in ("Xvfb", "xdotool") + file_managers:
+        if shutil.which(program) is None:
             return "%s is not installed" % program
     if importlib.util.find_spec("pyatspi") is None:
         return "python3-pyatspi is not installed"
@@ -98,13 +99,58 @@ class FileManager:
             raise AssertionError("%s shows no %r\n%s" % (self.application_name, name,
                                                          self.log_text()))
 
-    def open_context_menu(self, showing, attempts=5):
-        """Opens the contextual menu of the window's selection (or background) from the
-        keyboard until it shows the entry named showing. A window that has just listed its
-        folder may apply its selection later than the key arrives: the menu of the background
-        showed instead, and is closed for another try."""
+    def centre_of(self, name):
+        """Where on the display the item of that name is shown: (x, y)."""
+        import pyatspi
+
+        for node in _walk(self.application()):
+            try:
+                if node.name == name:
+                    box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+                    return box.x + box.width // 2, box.y + box.height // 2
+            except Exception:
+                continue
+        raise AssertionError("%s shows no %r" % (self.application_name, name))
+
+    def select_everything(self, name, attempts=10):
+        """Selects every item of the window from the keyboard, again until its status bar names
+        the item of that name as selected: keys pressed before the window listed its folder
+        select nothing. (Thunar names its items nowhere else in the accessibility tree.)"""
+        import pyatspi
+
+        selected = '"%s"' % name
+
+        def named():
+            for node in _walk(self.application()):
+                try:
+                    if node.getRole() == pyatspi.ROLE_STATUS_BAR and selected in node.name:
+                        return True
+                except Exception:
+                    continue
+            return False
+
         for _ in range(attempts):
-            xdotool("key", "shift+F10")
+            xdotool("key", "ctrl+a")
+            if eventually(named, seconds=6):
+                return
+        raise AssertionError("%s did not select %r\n%s" % (self.application_name, name,
+                                                             self.log_text()))
+
+    def open_context_menu(self, showing, on_background=False, attempts=5):
+        """Opens the contextual menu of the window's selection from the keyboard, or of its
+        background with a right-click on the empty bottom right of its view, until it shows
+        the entry named showing. A window that has just listed its folder may apply its
+        selection later than the key arrives: the menu of the background showed instead, and
+        is closed for another try."""
+        for _ in range(attempts):
+            if on_background:
+                # GNOME Files shows an empty folder as a page that takes no keyboard focus,
+                # and the menu key then opens nothing; a right-click there opens the
+                # background's menu in each file manager.
+                xdotool("mousemove", "--window", self.window, "850", "500")
+                xdotool("click", "3")
+            else:
+                xdotool("key", "shift+F10")
             if eventually(lambda: bool(self._shown_entries(showing)), seconds=10):
                 return
             xdotool("key", "Escape")

@@ -1,14 +1,14 @@
 #!/usr/bin/python3
 """A file manager run for real with Tondra's extension installed, as a person uses it:
 
-    desktop_test.py nautilus|caja|nemo [unittest options]
+    desktop_test.py nautilus|caja|nemo|thunar [unittest options]
 
 The file manager runs on a private X display with the scratch user's home and session bus;
-the contextual menu is opened from the keyboard on a selected file and on a window's
-background, and Tondra's entries are picked by name through the accessibility tree. Cut in
-one window and Paste in another must move the item, with its Finder comment, on disk. Ends
-with status 77 (skipped) when the file manager, its Python loader or the tools that drive it
-are not installed.
+the contextual menu is opened from the keyboard on a selected file and with a right-click on
+a window's background, and Tondra's entries are picked by name through the accessibility
+tree. Cut in one window and Paste in another must move the item, with its Finder comment, on
+disk. Ends with status 77 (skipped) when the file manager, its program or Python loader, or
+the tools that drive it are not installed.
 """
 
 import os
@@ -22,7 +22,8 @@ from scratch_user import ScratchUser, eventually  # noqa: E402
 
 COMMENT_ATTRIBUTE = "user.xdg.comment"
 
-# How each file manager is asked for a window on a folder, and how a file gets selected in it.
+# How each file manager is asked for a window on a folder, how a file gets selected in it, and
+# how it titles a window (the folder's name, unless said otherwise).
 HOSTS = {
     "nautilus": {
         "application": "org.gnome.Nautilus",
@@ -40,10 +41,21 @@ HOSTS = {
         "window": lambda folder: ["nemo", folder],
         "select": None,
     },
+    "thunar": {
+        "application": "thunar",
+        "window": lambda folder: ["thunar", folder],
+        "select": None,
+        "title": lambda folder_name: folder_name + " - Thunar",
+    },
 }
 
 user = None
 name = None
+
+
+def title(folder_name):
+    """The title of the file manager's window on that folder."""
+    return HOSTS[name].get("title", lambda shown: shown)(folder_name)
 
 
 def pasteboard():
@@ -66,17 +78,18 @@ class DesktopTest(unittest.TestCase):
                                       os.path.join(user.root, name + ".log"),
                                       host.get("states_showing", True))
         try:
-            manager.focus("Source")
-            manager.wait_for_item("Report.txt")
-            if not host["select"]:
-                desktop.xdotool("key", "ctrl+a")
+            manager.focus(title("Source"))
+            if host["select"]:
+                manager.wait_for_item("Report.txt")
+            else:
+                manager.select_everything("Report.txt")
             manager.open_context_menu(showing="Tondra")
             manager.pick("Tondra", "Cut")
             self.assertTrue(eventually(lambda: os.path.exists(pasteboard())),
                             "the Cut did not reach the clipboard")
 
-            manager.open_window(host["window"](archive), "Archive")
-            manager.open_context_menu(showing="Tondra")
+            manager.open_window(host["window"](archive), title("Archive"))
+            manager.open_context_menu(showing="Tondra", on_background=True)
             manager.pick("Tondra", "Paste")
             moved = os.path.join(archive, "Report.txt")
             self.assertTrue(
@@ -101,7 +114,9 @@ def main():
         import desktop
         import host_loading
         loader = host_loading.LOADERS[name]
-        scratch_user.skip_unless(loader.missing() or desktop.missing_tools())
+        program = HOSTS[name]["window"]("")[0]
+        scratch_user.skip_unless(loader.missing() or desktop.missing_tools(program))
+        user.own_session_bus()
         print(user.install_extensions(), end="", flush=True)
         result = unittest.main(exit=False, verbosity=2).result
         status = 0 if result.wasSuccessful() else 1

@@ -17,7 +17,7 @@ import ctypes
 import os
 
 import gi
-from gi.repository import GObject, Gio
+from gi.repository import GLib, GObject, Gio
 
 _capsule_pointer = ctypes.pythonapi.PyCapsule_GetPointer
 _capsule_pointer.restype = ctypes.c_void_p
@@ -53,6 +53,14 @@ def _python_object_of(pointer):
     slots = ctypes.cast(api, ctypes.POINTER(ctypes.c_void_p))
     new_object = ctypes.PYFUNCTYPE(ctypes.py_object, ctypes.c_void_p)(slots[3])
     return new_object(pointer)
+
+
+def turn_main_loop():
+    """Runs what is due on the default GLib main context, as the file manager's main loop
+    does between two events."""
+    context = GLib.MainContext.default()
+    while context.iteration(False):
+        pass
 
 
 _windows = []
@@ -231,13 +239,28 @@ class NautilusLoader(HostLoader):
                           "MenuProvider", "Menu", "OperationHandle", "PropertiesItem",
                           "PropertiesModelProvider", "PropertiesModel"]
 
+    # Each click comes in a turn of the main loop of its own, as in GNOME Files, where what
+    # the extension does until the loop turns again belongs to that click.
     def file_items(self, paths):
+        turn_main_loop()
         return self.bindings.MenuProvider.get_file_items(
             self.provider, [self.file_info(path) for path in paths])
 
     def background_items(self, folder):
+        turn_main_loop()
         return self.bindings.MenuProvider.get_background_items(self.provider,
                                                                self.file_info(folder))
+
+    def change_of_selection(self, paths):
+        """The items and the background's items of a window showing the folder of the first
+        of these paths, as GNOME Files asks for both on every change of selection, in one turn
+        of its main loop."""
+        turn_main_loop()
+        items = self.bindings.MenuProvider.get_file_items(
+            self.provider, [self.file_info(path) for path in paths])
+        background = self.bindings.MenuProvider.get_background_items(
+            self.provider, self.file_info(os.path.dirname(paths[0])))
+        return items, background
 
 
 class WindowedLoader(HostLoader):

@@ -31,20 +31,15 @@ user = None
 host = None
 
 
-def turn_main_loop():
-    from gi.repository import GLib
-    context = GLib.MainContext.default()
-    while context.iteration(False):
-        pass
-
-
 def tondra_menu():
     """The extensions' shared module, as the file manager's loader imported it."""
     return sys.modules["tondra_menu"]
 
 
 def wait_for_choices():
-    return eventually(lambda: tondra_menu().choices_running() == 0, between=turn_main_loop)
+    import host_loading
+    return eventually(lambda: tondra_menu().choices_running() == 0,
+                      between=host_loading.turn_main_loop)
 
 
 def finder_tree(entries):
@@ -154,6 +149,31 @@ class MenuTest(unittest.TestCase):
                                          show_submenu)
                         if background_of:
                             self.assertTrue({"Paste", "Tondra Paste"} & set(titles(expected)))
+
+    def test_both_menus_of_a_change_of_selection_in_gnome_files_are_those_of_that_moment(self):
+        # GNOME Files asks for the selection's items and the background's together; the
+        # extension makes the background's beside the selection's. A menu made ahead must
+        # never be shown for a later click.
+        if not hasattr(host, "change_of_selection"):
+            self.skipTest("%s asks for one menu per click" % host.name)
+        folder = user.make_folder("Selected")
+        item = user.make_file("Selected/Item.txt")
+        clipped = user.make_file("Clipped elsewhere.txt")
+        for command in (None, "Copy", "Cut"):
+            user.clear_clipboard()
+            if command:
+                user.finder("--window", user.home, "choose", command, "--", clipped)
+            with self.subTest(clipboard=command):
+                items, background = host.change_of_selection([item])
+                self.assertEqual(host_tree(items), finder_menu([item]))
+                self.assertEqual(host_tree(background), finder_menu(background_of=folder))
+
+        user.clear_clipboard()
+        host.file_items([item])
+        user.finder("--window", user.home, "choose", "Cut", "--", clipped)
+        expected = finder_menu(background_of=folder)
+        self.assertIn("Paste", titles(expected))
+        self.assertEqual(host_tree(host.background_items(folder)), expected)
 
     def test_the_items_of_a_click_on_items_and_on_the_background_have_names_of_their_own(self):
         # GNOME Files keeps one action per item name: a background item of the same name as an
@@ -315,10 +335,12 @@ class BrokenFinderTest(unittest.TestCase):
         picked = os.path.join(self.folder, "picked")
         os.environ["TONDRA_FINDER"] = write_program(
             os.path.join(self.folder, "slow-choice"),
-            'printf "%%s\\0" "$@" >>"%s"; printf "\\n" >>"%s"\n'
+            # A call's record is written at once: calls may run side by side.
+            'record=$(mktemp); printf "%%s\\0" "$@" >"$record"; printf "\\n" >>"$record"\n'
+            'cat "$record" >>"%s"; rm -f "$record"\n'
             'case " $* " in *" choose "*) sleep 3; touch "%s";; esac\n'
             'echo \'[{"title": "Tondra", "submenu": [{"title": "Cut", "id": 1001}]}]\'\n'
-            % (arguments, arguments, picked))
+            % (arguments, picked))
         window = user.make_folder("-window")
         item = user.make_file("-window/-item.txt")
 
@@ -334,10 +356,16 @@ class BrokenFinderTest(unittest.TestCase):
         with open(arguments, "rb") as file:
             calls = [line.split(b"\0") for line in file.read().split(b"\0\n") if line]
         calls = [[part.decode() for part in call] for call in calls]
-        self.assertEqual(calls, [
+        background = ["--window", window, "--background", "menu", "--json", "--"]
+        if calls.count(background) == 2:
+            # GNOME Files' extension asked for the background's menu beside the items'; it
+            # was dropped when the main loop turned.
+            calls.remove(background)
+        # The pick runs on its own, so its call and the later click's may come in either order.
+        self.assertCountEqual(calls, [
             ["--window", window, "menu", "--json", "--", item],
             ["--window", window, "choose", "1001", "--", item],
-            ["--window", window, "--background", "menu", "--json", "--"],
+            background,
         ])
 
 

@@ -88,15 +88,30 @@ class ScratchUser:
             "LANG": "C.UTF-8",
             "LANGUAGE": "",
         }
-        os.environ.update(variables)
-        os.environ.pop("TONDRA_FINDER", None)
         self.display = None
         if with_display:
             self.display = VirtualDisplay()
-            os.environ["DISPLAY"] = self.display.name
-            os.environ["GDK_BACKEND"] = "x11"
+            variables["DISPLAY"] = self.display.name
+            variables["GDK_BACKEND"] = "x11"
             # GTK 4 draws without GL, which Xvfb lacks.
-            os.environ["GSK_RENDERER"] = "cairo"
+            variables["GSK_RENDERER"] = "cairo"
+        os.environ.update(variables)
+        os.environ.pop("TONDRA_FINDER", None)
+        self.variables = variables
+
+    def own_session_bus(self):
+        """Makes the session bus, which must be this program's own (dbus-run-session), start
+        its services for this user. The bus starts GVfs, Tracker's indexer and the
+        accessibility bus when a file manager first asks for them, in the environment that
+        the bus itself was started in: without this they would index, and keep their state
+        in, the home of whoever ran the test."""
+        from gi.repository import GLib, Gio
+
+        bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+        bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                      "UpdateActivationEnvironment",
+                      GLib.Variant("(a{ss})", (self.variables,)), None,
+                      Gio.DBusCallFlags.NONE, -1, None)
 
     def install_extensions(self):
         """scripts/install-extensions.sh install, for this build; its output."""

@@ -21,6 +21,8 @@ fi
 data_home=${XDG_DATA_HOME:-}
 [[ $data_home == /* ]] || data_home=$HOME/.local/share
 manifest=$data_home/tondra/gtk-installed
+# shellcheck source=../install-manifest.sh
+source "$here/../install-manifest.sh"
 lib=/usr/lib/$(uname -m)-linux-gnu
 
 # name | program | its Python loader | the loader's package | folder below the data home | glue |
@@ -31,20 +33,6 @@ hosts=(
     "Caja|caja|$lib/caja/extensions-2.0/libcaja-python.so|python3-caja|caja-python/extensions|tondra_caja.py|caja -q"
     "Thunar|thunar|$lib/thunarx-3/thunarx-python.so|thunarx-python|thunarx-python/extensions|tondra_thunar.py|thunar -q"
 )
-
-# Records a file or folder made by install, once.
-remember() {
-    grep -qxF -- "$1" "$manifest" 2>/dev/null || printf '%s\n' "$1" >>"$manifest"
-}
-
-# Makes a folder and those above it that are missing, remembering each one made.
-make_folder() {
-    local folder=$1
-    [[ -d $folder ]] && return
-    make_folder "$(dirname "$folder")"
-    mkdir "$folder"
-    remember "$folder/"
-}
 
 install_hosts() {
     mkdir -p "$(dirname "$manifest")"
@@ -60,11 +48,11 @@ install_hosts() {
             continue
         fi
         target=$data_home/$folder
-        make_folder "$target"
+        manifest_make_folder "$target"
         for file in tondra_menu.py "$glue"; do
             cp "$here/$file" "$target/$file.partial"
             mv "$target/$file.partial" "$target/$file"
-            remember "$target/$file"
+            manifest_remember "$target/$file"
         done
         echo "$name: installed $target/$glue (and tondra_menu.py beside it)." \
             "Restart it to see Tondra's menu: $restart, then open a window again."
@@ -75,28 +63,17 @@ install_hosts() {
     fi
 }
 
+# What the file manager's Python compiled of a removed module.
+remove_compiled() {
+    local stem
+    stem=$(basename "$1" .py)
+    rm -f "$(dirname "$1")/__pycache__/$stem".*.pyc
+    rmdir "$(dirname "$1")/__pycache__" 2>/dev/null || true
+}
+
 uninstall_hosts() {
     [[ -f $manifest ]] || return 0
-    local entry folders=()
-    while IFS= read -r entry; do
-        if [[ $entry == */ ]]; then
-            folders+=("${entry%/}")
-            continue
-        fi
-        [[ -e $entry ]] && echo "Removed $entry."
-        rm -f "$entry"
-        # What the file manager's Python compiled of it.
-        local stem
-        stem=$(basename "$entry" .py)
-        rm -f "$(dirname "$entry")/__pycache__/$stem".*.pyc
-        rmdir "$(dirname "$entry")/__pycache__" 2>/dev/null || true
-    done <"$manifest"
-    # Folders made by install, deepest first, when nothing else came into them.
-    local index
-    for ((index = ${#folders[@]} - 1; index >= 0; index--)); do
-        rmdir "${folders[index]}" 2>/dev/null || true
-    done
-    rm -f "$manifest"
+    manifest_remove_all remove_compiled
     echo "Restart the file managers that were running to take the menu away (nautilus -q," \
         "nemo -q, caja -q, thunar -q)."
 }

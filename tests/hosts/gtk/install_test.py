@@ -2,8 +2,8 @@
 """`./tondra install` and `./tondra uninstall` (scripts/install-extensions.sh) in scratch
 homes: install puts each GTK file manager's extension where its Python loader looks, and
 uninstall takes out exactly what install put, the folders it made included, whatever the home
-held before. The build tree is a stand-in holding only a Finder stand-in (so the Dolphin
-plug-in, not built there, is left out).
+held before. The build tree is a stand-in holding a Finder stand-in and a file in the place of
+Dolphin's built plug-in, which install copies where Dolphin is installed.
 """
 
 import os
@@ -45,6 +45,10 @@ class InstallTest(unittest.TestCase):
         with open(self.finder, "w") as program:
             program.write("#!/bin/sh\necho '[]'\n")
         os.chmod(self.finder, 0o755)
+        plugin = os.path.join(self.build, "hosts", "dolphin", "plugins", "kf5", "kfileitemaction")
+        os.makedirs(plugin)
+        with open(os.path.join(plugin, "tondrafileitemaction.so"), "wb") as file:
+            file.write(b"a stand-in for the built plug-in")
 
     def tearDown(self):
         shutil.rmtree(self.root)
@@ -68,9 +72,16 @@ class InstallTest(unittest.TestCase):
         def a_data_folder_only():
             os.makedirs(os.path.join(self.home, ".local", "share"))
 
+        def the_users_own_empty_folders():
+            for folder in (".config/environment.d", ".config/plasma-workspace/env",
+                           ".local/lib/qt5/plugins/kf5/kfileitemaction"):
+                os.makedirs(os.path.join(self.home, folder))
+
         homes = [
             ("an empty home", lambda: None, 1),
             ("a home with a data folder", a_data_folder_only, 1),
+            ("empty folders of the user's where install puts files", the_users_own_empty_folders,
+             1),
             ("extension folders holding the user's files", user_files_in_the_extension_folders,
              1),
             ("an empty home, installed twice", lambda: None, 2),
@@ -94,6 +105,10 @@ class InstallTest(unittest.TestCase):
                     self.assertEqual(
                         sorted(name for name in os.listdir(folder) if name.startswith("tondra")),
                         sorted(["tondra_%s.py" % loader.name, "tondra_menu.py"]))
+                if shutil.which("dolphin"):
+                    self.assertTrue(os.path.isfile(os.path.join(
+                        self.home, ".local", "lib", "qt5", "plugins", "kf5", "kfileitemaction",
+                        "tondrafileitemaction.so")))
                 self.run_script("uninstall")
                 self.assertEqual(snapshot(self.home), before)
 

@@ -91,10 +91,10 @@ std::vector<MountEntry> readReachableMounts() {
 // it opens its own.
 class ReachableMountsCache {
   public:
-    std::vector<MountEntry> Current() {
+    std::shared_ptr<const std::vector<MountEntry>> Current() {
         std::lock_guard lock(mLock);
         if (!IsFresh()) {
-            mMounts = readReachableMounts();
+            mMounts = std::make_shared<const std::vector<MountEntry>>(readReachableMounts());
             mValid = mWatchFD >= 0;
         }
         return mMounts;
@@ -117,12 +117,16 @@ class ReachableMountsCache {
     int mWatchFD = -1;
     pid_t mOwner = 0;
     bool mValid = false;
-    std::vector<MountEntry> mMounts;
+    std::shared_ptr<const std::vector<MountEntry>> mMounts;
 };
 
 } // namespace
 
-std::vector<MountEntry> ReachableMounts() {
+std::shared_ptr<const std::vector<MountEntry>> ReachableMountsSnapshot() {
     static ReachableMountsCache cache;
     return cache.Current();
+}
+
+std::vector<MountEntry> ReachableMounts() {
+    return *ReachableMountsSnapshot();
 }

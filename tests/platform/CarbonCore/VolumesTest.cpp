@@ -157,6 +157,8 @@ int checkVolumesFollowMounts(const std::string& root) {
 TEST(Volumes, KeptVolumesFollowMountsAndUnmounts) {
     ScratchFolder scratch;
     std::string root = In(scratch);
+    // Kept here before the fork: the child must not take this process's for its own.
+    ASSERT_GT(volumeCount(), 0u);
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0)

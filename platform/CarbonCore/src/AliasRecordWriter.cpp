@@ -203,16 +203,21 @@ void appendIdentityTags(const CatalogFacts& target, const FSRefData& identity,
 
 OSErr WriteAliasRecord(const std::string& targetPath, const std::optional<std::string>& fromPath,
                        OSType userType, std::vector<UInt8>& record) {
+    FSRefData identity;
+    if (OSErr status = IdentityOfPath(targetPath, identity); status != noErr)
+        return status;
+    return WriteAliasRecord(targetPath, identity, fromPath, userType, record);
+}
+
+OSErr WriteAliasRecord(const std::string& targetPath, const FSRefData& identity,
+                       const std::optional<std::string>& fromPath, OSType userType,
+                       std::vector<UInt8>& record) {
     CatalogFacts target;
     OSErr status = GatherCatalogFacts(targetPath, target);
     if (status != noErr)
         return status;
     if (!target.volume)
         return nsvErr;
-    FSRefData identity;
-    status = IdentityOfPath(targetPath, identity);
-    if (status != noErr)
-        return status;
     const std::string& mountPoint = target.volume->mountPoint;
     std::optional<RelativeWay> way;
     if (fromPath) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fcntl.h>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -68,6 +69,7 @@ std::vector<Volume> volumesOfMounts(std::vector<MountEntry> mounts) {
         volume.name = uniqueName(plainVolumeName(mount), takenNames);
         volume.mountPoint = std::move(mount.mountPoint);
         volume.fileSystemType = std::move(mount.fileSystemType);
+        volume.mounted = std::make_shared<MountedVolumeFacts>();
         takenNames.insert(volume.name);
         volumes.push_back(std::move(volume));
     }
@@ -102,6 +104,14 @@ std::optional<Volume> findVolume(const std::function<bool(const Volume&)>& match
 }
 
 } // namespace
+
+// Kept only once read: a failed reading is tried again at the next asking.
+struct MountedVolumeFacts {
+    std::mutex lock;
+    std::optional<UInt64> fileSystemID;
+    std::optional<statx_timestamp> birthTime;
+    bool birthTimeRead = false;
+};
 
 std::vector<Volume> ListVolumes() {
     return *currentVolumes();
@@ -144,4 +154,35 @@ UInt64 FileSystemIDOf(const std::string& mountPoint) {
     if (statfs(mountPoint.c_str(), &info) != 0)
         return 0;
     return (UInt64(UInt32(info.f_fsid.__val[0])) << 32) | UInt32(info.f_fsid.__val[1]);
+}
+
+UInt64 FileSystemIDOfVolume(const Volume& volume) {
+    if (!volume.mounted)
+        return FileSystemIDOf(volume.mountPoint);
+    std::lock_guard locked(volume.mounted->lock);
+    if (!volume.mounted->fileSystemID) {
+        UInt64 identifier = FileSystemIDOf(volume.mountPoint);
+        if (identifier == 0)
+            return 0;
+        volume.mounted->fileSystemID = identifier;
+    }
+    return *volume.mounted->fileSystemID;
+}
+
+std::optional<statx_timestamp> BirthTimeOfVolume(const Volume& volume) {
+    auto read = [&]() -> std::optional<statx_timestamp> {
+        struct statx status {};
+        if (statx(AT_FDCWD, volume.mountPoint.c_str(), 0, STATX_BTIME, &status) != 0 ||
+            !(status.stx_mask & STATX_BTIME))
+            return std::nullopt;
+        return status.stx_btime;
+    };
+    if (!volume.mounted)
+        return read();
+    std::lock_guard locked(volume.mounted->lock);
+    if (!volume.mounted->birthTimeRead) {
+        volume.mounted->birthTime = read();
+        volume.mounted->birthTimeRead = true;
+    }
+    return volume.mounted->birthTime;
 }

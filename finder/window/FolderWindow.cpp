@@ -72,7 +72,8 @@ void FolderWindow::requestRefresh() {
     mRefreshRequested = true;
     auto sinceLastListing = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::steady_clock::now() - mLastListingEnd);
-    std::chrono::milliseconds delay = listingDelay(mLastListing, sinceLastListing);
+    std::chrono::milliseconds delay =
+        listingDelay(mLastListing, static_cast<size_t>(mModel.rowCount()), sinceLastListing);
     auto answer = [this] {
         mRefreshRequested = false;
         refresh();

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
-std::chrono::milliseconds listingDelay(std::chrono::milliseconds lastListing,
+std::chrono::milliseconds listingDelay(std::chrono::milliseconds lastListing, size_t listedItems,
                                        std::chrono::milliseconds sinceLastListing) {
-    if (lastListing < kLongListing)
+    if (lastListing < kLongListing && listedItems < kManyItems)
         return std::chrono::milliseconds(0);
-    return std::max(std::chrono::milliseconds(0), 4 * lastListing - sinceLastListing);
+    return std::max(std::chrono::milliseconds(0),
+                    kPauseAfterLongListing * lastListing - sinceLastListing);
 }

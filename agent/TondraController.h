@@ -14,6 +14,7 @@
 //   TondraControllerPrefs.cpp     the preferences window (its message included)
 #pragma once
 
+#include "ChangedFolders.h"
 #include "PasteFailures.h"
 #include "PasteProgress.h"
 #include "ReplacedItem.h"
@@ -165,6 +166,8 @@ class TondraController : public NSObject, public NSFileManagerHandler {
     std::optional<NSString> mItemError;
     // The agent is ending: nothing more is pasted, and nothing more is asked.
     BOOL mTerminating = NO;
+    // The folders the operation running now changed that the Finder is still to be told of.
+    ChangedFolders mChangedFolders;
     // The progress of the operation running now; nil between operations.
     PasteProgress* mProgress = nullptr;
     // The window of that progress, prepared while the new agent is idle, or else loaded the first

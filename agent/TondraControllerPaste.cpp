@@ -18,7 +18,6 @@
 #include "Cocoa/NSLog.h"
 #include "Cocoa/NSPathUtilities.h"
 #include "Cocoa/NSURL.h"
-#include "Cocoa/NSWorkspace.h"
 #include "CoreFoundation/CFCppSupport.h"
 #include "CoreFoundation/CFString.h"
 #include "TondraClipboard.h"
@@ -161,11 +160,6 @@ std::vector<uint64_t> measureItems(const std::vector<std::vector<UInt8>>& items,
     return sizes;
 }
 
-void noteFolderChanged(const NSString& folder) {
-    if (NSWorkspace* workspace = NSWorkspace::sharedWorkspace())
-        workspace->noteFileSystemChanged(folder);
-}
-
 } // namespace
 
 BOOL TondraController::path(const NSString& path, const NSString& isSameAsPath) {
@@ -201,6 +195,7 @@ void TondraController::pasteEachItem(const NSString& folder, PasteOperation oper
     }
     mProgress = nullptr;
     progress.end();
+    mChangedFolders.tellAll();
     // The items not reached stay where they are.
     if (index < items.size())
         NSLog("Stopped pasting into %@ %@: %ld of %ld items were not pasted and stay where "
@@ -302,7 +297,7 @@ void TondraController::copyPasteboardFilesToDirectory(const NSString& folder) {
                 logNotPasted("copy", source, destination);
                 return NO;
             }
-            noteFolderChanged(folder);
+            mChangedFolders.note(folder);
             return YES;
         });
 }
@@ -316,8 +311,8 @@ void TondraController::movePasteboardFilesToDirectory(const NSString& folder) {
                 logNotPasted("move", source, destination);
                 return NO;
             }
-            noteFolderChanged(stringByDeletingLastPathComponent(source));
-            noteFolderChanged(folder);
+            mChangedFolders.note(stringByDeletingLastPathComponent(source));
+            mChangedFolders.note(folder);
             if (comment)
                 applyFinderComment(destination, comment.get());
             return YES;
@@ -333,7 +328,7 @@ void TondraController::movePasteboardFilesSecurelyToDirectory(const NSString& fo
                 logNotPasted("copy", source, destination);
                 return NO;
             }
-            noteFolderChanged(folder);
+            mChangedFolders.note(folder);
             // The source is erased for good: only once its copy is on disk. The copy stands at the
             // destination either way.
             if (!flushVolumeOfFolder(folder)) {
@@ -348,7 +343,7 @@ void TondraController::movePasteboardFilesSecurelyToDirectory(const NSString& fo
                 NSLog(
                     "Stopped erasing %@ securely: it is partly erased. Its copy at %@ is complete.",
                     source, destination);
-            noteFolderChanged(stringByDeletingLastPathComponent(source));
+            mChangedFolders.note(stringByDeletingLastPathComponent(source));
             return YES;
         });
 }
@@ -356,15 +351,15 @@ void TondraController::movePasteboardFilesSecurelyToDirectory(const NSString& fo
 // The Finder shows the folder afresh only when told, like after the other operations: without
 // it a window on the folder would never show the new alias file.
 void TondraController::makeAliasesInDirectory(const NSString& folder) {
-    pasteEachItem(
-        folder, PasteOperation::MakeAliases,
-        [&folder](const NSData& aliasData, const NSString& source, const NSString& destination) {
-            std::unique_ptr<RVAlias> alias = RVAlias::aliasWithData(aliasData);
-            if (!alias || !alias->writeToFile(destination)) {
-                NSLog("Unable to make an alias of %@ at %@", source, destination);
-                return NO;
-            }
-            noteFolderChanged(folder);
-            return YES;
-        });
+    pasteEachItem(folder, PasteOperation::MakeAliases,
+                  [this, &folder](const NSData& aliasData, const NSString& source,
+                                  const NSString& destination) {
+                      std::unique_ptr<RVAlias> alias = RVAlias::aliasWithData(aliasData);
+                      if (!alias || !alias->writeToFile(destination)) {
+                          NSLog("Unable to make an alias of %@ at %@", source, destination);
+                          return NO;
+                      }
+                      mChangedFolders.note(folder);
+                      return YES;
+                  });
 }

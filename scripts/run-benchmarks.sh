@@ -5,7 +5,8 @@
 # gives a time ratio close to the size ratio. Then the file manager and the agent's paste
 # operations against cp -a and mv, and the agent's cold start against the plug-in's deadline
 # for a launched agent, and a paste into a folder shown in a window against the same paste
-# without, and what Tondra's extension adds to a right-click in each GTK file manager. It
+# without, the contextual click and Cut and Copy on 10,000 files against stat of the same files,
+# and what Tondra's extension adds to a right-click in each GTK file manager. It
 # ends with one table of every ratio measured in this run, each figure beside its baseline
 # (Markdown, as docs/benchmarks.md has it).
 # Benchmarks of fixed size compared with a named baseline are listed in BASELINES below.
@@ -137,6 +138,10 @@ TONDRA_BENCH_SYSCALLS=1 "$bench/paste-items-vs-cp.sh" "$build" ||
 echo
 echo "== The agent's Paste into a folder shown in a Finder window against the same paste without"
 "$bench/paste-into-window.sh" "$build" || echo "paste-into-window ended with status $?"
+
+echo
+echo "== The contextual menu, Cut and Copy on many files against stat of the same files"
+"$bench/menu-vs-stat.sh" "$build" || echo "menu-vs-stat ended with status $?"
 
 echo
 echo "== What Tondra's extension adds to a right-click on one file in the GTK file managers"

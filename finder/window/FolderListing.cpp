@@ -8,8 +8,12 @@
 #include <cctype>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
+#include <unordered_set>
 
 namespace {
+
+constexpr std::string_view kSidecarPrefix = "._";
 
 OSErr statusOf(const std::error_code& error) {
     if (error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory)
@@ -46,19 +50,29 @@ OSErr listFolder(const std::string& folder, std::vector<FolderItem>* items) {
     std::filesystem::directory_iterator entries(folder, error);
     if (error)
         return statusOf(error);
+    // Finder information lives in an item's sidecar: an item without one is no alias file, and
+    // asking the File Manager for each item of a large folder would cost more than the listing.
+    // The names of the items that may have Finder information:
+    std::unordered_set<std::string> withSidecars;
     for (; entries != std::filesystem::directory_iterator(); entries.increment(error)) {
         std::string name = entries->path().filename().string();
+        if (name.starts_with(kSidecarPrefix))
+            withSidecars.insert(name.substr(kSidecarPrefix.size()));
         if (name.starts_with("."))
             continue;
         FolderItem item{name, entries->path().string(), false, {}};
         std::error_code ignored;
         item.isFolder = entries->is_directory(ignored);
-        item.isAlias = !item.isFolder && isAliasFile(item.path);
+        // A link shows what it leads to, whose sidecar may be anywhere.
+        if (entries->is_symlink(ignored))
+            withSidecars.insert(name);
         readItemComment(item.path, &item.comment);
         items->push_back(std::move(item));
     }
     if (error)
         return statusOf(error);
+    for (FolderItem& item : *items)
+        item.isAlias = !item.isFolder && withSidecars.contains(item.name) && isAliasFile(item.path);
     std::ranges::sort(*items, isListedBefore, &FolderItem::name);
     return noErr;
 }

@@ -77,9 +77,12 @@ std::string pathBelowMount(const std::string& path, const std::string& mountPoin
 std::vector<UInt8> directoryIDs(const CatalogFacts& target) {
     std::vector<UInt8> ids;
     const std::string& mountPoint = target.volume->mountPoint;
-    for (std::string folder = ParentPathOf(target.path); folder != mountPoint && folder != "/";
+    const std::string ownFolder = ParentPathOf(target.path);
+    for (std::string folder = ownFolder; folder != mountPoint && folder != "/";
          folder = ParentPathOf(folder)) {
-        std::optional<UInt32> id = DirectoryIDOfFolder(folder, mountPoint);
+        // The target's own folder was looked at with the target.
+        std::optional<UInt32> id = folder == ownFolder ? std::optional<UInt32>(target.parentDirID)
+                                                       : DirectoryIDOfFolder(folder, mountPoint);
         BigEndian::Append32(ids, id.value_or(0));
     }
     return ids;
@@ -144,9 +147,11 @@ UInt32 creationDateOf(const struct statx& status) {
     return MacSecondsFromUnix(time.tv_sec);
 }
 
-UInt32 volumeCreationDate(const std::string& mountPoint) {
+UInt32 volumeCreationDate(const Volume& volume) {
+    if (std::optional<statx_timestamp> birth = BirthTimeOfVolume(volume))
+        return MacSecondsFromUnix(birth->tv_sec);
     struct statx status {};
-    if (statx(AT_FDCWD, mountPoint.c_str(), 0, STATX_BTIME | STATX_MTIME, &status) != 0)
+    if (statx(AT_FDCWD, volume.mountPoint.c_str(), 0, STATX_BTIME | STATX_MTIME, &status) != 0)
         return 0;
     return creationDateOf(status);
 }
@@ -158,7 +163,7 @@ void writeFixedPart(const CatalogFacts& target, OSType userType,
     BigEndian::Write16(record + kVersionOffset, kVersion);
     BigEndian::Write16(record + kKindOffset, target.IsDirectory() ? kKindFolder : kKindFile);
     writePascalString(record + kVolumeNameOffset, kVolumeNameCapacity, volume.name);
-    BigEndian::Write32(record + kVolumeDateOffset, volumeCreationDate(volume.mountPoint));
+    BigEndian::Write32(record + kVolumeDateOffset, volumeCreationDate(volume));
     BigEndian::Write16(record + kFileSystemTypeOffset, kHFSPlusFileSystem);
     BigEndian::Write16(record + kDiskTypeOffset,
                        isNetworkFileSystem(volume.fileSystemType) ? kNetworkDisk : kFixedDisk);
@@ -184,7 +189,7 @@ void appendIdentityTags(const CatalogFacts& target, const FSRefData& identity,
                         std::vector<UInt8>& record) {
     std::vector<UInt8> volumeIdentity;
     append64(volumeIdentity, target.volume->device);
-    append64(volumeIdentity, FileSystemIDOf(target.volume->mountPoint));
+    append64(volumeIdentity, FileSystemIDOfVolume(*target.volume));
     BigEndian::Append32(volumeIdentity, static_cast<UInt32>(target.volume->mountID));
     appendTag(record, kTagVolumeIdentity, volumeIdentity);
     std::vector<UInt8> fileIdentity;
@@ -203,16 +208,21 @@ void appendIdentityTags(const CatalogFacts& target, const FSRefData& identity,
 
 OSErr WriteAliasRecord(const std::string& targetPath, const std::optional<std::string>& fromPath,
                        OSType userType, std::vector<UInt8>& record) {
+    FSRefData identity;
+    if (OSErr status = IdentityOfPath(targetPath, identity); status != noErr)
+        return status;
+    return WriteAliasRecord(targetPath, identity, fromPath, userType, record);
+}
+
+OSErr WriteAliasRecord(const std::string& targetPath, const FSRefData& identity,
+                       const std::optional<std::string>& fromPath, OSType userType,
+                       std::vector<UInt8>& record) {
     CatalogFacts target;
     OSErr status = GatherCatalogFacts(targetPath, target);
     if (status != noErr)
         return status;
     if (!target.volume)
         return nsvErr;
-    FSRefData identity;
-    status = IdentityOfPath(targetPath, identity);
-    if (status != noErr)
-        return status;
     const std::string& mountPoint = target.volume->mountPoint;
     std::optional<RelativeWay> way;
     if (fromPath) {

@@ -82,8 +82,11 @@ bool updateRecord(AliasHandle alias, const AliasContents& contents, const std::s
 OSErr FSNewAlias(const FSRef* fromFile, const FSRef* target, AliasHandle* inAlias) {
     if (!target || !inAlias)
         return paramErr;
+    std::optional<FSRefData> identity = ReadFSRef(target);
+    if (!identity)
+        return errFSBadFSRef;
     std::string targetPath;
-    OSErr status = pathOfRef(target, targetPath);
+    OSErr status = LocateObject(*identity, targetPath);
     if (status != noErr)
         return status;
     std::optional<std::string> fromPath;
@@ -91,7 +94,9 @@ OSErr FSNewAlias(const FSRef* fromFile, const FSRef* target, AliasHandle* inAlia
     if (status != noErr)
         return status;
     std::vector<UInt8> record;
-    status = WriteAliasRecord(targetPath, fromPath, 0, record);
+    // Found where the reference's identity still holds: what is there need not be identified
+    // again.
+    status = WriteAliasRecord(targetPath, *identity, fromPath, 0, record);
     if (status != noErr)
         return status;
     Handle handle = nullptr;

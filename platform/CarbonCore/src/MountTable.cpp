@@ -1,10 +1,12 @@
 #include "MountTable.h"
 
+#include <atomic>
 #include <cstdio>
 #include <fcntl.h>
 #include <fstream>
 #include <mutex>
 #include <poll.h>
+#include <pthread.h>
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -85,16 +87,23 @@ std::vector<MountEntry> readReachableMounts() {
     return reachable;
 }
 
+// Set in a forked child, whose watch is the parent's until it opens its own.
+std::atomic<bool> gForked = false;
+
 // The reachable mounts, read again only when the mount table changed: poll() on an open
 // /proc/self/mountinfo reports POLLPRI after every mount or unmount in the namespace (and
 // clears the report). A forked child shares the parent's open file and with it the report, so
-// it opens its own.
+// it opens its own: a fork is noted as it happens rather than asked for on every lookup.
 class ReachableMountsCache {
   public:
-    std::vector<MountEntry> Current() {
+    ReachableMountsCache() {
+        pthread_atfork(nullptr, nullptr, [] { gForked = true; });
+    }
+
+    std::shared_ptr<const std::vector<MountEntry>> Current() {
         std::lock_guard lock(mLock);
         if (!IsFresh()) {
-            mMounts = readReachableMounts();
+            mMounts = std::make_shared<const std::vector<MountEntry>>(readReachableMounts());
             mValid = mWatchFD >= 0;
         }
         return mMounts;
@@ -102,9 +111,8 @@ class ReachableMountsCache {
 
   private:
     bool IsFresh() {
-        if (mWatchFD < 0 || mOwner != getpid()) {
+        if (mWatchFD < 0 || gForked.exchange(false)) {
             mWatchFD = open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
-            mOwner = getpid();
             mValid = false;
         }
         pollfd watch{mWatchFD, POLLPRI, 0};
@@ -117,12 +125,16 @@ class ReachableMountsCache {
     int mWatchFD = -1;
     pid_t mOwner = 0;
     bool mValid = false;
-    std::vector<MountEntry> mMounts;
+    std::shared_ptr<const std::vector<MountEntry>> mMounts;
 };
 
 } // namespace
 
-std::vector<MountEntry> ReachableMounts() {
+std::shared_ptr<const std::vector<MountEntry>> ReachableMountsSnapshot() {
     static ReachableMountsCache cache;
     return cache.Current();
+}
+
+std::vector<MountEntry> ReachableMounts() {
+    return *ReachableMountsSnapshot();
 }

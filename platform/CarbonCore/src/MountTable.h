@@ -1,6 +1,7 @@
 // The system's mount table as this process sees it (/proc/self/mountinfo).
 #pragma once
 
+#include <memory>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -19,3 +20,7 @@ std::vector<MountEntry> ReadMountTable();
 // The mounts of folders that can be reached through their mount point: mounts hidden under a
 // later mount on the same path, and single files mounted over others, are left out.
 std::vector<MountEntry> ReachableMounts();
+
+// The same mounts without a copy: the snapshot stays the same object for as long as the mount
+// table does not change, so that what is derived from it can be kept until the pointer differs.
+std::shared_ptr<const std::vector<MountEntry>> ReachableMountsSnapshot();

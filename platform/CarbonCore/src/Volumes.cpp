@@ -5,6 +5,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fcntl.h>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <set>
 #include <sys/statfs.h>
 
@@ -45,8 +49,9 @@ FSVolumeRefNum VolumeRefNumForMountID(int mountID) {
     return static_cast<FSVolumeRefNum>(-((mountID - 1) % kLargestPlainMountID + 1));
 }
 
-std::vector<Volume> ListVolumes() {
-    std::vector<MountEntry> mounts = ReachableMounts();
+namespace {
+
+std::vector<Volume> volumesOfMounts(std::vector<MountEntry> mounts) {
     std::stable_sort(mounts.begin(), mounts.end(), [](const MountEntry& a, const MountEntry& b) {
         bool aIsRoot = a.mountPoint == "/";
         bool bIsRoot = b.mountPoint == "/";
@@ -64,45 +69,78 @@ std::vector<Volume> ListVolumes() {
         volume.name = uniqueName(plainVolumeName(mount), takenNames);
         volume.mountPoint = std::move(mount.mountPoint);
         volume.fileSystemType = std::move(mount.fileSystemType);
+        volume.mounted = std::make_shared<MountedVolumeFacts>();
         takenNames.insert(volume.name);
         volumes.push_back(std::move(volume));
     }
     return volumes;
 }
 
-std::optional<Volume> VolumeWithRefNum(FSVolumeRefNum refNum) {
-    for (Volume& volume : ListVolumes()) {
-        if (volume.refNum == refNum)
-            return std::move(volume);
+// The volumes made from one snapshot of the mount table with one root volume name, kept until
+// either changes: every catalog lookup asks for its object's volume.
+std::shared_ptr<const std::vector<Volume>> currentVolumes() {
+    static std::mutex lock;
+    static std::shared_ptr<const std::vector<MountEntry>> madeFrom;
+    static std::string madeWithRootName;
+    static std::shared_ptr<const std::vector<Volume>> volumes;
+    std::shared_ptr<const std::vector<MountEntry>> mounts = ReachableMountsSnapshot();
+    std::string rootName = rootVolumeName();
+    std::lock_guard locked(lock);
+    if (!volumes || mounts != madeFrom || rootName != madeWithRootName) {
+        volumes = std::make_shared<const std::vector<Volume>>(volumesOfMounts(*mounts));
+        madeFrom = std::move(mounts);
+        madeWithRootName = std::move(rootName);
+    }
+    return volumes;
+}
+
+std::optional<Volume> findVolume(const std::function<bool(const Volume&)>& matches) {
+    std::shared_ptr<const std::vector<Volume>> volumes = currentVolumes();
+    for (const Volume& volume : *volumes) {
+        if (matches(volume))
+            return volume;
     }
     return std::nullopt;
+}
+
+} // namespace
+
+// Kept only once read: a failed reading is tried again at the next asking.
+struct MountedVolumeFacts {
+    std::mutex lock;
+    std::optional<UInt64> fileSystemID;
+    std::optional<statx_timestamp> birthTime;
+    bool birthTimeRead = false;
+};
+
+std::vector<Volume> ListVolumes() {
+    return *currentVolumes();
+}
+
+std::optional<Volume> VolumeWithRefNum(FSVolumeRefNum refNum) {
+    return findVolume([&](const Volume& volume) { return volume.refNum == refNum; });
 }
 
 std::optional<Volume> VolumeWithMountID(int mountID) {
-    for (Volume& volume : ListVolumes()) {
-        if (volume.mountID == mountID)
-            return std::move(volume);
-    }
-    return std::nullopt;
+    return findVolume([&](const Volume& volume) { return volume.mountID == mountID; });
 }
 
 std::optional<Volume> VolumeWithName(std::string_view name) {
-    for (Volume& volume : ListVolumes()) {
-        if (volume.name == name)
-            return std::move(volume);
-    }
-    return std::nullopt;
+    return findVolume([&](const Volume& volume) { return volume.name == name; });
 }
 
 std::optional<Volume> VolumeContainingPath(std::string_view absolutePath) {
-    std::optional<Volume> best;
-    for (Volume& volume : ListVolumes()) {
+    std::shared_ptr<const std::vector<Volume>> volumes = currentVolumes();
+    const Volume* best = nullptr;
+    for (const Volume& volume : *volumes) {
         if (!IsWithinFolder(absolutePath, volume.mountPoint))
             continue;
         if (!best || volume.mountPoint.size() > best->mountPoint.size())
-            best = std::move(volume);
+            best = &volume;
     }
-    return best;
+    if (!best)
+        return std::nullopt;
+    return *best;
 }
 
 std::optional<Volume> VolumeOfObject(int mountID, std::string_view path) {
@@ -116,4 +154,35 @@ UInt64 FileSystemIDOf(const std::string& mountPoint) {
     if (statfs(mountPoint.c_str(), &info) != 0)
         return 0;
     return (UInt64(UInt32(info.f_fsid.__val[0])) << 32) | UInt32(info.f_fsid.__val[1]);
+}
+
+UInt64 FileSystemIDOfVolume(const Volume& volume) {
+    if (!volume.mounted)
+        return FileSystemIDOf(volume.mountPoint);
+    std::lock_guard locked(volume.mounted->lock);
+    if (!volume.mounted->fileSystemID) {
+        UInt64 identifier = FileSystemIDOf(volume.mountPoint);
+        if (identifier == 0)
+            return 0;
+        volume.mounted->fileSystemID = identifier;
+    }
+    return *volume.mounted->fileSystemID;
+}
+
+std::optional<statx_timestamp> BirthTimeOfVolume(const Volume& volume) {
+    auto read = [&]() -> std::optional<statx_timestamp> {
+        struct statx status {};
+        if (statx(AT_FDCWD, volume.mountPoint.c_str(), 0, STATX_BTIME, &status) != 0 ||
+            !(status.stx_mask & STATX_BTIME))
+            return std::nullopt;
+        return status.stx_btime;
+    };
+    if (!volume.mounted)
+        return read();
+    std::lock_guard locked(volume.mounted->lock);
+    if (!volume.mounted->birthTimeRead) {
+        volume.mounted->birthTime = read();
+        volume.mounted->birthTimeRead = true;
+    }
+    return volume.mounted->birthTime;
 }

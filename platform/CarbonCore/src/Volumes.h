@@ -12,11 +12,17 @@
 
 #include "CarbonCore/Files.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <vector>
+
+// What a volume's mount point tells that stays the same while it is mounted, read at the first
+// asking and shared by the copies of the volume made from one reading of the mount table.
+struct MountedVolumeFacts;
 
 struct Volume {
     FSVolumeRefNum refNum = 0;
@@ -25,6 +31,7 @@ struct Volume {
     std::string mountPoint;
     std::string name;
     std::string fileSystemType;
+    std::shared_ptr<MountedVolumeFacts> mounted;
 };
 
 FSVolumeRefNum VolumeRefNumForMountID(int mountID);
@@ -43,6 +50,13 @@ std::optional<Volume> VolumeContainingPath(std::string_view absolutePath);
 // The file system's ID (statfs f_fsid), which for most disk file systems comes from the
 // file system's UUID and so survives remounting; 0 when there is none.
 UInt64 FileSystemIDOf(const std::string& mountPoint);
+
+// The same for a listed volume, read once while it stays mounted.
+UInt64 FileSystemIDOfVolume(const Volume& volume);
+
+// The birth time of the volume's root folder, read once while it stays mounted; nothing when
+// the file system records none.
+std::optional<statx_timestamp> BirthTimeOfVolume(const Volume& volume);
 
 // The volume an existing object was reached on: the mount it was found on when that is a
 // volume, otherwise the volume its path lies in.

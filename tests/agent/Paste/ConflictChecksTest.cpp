@@ -329,6 +329,9 @@ TEST_F(PasteTest, FoldersThatHoldTheUsersOwnAndMountPointsAreNeverReplaced) {
         SCOPED_TRACE(c.what);
         const std::string name = c.existing.filename().string();
         std::ofstream(c.guarded / "marker") << "keep";
+        // The first listing after the marker was made moves the folder's access time
+        // (relatime), unless it comes within the clock tick of the making: list once first.
+        DescribeTree(c.guarded.string());
         TreeDescription before = DescribeTree(c.guarded.string());
         std::string impostor = impostors.write(name + "/new", "x");
         impostor = fs::path(impostor).parent_path().string();

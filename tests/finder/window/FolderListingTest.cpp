@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <unistd.h>
 
 namespace {
 
@@ -67,13 +68,17 @@ TEST(FolderListingTest, AliasFilesAreKnownByTheirFinderFlags) {
     folder.write("._Damaged", "not an AppleDouble file");
     folder.write("Folder/inner", "");
     ASSERT_EQ(setFinderFlags(folder.path("Folder"), kIsAlias), noErr);
+    // A link shows the Finder information of what it leads to, which has a sidecar of its own.
+    ASSERT_EQ(symlink(folder.path("Alias").c_str(), folder.path("Link").c_str()), 0);
 
     std::vector<FolderItem> items;
     ASSERT_EQ(listFolder(folder.path(), &items), noErr);
-    ASSERT_EQ(items.size(), 4u);
+    ASSERT_EQ(items.size(), 5u);
     EXPECT_EQ(items[0].name, "Alias");
     EXPECT_TRUE(items[0].isAlias);
-    for (size_t other = 1; other < items.size(); ++other) {
+    EXPECT_EQ(items[4].name, "Link");
+    EXPECT_TRUE(items[4].isAlias);
+    for (size_t other = 1; other < 4; ++other) {
         SCOPED_TRACE(items[other].name);
         EXPECT_FALSE(items[other].isAlias);
     }

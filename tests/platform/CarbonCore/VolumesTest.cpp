@@ -106,4 +106,69 @@ TEST(Volumes, NamesStayUniqueAndAliasesStayOnTheirVolume) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << "see the failed checks above";
 }
 
+ItemCount volumeCount() {
+    ItemCount index = 1;
+    while (FSGetVolumeInfo(kFSInvalidVolumeRefNum, index, nullptr, kFSVolInfoNone, nullptr, nullptr,
+                           nullptr) == noErr)
+        ++index;
+    return index - 1;
+}
+
+FSCatalogInfo volumeFactsOf(const std::string& path) {
+    FSRef ref = RefOf(path);
+    FSCatalogInfo info{};
+    FSGetCatalogInfo(&ref, kFSCatInfoVolume | kFSCatInfoNodeID, &info, nullptr, nullptr, nullptr);
+    return info;
+}
+
+// The volumes are kept between lookups; a mount or an unmount made after they were first read
+// must show at the next lookup. Runs in a child with a mount namespace of its own.
+int checkVolumesFollowMounts(const std::string& root) {
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr))
+        return kCannotMount;
+    std::string disk = root + "/disk";
+    MakeFolder(disk);
+    int failures = 0;
+    auto check = [&](bool passed, const char* what) {
+        if (!passed) {
+            std::fprintf(stderr, "failed: %s\n", what);
+            ++failures;
+        }
+    };
+    FSCatalogInfo before = volumeFactsOf(disk);
+    ItemCount countBefore = volumeCount();
+    check(before.nodeID != fsRtDirID, "a plain folder before the mount");
+    if (mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=1m") != 0)
+        return kCannotMount;
+    FSCatalogInfo mounted = volumeFactsOf(disk);
+    check(mounted.nodeID == fsRtDirID, "the mount point is a volume's root at once");
+    check(mounted.volume != before.volume, "the new volume has a number of its own");
+    check(volumeCount() == countBefore + 1, "the new volume is listed");
+    check(HFSPathFromPOSIXPath(disk) == "disk:", "the new volume is found by its name");
+    if (umount(disk.c_str()) != 0)
+        return kCannotMount;
+    FSCatalogInfo after = volumeFactsOf(disk);
+    check(after.nodeID != fsRtDirID && after.volume == before.volume,
+          "after the unmount the folder is on its old volume again");
+    check(volumeCount() == countBefore, "the unmounted volume is no longer listed");
+    return failures;
+}
+
+TEST(Volumes, KeptVolumesFollowMountsAndUnmounts) {
+    ScratchFolder scratch;
+    std::string root = In(scratch);
+    // Kept here before the fork: the child must not take this process's for its own.
+    ASSERT_GT(volumeCount(), 0u);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        _exit(checkVolumesFollowMounts(root));
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == kCannotMount)
+        GTEST_SKIP() << "no permission to make a mount namespace";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "see the failed checks above";
+}
+
 } // namespace

@@ -21,7 +21,6 @@
 #include "CoreFoundation/CFCppSupport.h"
 #include "CoreFoundation/CFString.h"
 #include "TondraClipboard.h"
-#include "fssupport/AliasData.h"
 #include "fssupport/FinderComment.h"
 #include "fssupport/RVAlias.h"
 #include "fssupport/TDUtilities.h"
@@ -145,19 +144,27 @@ uint64_t measureItem(const NSString& path, PasteProgress& progress) {
     return folder < 0 ? 0 : folderBytes(folder, progress);
 }
 
-// The bytes of each clipboard item, for the progress of the operation.
-std::vector<uint64_t> measureItems(const std::vector<std::vector<UInt8>>& items,
+// The bytes of each clipboard item found, for the progress of the operation.
+std::vector<uint64_t> measureItems(const std::vector<ClipboardItem>& items,
                                    PasteProgress& progress) {
     std::vector<uint64_t> sizes;
     uint64_t total = 0;
-    for (const std::vector<UInt8>& bytes : items) {
-        std::optional<NSString> source = aliasInDataToPath(
-            NSData(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
+    for (const ClipboardItem& item : items) {
+        const std::optional<NSString>& source = item.foundSource();
         sizes.push_back(source ? measureItem(*source, progress) : 0);
         total += sizes.back();
     }
     progress.setTotals(qint64(items.size()), total);
     return sizes;
+}
+
+// Every item of the clipboard, each resolved once for the whole operation.
+std::vector<ClipboardItem> findClipboardItems() {
+    std::vector<ClipboardItem> items;
+    for (const std::vector<UInt8>& bytes : Pasteboard_GetFiles(true))
+        items.push_back(ClipboardItem::find(
+            NSData(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()))));
+    return items;
 }
 
 } // namespace
@@ -184,13 +191,11 @@ void TondraController::pasteEachItem(const NSString& folder, PasteOperation oper
                            folder, *mProgressWindow);
     mProgress = &progress;
     PartialLeftovers::sweepBeforePaste(folder, cutFilesCacheLocation());
-    std::vector<std::vector<UInt8>> items = Pasteboard_GetFiles(true);
+    std::vector<ClipboardItem> items = findClipboardItems();
     std::vector<uint64_t> sizes = measureItems(items, progress);
     size_t index = 0;
     for (; index < items.size() && !operationStopped(); ++index) {
-        NSData aliasData(reinterpret_cast<const char*>(items[index].data()),
-                         static_cast<qsizetype>(items[index].size()));
-        pasteItem(aliasData, sizes[index], folder, operation, action);
+        pasteItem(items[index], sizes[index], folder, operation, action);
         progress.endItem();
     }
     mProgress = nullptr;
@@ -205,10 +210,11 @@ void TondraController::pasteEachItem(const NSString& folder, PasteOperation oper
     reportFailures(operation, folder);
 }
 
-void TondraController::pasteItem(const NSData& aliasData, uint64_t bytes, const NSString& folder,
+void TondraController::pasteItem(const ClipboardItem& item, uint64_t bytes, const NSString& folder,
                                  PasteOperation operation, const PasteAction& action) {
+    const NSData& aliasData = item.aliasData();
     // Without a source there is no name: the destination would be the folder itself.
-    std::optional<NSString> source = aliasInDataToPath(aliasData);
+    std::optional<NSString> source = item.currentSource();
     if (!source) {
         NSLog("Skipped an item of the clipboard for %@: it can no longer be found.", folder);
         mFailures.add(std::nullopt, PasteFailures::itemNoLongerFound());

@@ -35,6 +35,29 @@ bool isAliasFile(const std::string& path) {
     return (finderInfo.finderFlags & kIsAlias) != 0;
 }
 
+std::string loweredName(const std::string& name) {
+    std::string lowered(name.size(), '\0');
+    std::ranges::transform(name, lowered.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lowered;
+}
+
+// In isListedBefore's order, each name lowered once: a sort compares about n log n pairs.
+void sortAsListed(std::vector<FolderItem>& items) {
+    std::vector<std::pair<std::string, FolderItem>> keyed;
+    keyed.reserve(items.size());
+    for (FolderItem& item : items)
+        keyed.emplace_back(loweredName(item.name), std::move(item));
+    std::ranges::sort(keyed, [](const auto& left, const auto& right) {
+        if (left.first != right.first)
+            return left.first < right.first;
+        return left.second.name < right.second.name;
+    });
+    items.clear();
+    for (auto& [lowered, item] : keyed)
+        items.push_back(std::move(item));
+}
+
 } // namespace
 
 bool isListedBefore(const std::string& left, const std::string& right) {
@@ -73,6 +96,6 @@ OSErr listFolder(const std::string& folder, std::vector<FolderItem>* items) {
         return statusOf(error);
     for (FolderItem& item : *items)
         item.isAlias = !item.isFolder && withSidecars.contains(item.name) && isAliasFile(item.path);
-    std::ranges::sort(*items, isListedBefore, &FolderItem::name);
+    sortAsListed(*items);
     return noErr;
 }

@@ -6,7 +6,10 @@
 
 #include <algorithm>
 
-FolderModel::FolderModel(std::string folder) : mFolder(std::move(folder)) {}
+FolderModel::FolderModel(std::string folder)
+    : mFolder(std::move(folder)),
+      mFolderIcon(QApplication::style()->standardIcon(QStyle::SP_DirIcon)),
+      mFileIcon(QApplication::style()->standardIcon(QStyle::SP_FileIcon)) {}
 
 OSErr FolderModel::reload() {
     beginResetModel();
@@ -36,10 +39,8 @@ QVariant FolderModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount())
         return {};
     const FolderItem& item = itemAt(index.row());
-    if (role == Qt::DecorationRole && index.column() == NameColumn) {
-        QStyle::StandardPixmap icon = item.isFolder ? QStyle::SP_DirIcon : QStyle::SP_FileIcon;
-        return QApplication::style()->standardIcon(icon);
-    }
+    if (role == Qt::DecorationRole && index.column() == NameColumn)
+        return item.isFolder ? mFolderIcon : mFileIcon;
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
         return {};
     switch (index.column()) {

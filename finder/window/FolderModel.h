@@ -4,6 +4,7 @@
 #include "FolderListing.h"
 
 #include <QAbstractTableModel>
+#include <QIcon>
 
 #include <optional>
 
@@ -29,4 +30,8 @@ class FolderModel : public QAbstractTableModel {
   private:
     std::string mFolder;
     std::vector<FolderItem> mItems;
+    // Taken from the style once: a fresh icon for every row drawn would be decoded again each
+    // time.
+    QIcon mFolderIcon;
+    QIcon mFileIcon;
 };

@@ -1,8 +1,10 @@
 #include "FolderWindow.h"
+#include "ListingPace.h"
 
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -56,7 +58,10 @@ void FolderWindow::refresh() {
     std::vector<std::string> selected;
     for (const std::string& path : selectedPaths())
         selected.push_back(std::filesystem::path(path).filename().string());
+    auto start = std::chrono::steady_clock::now();
     mModel.reload();
+    mLastListingEnd = std::chrono::steady_clock::now();
+    mLastListing = std::chrono::duration_cast<std::chrono::milliseconds>(mLastListingEnd - start);
     selectNames(selected);
     selectionChanged();
 }
@@ -65,14 +70,19 @@ void FolderWindow::requestRefresh() {
     if (mRefreshRequested)
         return;
     mRefreshRequested = true;
+    auto sinceLastListing = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - mLastListingEnd);
+    std::chrono::milliseconds delay =
+        listingDelay(mLastListing, static_cast<size_t>(mModel.rowCount()), sinceLastListing);
+    auto answer = [this] {
+        mRefreshRequested = false;
+        refresh();
+    };
     // Queued to the window itself: dropped if the window closes first.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            mRefreshRequested = false;
-            refresh();
-        },
-        Qt::QueuedConnection);
+    if (delay.count() == 0)
+        QMetaObject::invokeMethod(this, answer, Qt::QueuedConnection);
+    else
+        QTimer::singleShot(delay, this, answer);
 }
 
 std::vector<std::string> FolderWindow::selectedPaths() const {

@@ -11,6 +11,7 @@
 #include <QTreeView>
 #include <QWidget>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -34,7 +35,7 @@ class FolderWindow : public QWidget {
     void refresh();
     // Reads the folder again once the events already arrived are handled: a paste of many
     // items asks once or twice per item, and all the requests of one turn of the event loop
-    // make one listing.
+    // make one listing. After a long listing, later (ListingPace.h).
     void requestRefresh();
 
     // The selected items' paths, in the list's order.
@@ -64,4 +65,7 @@ class FolderWindow : public QWidget {
     QTreeView* mList;
     CommentEditor* mComments;
     bool mRefreshRequested = false;
+    // How long the last listing took, and when it ended.
+    std::chrono::milliseconds mLastListing{0};
+    std::chrono::steady_clock::time_point mLastListingEnd;
 };

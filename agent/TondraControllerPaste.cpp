@@ -76,16 +76,26 @@ bool flushVolumeOfFolder(const NSString& folder) {
     return flushed;
 }
 
-// The existing item's own path as the File Manager names it, its folders free of links. A
-// symbolic link is the link: replacing or moving it touches nothing it points to.
-std::optional<std::string> objectPath(const NSString& path) {
+// The existing item at the path itself: a symbolic link is the link.
+std::optional<FSRef> itemReference(const NSString& path) {
     FSRef ref{};
     if (!TDUtilities::getItemFSRef(path, &ref))
         return std::nullopt;
+    return ref;
+}
+
+// The object's own path as the File Manager names it, its folders free of links: replacing or
+// moving a link touches nothing it points to.
+std::optional<std::string> objectPath(const FSRef& ref) {
     std::vector<UInt8> found(PATH_MAX);
     if (FSRefMakePath(&ref, found.data(), static_cast<UInt32>(found.size())) != noErr)
         return std::nullopt;
     return std::string(reinterpret_cast<const char*>(found.data()));
+}
+
+std::optional<std::string> objectPath(const NSString& path) {
+    std::optional<FSRef> ref = itemReference(path);
+    return ref ? objectPath(*ref) : std::nullopt;
 }
 
 // Whether the object at `item` lies inside the folder at `holder`, at any depth.
@@ -222,11 +232,17 @@ void TondraController::pasteItem(const ClipboardItem& item, uint64_t bytes, cons
     }
     mProgress->beginItem(*source, bytes);
     NSString destination = stringByAppendingPathComponent(folder, lastPathComponent(*source));
-    if (path(*source, destination))
+    // An item pasted onto itself stays as it is (path:isSameAsPath:, each path identified once
+    // for that check and the ones below, the destination first: most often nothing is there).
+    std::optional<FSRef> destinationRef = itemReference(destination);
+    std::optional<FSRef> sourceRef = destinationRef ? itemReference(*source) : std::nullopt;
+    if (sourceRef && FSCompareFSRefs(&*sourceRef, &*destinationRef) == noErr)
         return;
     // Only an existing item would be replaced, and only an existing source can hold it.
-    std::optional<std::string> existing = objectPath(destination);
-    std::optional<std::string> sourceObject = existing ? objectPath(*source) : std::nullopt;
+    std::optional<std::string> existing =
+        destinationRef ? objectPath(*destinationRef) : std::nullopt;
+    std::optional<std::string> sourceObject =
+        existing && sourceRef ? objectPath(*sourceRef) : std::nullopt;
     // Replacing what holds the item would remove the item itself, and all else it holds.
     if (sourceObject && holdsItem(*existing, *sourceObject)) {
         NSLog("Skipped %@: it lies inside %@, which it would replace.", *source, destination);

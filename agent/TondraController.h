@@ -15,6 +15,7 @@
 #pragma once
 
 #include "ChangedFolders.h"
+#include "ClipboardItem.h"
 #include "PasteFailures.h"
 #include "PasteProgress.h"
 #include "ReplacedItem.h"
@@ -131,8 +132,8 @@ class TondraController : public NSObject, public NSFileManagerHandler {
     using PasteAction = std::function<BOOL(const NSData& aliasData, const NSString& source,
                                            const NSString& destination)>;
     void pasteEachItem(const NSString& folder, PasteOperation operation, const PasteAction& action);
-    // One item of that pass, with the bytes of its files.
-    void pasteItem(const NSData& aliasData, uint64_t bytes, const NSString& folder,
+    // One item of that pass, as it was found when the pass began, with the bytes of its files.
+    void pasteItem(const ClipboardItem& item, uint64_t bytes, const NSString& folder,
                    PasteOperation operation, const PasteAction& action);
     // YES once the operation running now is to stop: the user stopped it, or the agent ends.
     BOOL operationStopped() const;

@@ -21,7 +21,6 @@
 #include "CoreFoundation/CFCppSupport.h"
 #include "CoreFoundation/CFString.h"
 #include "TondraClipboard.h"
-#include "fssupport/AliasData.h"
 #include "fssupport/FinderComment.h"
 #include "fssupport/RVAlias.h"
 #include "fssupport/TDUtilities.h"
@@ -77,16 +76,26 @@ bool flushVolumeOfFolder(const NSString& folder) {
     return flushed;
 }
 
-// The existing item's own path as the File Manager names it, its folders free of links. A
-// symbolic link is the link: replacing or moving it touches nothing it points to.
-std::optional<std::string> objectPath(const NSString& path) {
+// The existing item at the path itself: a symbolic link is the link.
+std::optional<FSRef> itemReference(const NSString& path) {
     FSRef ref{};
     if (!TDUtilities::getItemFSRef(path, &ref))
         return std::nullopt;
+    return ref;
+}
+
+// The object's own path as the File Manager names it, its folders free of links: replacing or
+// moving a link touches nothing it points to.
+std::optional<std::string> objectPath(const FSRef& ref) {
     std::vector<UInt8> found(PATH_MAX);
     if (FSRefMakePath(&ref, found.data(), static_cast<UInt32>(found.size())) != noErr)
         return std::nullopt;
     return std::string(reinterpret_cast<const char*>(found.data()));
+}
+
+std::optional<std::string> objectPath(const NSString& path) {
+    std::optional<FSRef> ref = itemReference(path);
+    return ref ? objectPath(*ref) : std::nullopt;
 }
 
 // Whether the object at `item` lies inside the folder at `holder`, at any depth.
@@ -145,19 +154,27 @@ uint64_t measureItem(const NSString& path, PasteProgress& progress) {
     return folder < 0 ? 0 : folderBytes(folder, progress);
 }
 
-// The bytes of each clipboard item, for the progress of the operation.
-std::vector<uint64_t> measureItems(const std::vector<std::vector<UInt8>>& items,
+// The bytes of each clipboard item found, for the progress of the operation.
+std::vector<uint64_t> measureItems(const std::vector<ClipboardItem>& items,
                                    PasteProgress& progress) {
     std::vector<uint64_t> sizes;
     uint64_t total = 0;
-    for (const std::vector<UInt8>& bytes : items) {
-        std::optional<NSString> source = aliasInDataToPath(
-            NSData(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
+    for (const ClipboardItem& item : items) {
+        const std::optional<NSString>& source = item.foundSource();
         sizes.push_back(source ? measureItem(*source, progress) : 0);
         total += sizes.back();
     }
     progress.setTotals(qint64(items.size()), total);
     return sizes;
+}
+
+// Every item of the clipboard, each resolved once for the whole operation.
+std::vector<ClipboardItem> findClipboardItems() {
+    std::vector<ClipboardItem> items;
+    for (const std::vector<UInt8>& bytes : Pasteboard_GetFiles(true))
+        items.push_back(ClipboardItem::find(
+            NSData(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()))));
+    return items;
 }
 
 } // namespace
@@ -184,13 +201,11 @@ void TondraController::pasteEachItem(const NSString& folder, PasteOperation oper
                            folder, *mProgressWindow);
     mProgress = &progress;
     PartialLeftovers::sweepBeforePaste(folder, cutFilesCacheLocation());
-    std::vector<std::vector<UInt8>> items = Pasteboard_GetFiles(true);
+    std::vector<ClipboardItem> items = findClipboardItems();
     std::vector<uint64_t> sizes = measureItems(items, progress);
     size_t index = 0;
     for (; index < items.size() && !operationStopped(); ++index) {
-        NSData aliasData(reinterpret_cast<const char*>(items[index].data()),
-                         static_cast<qsizetype>(items[index].size()));
-        pasteItem(aliasData, sizes[index], folder, operation, action);
+        pasteItem(items[index], sizes[index], folder, operation, action);
         progress.endItem();
     }
     mProgress = nullptr;
@@ -205,10 +220,11 @@ void TondraController::pasteEachItem(const NSString& folder, PasteOperation oper
     reportFailures(operation, folder);
 }
 
-void TondraController::pasteItem(const NSData& aliasData, uint64_t bytes, const NSString& folder,
+void TondraController::pasteItem(const ClipboardItem& item, uint64_t bytes, const NSString& folder,
                                  PasteOperation operation, const PasteAction& action) {
+    const NSData& aliasData = item.aliasData();
     // Without a source there is no name: the destination would be the folder itself.
-    std::optional<NSString> source = aliasInDataToPath(aliasData);
+    std::optional<NSString> source = item.currentSource();
     if (!source) {
         NSLog("Skipped an item of the clipboard for %@: it can no longer be found.", folder);
         mFailures.add(std::nullopt, PasteFailures::itemNoLongerFound());
@@ -216,11 +232,17 @@ void TondraController::pasteItem(const NSData& aliasData, uint64_t bytes, const 
     }
     mProgress->beginItem(*source, bytes);
     NSString destination = stringByAppendingPathComponent(folder, lastPathComponent(*source));
-    if (path(*source, destination))
+    // An item pasted onto itself stays as it is (path:isSameAsPath:, each path identified once
+    // for that check and the ones below, the destination first: most often nothing is there).
+    std::optional<FSRef> destinationRef = itemReference(destination);
+    std::optional<FSRef> sourceRef = destinationRef ? itemReference(*source) : std::nullopt;
+    if (sourceRef && FSCompareFSRefs(&*sourceRef, &*destinationRef) == noErr)
         return;
     // Only an existing item would be replaced, and only an existing source can hold it.
-    std::optional<std::string> existing = objectPath(destination);
-    std::optional<std::string> sourceObject = existing ? objectPath(*source) : std::nullopt;
+    std::optional<std::string> existing =
+        destinationRef ? objectPath(*destinationRef) : std::nullopt;
+    std::optional<std::string> sourceObject =
+        existing && sourceRef ? objectPath(*sourceRef) : std::nullopt;
     // Replacing what holds the item would remove the item itself, and all else it holds.
     if (sourceObject && holdsItem(*existing, *sourceObject)) {
         NSLog("Skipped %@: it lies inside %@, which it would replace.", *source, destination);

@@ -7,11 +7,9 @@
 #include "CarbonCore/MacMemory.h"
 #include "Cocoa/NSPathUtilities.h"
 
-std::optional<NSString> aliasInDataToPath(const NSData& aliasData) {
-    return aliasInDataToPathFlags(aliasData, 0);
-}
+namespace {
 
-std::optional<NSString> aliasInDataToPathFlags(const NSData& aliasData, UInt32 mountFlags) {
+std::optional<FSRef> resolve(const NSData& aliasData, UInt32 mountFlags) {
     Handle record = NSData_Handle::asHandle(aliasData);
     if (!record)
         return std::nullopt;
@@ -22,7 +20,28 @@ std::optional<NSString> aliasInDataToPathFlags(const NSData& aliasData, UInt32 m
     DisposeHandle(record);
     if (status != noErr)
         return std::nullopt;
-    CFRef<CFURLRef> url(CFURLCreateFromFSRef(nullptr, &target));
+    return target;
+}
+
+} // namespace
+
+std::optional<NSString> aliasInDataToPath(const NSData& aliasData) {
+    return aliasInDataToPathFlags(aliasData, 0);
+}
+
+std::optional<NSString> aliasInDataToPathFlags(const NSData& aliasData, UInt32 mountFlags) {
+    std::optional<FSRef> target = resolve(aliasData, mountFlags);
+    if (!target)
+        return std::nullopt;
+    return pathOfFSRef(*target);
+}
+
+std::optional<FSRef> aliasInDataToFSRef(const NSData& aliasData) {
+    return resolve(aliasData, 0);
+}
+
+std::optional<NSString> pathOfFSRef(const FSRef& item) {
+    CFRef<CFURLRef> url(CFURLCreateFromFSRef(nullptr, &item));
     if (!url)
         return std::nullopt;
     CFRef<CFStringRef> path(CFURLCopyFileSystemPath(url.get(), kCFURLPOSIXPathStyle));

@@ -6,11 +6,14 @@
 #include "BusNames.h"
 #include "DescData.h"
 #include "Dispatch.h"
+#include "ProcessIdentity.h"
 
 #include "AE/ProcessSerialNumber.h"
 #include "CarbonCore/MacErrors.h"
 
 #include <atomic>
+#include <optional>
+#include <string>
 #include <unistd.h>
 #include <vector>
 
@@ -108,13 +111,33 @@ const sd_bus_vtable kEventVTable[] = {
     SD_BUS_VTABLE_END,
 };
 
+// The names others find this process by, when it has a bundle: senders ask the bus who owns
+// them instead of looking at every process. Queued, so that a second process of the same
+// identity takes over when the first quits.
+bool claimIdentityNames(sd_bus* bus) {
+    std::optional<ProcessIdentity> identity = callerIdentity();
+    if (!identity)
+        return true;
+    std::vector<std::string> names;
+    if (auto name = bundleServiceName(identity->bundleIdentifier))
+        names.push_back(*name);
+    if (auto signature = codeFromText(identity->signature))
+        names.push_back(signatureServiceName(*signature));
+    for (const std::string& name : names) {
+        if (sd_bus_request_name(bus, name.c_str(), SD_BUS_NAME_QUEUE) < 0)
+            return false;
+    }
+    return true;
+}
+
 sd_bus* openService() {
     sd_bus* bus = nullptr;
     if (sd_bus_open_user(&bus) < 0)
         return nullptr;
     if (sd_bus_add_object_vtable(bus, nullptr, kEventObjectPath, kEventInterface, kEventVTable,
                                  nullptr) < 0 ||
-        sd_bus_request_name(bus, eventServiceName(getpid()).c_str(), 0) < 0) {
+        sd_bus_request_name(bus, eventServiceName(getpid()).c_str(), 0) < 0 ||
+        !claimIdentityNames(bus)) {
         sd_bus_flush_close_unref(bus);
         return nullptr;
     }

@@ -5,6 +5,8 @@
 #include "CoreFoundation/CFCppSupport.h"
 
 #include <filesystem>
+#include <mutex>
+#include <unistd.h>
 
 namespace AE {
 
@@ -47,6 +49,18 @@ std::optional<ProcessIdentity> identifyProcess(pid_t pid) {
     identity.bundleName = stringValue(info.get(), CFSTR("CFBundleName"));
     identity.signature = stringValue(info.get(), CFSTR("CFBundleSignature"));
     identity.packageType = stringValue(info.get(), CFSTR("CFBundlePackageType"));
+    return identity;
+}
+
+std::optional<ProcessIdentity> callerIdentity() {
+    static std::mutex lock;
+    static pid_t reader = 0; // a forked child reads its own
+    static std::optional<ProcessIdentity> identity;
+    std::lock_guard guard(lock);
+    if (reader != getpid()) {
+        reader = getpid();
+        identity = identifyProcess(reader);
+    }
     return identity;
 }
 

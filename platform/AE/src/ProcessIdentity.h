@@ -22,6 +22,9 @@ struct ProcessIdentity {
 
 // Nothing for a process that is not the user's or does not run.
 std::optional<ProcessIdentity> identifyProcess(pid_t pid);
+// The calling process's identity, read once in each process: its executable and bundle stay
+// the ones it started from.
+std::optional<ProcessIdentity> callerIdentity();
 
 // A four-character code as the four characters of its text, or nothing when the text is not
 // four bytes long.

@@ -7,6 +7,7 @@
 #include "Dispatch.h"
 #include "EventService.h"
 #include "ProcessTable.h"
+#include "SenderBus.h"
 
 #include "CarbonCore/MacErrors.h"
 
@@ -14,7 +15,6 @@
 #include <cstring>
 #include <optional>
 #include <systemd/sd-bus.h>
-#include <unistd.h>
 #include <vector>
 
 namespace AE {
@@ -31,20 +31,6 @@ std::chrono::microseconds ticks(SInt32 count) {
 // A time-out of kAEDefaultTimeout waits about a minute, as on the platform.
 constexpr SInt32 kDefaultTimeoutTicks = 3600;
 constexpr SInt32 kFirstSleepTicks = 15;
-
-// The connection that sends and waits. Kept apart from the event service, so that waiting for
-// a reply never runs this process's handlers for events that arrive meanwhile.
-sd_bus* senderBus() {
-    static sd_bus* bus = nullptr;
-    static pid_t owner = 0;
-    if (owner != getpid()) {
-        owner = getpid();
-        bus = nullptr;
-        if (sd_bus_open_user(&bus) < 0)
-            bus = nullptr;
-    }
-    return bus;
-}
 
 OSErr statusOfBusError(const sd_bus_error* error) {
     if (sd_bus_error_has_name(error, SD_BUS_ERROR_SERVICE_UNKNOWN) ||

@@ -1,14 +1,19 @@
 #include "TargetAddress.h"
 
+#include "BusNames.h"
 #include "DescData.h"
 #include "ProcessIdentity.h"
 #include "ProcessTable.h"
+#include "SenderBus.h"
 
 #include "AE/ProcessSerialNumber.h"
 #include "CarbonCore/MacErrors.h"
 
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <unistd.h>
 
@@ -24,13 +29,8 @@ OSErr ownProcess(pid_t candidate, pid_t& pid) {
     return procNotFound;
 }
 
-// The first process (the caller before all others) whose identity matches.
-OSErr findProcess(const std::function<bool(const ProcessIdentity&)>& matches, pid_t& pid) {
-    auto self = identifyProcess(getpid());
-    if (self && matches(*self)) {
-        pid = getpid();
-        return noErr;
-    }
+// The first process whose identity matches, looking at every one of the user's processes.
+OSErr scanProcesses(const std::function<bool(const ProcessIdentity&)>& matches, pid_t& pid) {
     // Identifying a process answers nothing for one that is not the user's own.
     for (pid_t candidate : runningProcesses()) {
         auto identity = identifyProcess(candidate);
@@ -40,6 +40,44 @@ OSErr findProcess(const std::function<bool(const ProcessIdentity&)>& matches, pi
         }
     }
     return procNotFound;
+}
+
+// The process that owns the identity's name on the bus: one question, which the bus keeps
+// right as processes start, quit and restart. Only one of the user's own processes counts; a
+// process the bus has not yet seen go is already not one.
+OSErr askBusForOwner(sd_bus* bus, const std::string& name, pid_t& pid) {
+    sd_bus_creds* creds = nullptr;
+    int r = sd_bus_get_name_creds(bus, name.c_str(), SD_BUS_CREDS_PID | SD_BUS_CREDS_EUID, &creds);
+    if (r == -ENXIO)
+        return procNotFound;
+    if (r < 0)
+        return connectionInvalid;
+    pid_t owner = 0;
+    uid_t euid = 0;
+    bool found = sd_bus_creds_get_pid(creds, &owner) >= 0 &&
+                 sd_bus_creds_get_euid(creds, &euid) >= 0 && euid == geteuid() &&
+                 isOwnProcess(owner);
+    sd_bus_creds_unref(creds);
+    if (!found)
+        return procNotFound;
+    pid = owner;
+    return noErr;
+}
+
+// The caller when it matches, before all others; then the process that handles events under
+// the identity's name. Without a session bus (or for an identifier too long to be a name) the
+// user's processes are looked at one by one, as the Process Manager lists them.
+OSErr findProcess(const std::function<bool(const ProcessIdentity&)>& matches,
+                  const std::optional<std::string>& serviceName, pid_t& pid) {
+    auto self = callerIdentity();
+    if (self && matches(*self)) {
+        pid = getpid();
+        return noErr;
+    }
+    sd_bus* bus = nullptr;
+    if (!serviceName || !std::getenv("DBUS_SESSION_BUS_ADDRESS") || !(bus = senderBus()))
+        return scanProcesses(matches, pid);
+    return askBusForOwner(bus, *serviceName, pid);
 }
 
 } // namespace
@@ -74,7 +112,7 @@ OSErr resolveTarget(const AEAddressDesc& target, pid_t& pid) {
             [&](const ProcessIdentity& identity) {
                 return codeFromText(identity.signature) == signature;
             },
-            pid);
+            signatureServiceName(signature), pid);
     }
     case typeApplicationBundleID: {
         std::string identifier(data.begin(), data.end());
@@ -84,7 +122,7 @@ OSErr resolveTarget(const AEAddressDesc& target, pid_t& pid) {
             [&](const ProcessIdentity& identity) {
                 return identity.bundleIdentifier == identifier;
             },
-            pid);
+            bundleServiceName(identifier), pid);
     }
     default:
         return errAEUnknownAddressType;

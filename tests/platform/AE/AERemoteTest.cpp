@@ -214,6 +214,74 @@ TEST_F(AERemoteTest, QueuedReplyArrivesThroughTheEventLoop) {
     AERemoveEventHandler(kCoreEventClass, kAEAnswer, takeAnswer, false);
 }
 
+// The process an identity names follows processes as they come and go: found the moment it
+// handles events, not found the moment it quit, and the one that replaced it found under its
+// own pid, by signature and by bundle identifier alike.
+TEST_F(AERemoteTest, IdentityNamesTheProcessRunningNowAsItStartsQuitsAndRestarts) {
+    std::string signatureText = uniqueSignature();
+    signatureText[0] = 'r'; // not the signature another test of this process uses
+    std::string bundleID = "org.tondra.test.AELife." + std::to_string(getpid());
+    OSType signature = 0;
+    for (char c : signatureText)
+        signature = signature << 8 | static_cast<std::uint8_t>(c);
+    auto reachedPid = [&](bool bySignature) {
+        if (bySignature)
+            build('mpid', "", typeApplSignature, &signature, sizeof signature);
+        else
+            build('mpid', "", typeApplicationBundleID, bundleID.data(),
+                  static_cast<Size>(bundleID.size()));
+        OSErr status = send(kAEWaitReply, 600);
+        SInt32 pid = status;
+        if (status != noErr)
+            return pid;
+        EXPECT_EQ(AEGetParamPtr(&reply, keyDirectObject, typeSInt32, nullptr, &pid, 4, nullptr),
+                  noErr);
+        return pid;
+    };
+    for (bool bySignature : {true, false}) {
+        SCOPED_TRACE(bySignature ? "by signature" : "by bundle identifier");
+        EXPECT_EQ(reachedPid(bySignature), procNotFound);
+        pid_t firstPid = 0;
+        {
+            AEPeerProcess first(bundleID, signatureText);
+            ASSERT_TRUE(first.ready());
+            firstPid = first.pid();
+            EXPECT_EQ(reachedPid(bySignature), firstPid);
+            ProcessSerialNumber psn{0, static_cast<UInt32>(firstPid)};
+            build('quit', "", typeProcessSerialNumber, &psn, sizeof psn);
+            ASSERT_EQ(send(kAENoReply), noErr);
+            ASSERT_EQ(first.wait(), 0);
+            EXPECT_EQ(reachedPid(bySignature), procNotFound);
+        }
+        AEPeerProcess second(bundleID, signatureText);
+        ASSERT_TRUE(second.ready());
+        ASSERT_NE(second.pid(), firstPid);
+        EXPECT_EQ(reachedPid(bySignature), second.pid());
+    }
+}
+
+// Identifiers whose bytes are not those of a bus name still name their process, and only it.
+TEST_F(AERemoteTest, IdentifiersOfAnyCharactersReachTheirOwnProcess) {
+    std::string suffix = std::to_string(getpid());
+    std::string odd = "org.tondra.test..9 odd_é." + suffix;
+    std::string lookalike = "org.tondra.test._9_20odd_5F_C3_A9." + suffix;
+    AEPeerProcess oddPeer(odd, "????");
+    AEPeerProcess lookalikePeer(lookalike, "????");
+    ASSERT_TRUE(oddPeer.ready());
+    ASSERT_TRUE(lookalikePeer.ready());
+    for (const auto& [identifier, pid] :
+         {std::pair{odd, oddPeer.pid()}, std::pair{lookalike, lookalikePeer.pid()}}) {
+        SCOPED_TRACE(identifier);
+        build('mpid', "", typeApplicationBundleID, identifier.data(),
+              static_cast<Size>(identifier.size()));
+        ASSERT_EQ(send(kAEWaitReply, 600), noErr);
+        SInt32 reached = 0;
+        ASSERT_EQ(AEGetParamPtr(&reply, keyDirectObject, typeSInt32, nullptr, &reached, 4, nullptr),
+                  noErr);
+        EXPECT_EQ(reached, pid);
+    }
+}
+
 TEST_F(AERemoteTest, UnknownTargetsAreNotFound) {
     OSType nobody = 'Nbdy';
     build('echo', "", typeApplSignature, &nobody, sizeof nobody);

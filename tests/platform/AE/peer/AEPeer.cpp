@@ -41,6 +41,12 @@ OSErr sender(const AppleEvent* event, AppleEvent* reply, SRefCon) {
     return AEPutParamPtr(reply, keyDirectObject, typeSInt32, &pid, 4);
 }
 
+// Answers the peer's own process ID, so that a test learns which process an address reached.
+OSErr self(const AppleEvent*, AppleEvent* reply, SRefCon) {
+    SInt32 pid = getpid();
+    return AEPutParamPtr(reply, keyDirectObject, typeSInt32, &pid, 4);
+}
+
 // Leaves without answering, as a crashing target would.
 OSErr vanish(const AppleEvent*, AppleEvent*, SRefCon) {
     _exit(0);
@@ -58,6 +64,7 @@ int main() {
     AEInstallEventHandler(kTestClass, 'fail', fail, nullptr, false);
     AEInstallEventHandler(kTestClass, 'slow', slow, nullptr, false);
     AEInstallEventHandler(kTestClass, 'spid', sender, nullptr, false);
+    AEInstallEventHandler(kTestClass, 'mpid', self, nullptr, false);
     AEInstallEventHandler(kTestClass, 'exit', vanish, nullptr, false);
     AEInstallEventHandler(kTestClass, 'quit', quit, nullptr, false);
     if (AEGetTransportFileDescriptor() < 0)

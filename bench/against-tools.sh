@@ -1,23 +1,10 @@
-# Sourced by the scripts that time our operations against cp -a and mv: checks the build, makes
-# a work folder on the build's volume and one on another volume (/dev/shm unless
-# TONDRA_BENCH_OTHER_VOLUME names one), both removed at exit, the two trees of the comparison
-# (one 1 GiB file and 10,000 small files), and the timing and reporting helpers (timing.sh).
+# Sourced by the scripts that time our operations against cp -a and mv: the work folders on two
+# volumes and the timing helpers (work-folders.sh), then the two trees of the comparison (one
+# 1 GiB file and 10,000 small files).
 #
 # The sourcing script sets `script` (its name for messages) and `build` first.
 
-if grep -q '^TONDRA_SANITIZE:BOOL=ON' "$build/CMakeCache.txt" 2>/dev/null; then
-    echo "$script: warning: $build is built with sanitizers; its times are not comparable"
-fi
-
-other_volume=${TONDRA_BENCH_OTHER_VOLUME:-/dev/shm}
-work=$(mktemp -d "$build/$script.XXXXXX")
-elsewhere=$(mktemp -d "$other_volume/$script.XXXXXX")
-trap 'rm -rf "$work" "$elsewhere"' EXIT
-if [[ $(stat -c %d "$work") == $(stat -c %d "$elsewhere") ]]; then
-    echo "$script: $other_volume is on the same volume as $build" >&2
-    exit 1
-fi
-source "$(dirname "${BASH_SOURCE[0]}")/timing.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/work-folders.sh"
 
 echo "making the trees (1 GiB file, 10,000 small files)..."
 mkdir "$work/big"

@@ -26,18 +26,7 @@ tool=$build/bench/paste-tool
 [[ -x $tool ]] || { echo "$script: paste-tool is not built in $build" >&2; exit 1; }
 command -v gio >/dev/null || { echo "$script: gio is not installed" >&2; exit 1; }
 
-if grep -q '^TONDRA_SANITIZE:BOOL=ON' "$build/CMakeCache.txt" 2>/dev/null; then
-    echo "$script: warning: $build is built with sanitizers; its times are not comparable"
-fi
-other_volume=${TONDRA_BENCH_OTHER_VOLUME:-/dev/shm}
-work=$(mktemp -d "$build/$script.XXXXXX")
-elsewhere=$(mktemp -d "$other_volume/$script.XXXXXX")
-trap 'rm -rf "$work" "$elsewhere"' EXIT
-if [[ $(stat -c %d "$work") == $(stat -c %d "$elsewhere") ]]; then
-    echo "$script: $other_volume is on the same volume as $build" >&2
-    exit 1
-fi
-source "$(dirname "$0")/timing.sh"
+source "$(dirname "$0")/work-folders.sh"
 
 # A user of its own: the clipboard lives in the runtime folder, the log goes nowhere visible.
 mkdir -p "$work/home" "$work/runtime" "$work/into" "$elsewhere/into"

@@ -91,19 +91,24 @@ int checkTwoVolumesOfOneName(const std::string& root) {
     return failures;
 }
 
-TEST(Volumes, NamesStayUniqueAndAliasesStayOnTheirVolume) {
-    ScratchFolder scratch;
-    std::string root = In(scratch);
+// Runs check in a forked child, whose mounts stay its own; skips the test where the child may
+// make no mount namespace.
+void expectChildPasses(int (*check)(const std::string&), const std::string& root) {
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0)
-        _exit(checkTwoVolumesOfOneName(root));
+        _exit(check(root));
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     if (WEXITSTATUS(status) == kCannotMount)
         GTEST_SKIP() << "no permission to make a mount namespace";
     EXPECT_EQ(WEXITSTATUS(status), 0) << "see the failed checks above";
+}
+
+TEST(Volumes, NamesStayUniqueAndAliasesStayOnTheirVolume) {
+    ScratchFolder scratch;
+    expectChildPasses(checkTwoVolumesOfOneName, In(scratch));
 }
 
 ItemCount volumeCount() {
@@ -159,16 +164,7 @@ TEST(Volumes, KeptVolumesFollowMountsAndUnmounts) {
     std::string root = In(scratch);
     // Kept here before the fork: the child must not take this process's for its own.
     ASSERT_GT(volumeCount(), 0u);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0)
-        _exit(checkVolumesFollowMounts(root));
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == kCannotMount)
-        GTEST_SKIP() << "no permission to make a mount namespace";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "see the failed checks above";
+    expectChildPasses(checkVolumesFollowMounts, root);
 }
 
 } // namespace

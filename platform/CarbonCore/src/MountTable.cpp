@@ -100,9 +100,9 @@ class ReachableMountsCache {
         pthread_atfork(nullptr, nullptr, [] { gForked = true; });
     }
 
-    std::shared_ptr<const std::vector<MountEntry>> Current() {
+    std::shared_ptr<const std::vector<MountEntry>> current() {
         std::lock_guard lock(mLock);
-        if (!IsFresh()) {
+        if (!isFresh()) {
             mMounts = std::make_shared<const std::vector<MountEntry>>(readReachableMounts());
             mValid = mWatchFD >= 0;
         }
@@ -110,8 +110,12 @@ class ReachableMountsCache {
     }
 
   private:
-    bool IsFresh() {
+    bool isFresh() {
         if (mWatchFD < 0 || gForked.exchange(false)) {
+            // After a fork this is the child's copy of the parent's watch: closing it leaves the
+            // parent's alone.
+            if (mWatchFD >= 0)
+                close(mWatchFD);
             mWatchFD = open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
             mValid = false;
         }
@@ -123,7 +127,6 @@ class ReachableMountsCache {
 
     std::mutex mLock;
     int mWatchFD = -1;
-    pid_t mOwner = 0;
     bool mValid = false;
     std::shared_ptr<const std::vector<MountEntry>> mMounts;
 };
@@ -132,7 +135,7 @@ class ReachableMountsCache {
 
 std::shared_ptr<const std::vector<MountEntry>> ReachableMountsSnapshot() {
     static ReachableMountsCache cache;
-    return cache.Current();
+    return cache.current();
 }
 
 std::vector<MountEntry> ReachableMounts() {

@@ -14,7 +14,8 @@
 // n, and nothing it answers is ever stale. A reference keeps the store it read last open: a
 // store is never written once it has its name, only replaced by a rename, so while one stat of
 // the name finds that same file unchanged, what was parsed from it is still the store's, and
-// the next call neither opens nor reads it again.
+// the next call neither opens nor reads it again. (A store replaced since keeps its room until
+// that reference reads again or is released.)
 #pragma once
 
 #include "CoreFoundation/CFCppSupport.h"

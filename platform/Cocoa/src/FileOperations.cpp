@@ -107,12 +107,13 @@ class Operation {
     // The copy of `from` and of its sidecar are built under hidden names beside the
     // destination, then renamed into place (a rename in one folder: a read-only folder moves
     // too), the item without replacing anything, its sidecar after it. With `durable`, the copy
-    // is on disk before it is renamed, and the renames before this answers.
-    bool copyIntoPlace(const End& from, const End& to, bool durable) {
+    // is on disk before it is renamed, and the renames before this answers. `status` is what
+    // openEnds found at `from`.
+    bool copyIntoPlace(const End& from, const End& to, const struct stat& status, bool durable) {
         int toFolder = to.folder.get();
         std::string partialItem = UnusedPartialName(toFolder);
         if (CopyTree(mObserver, {from.folder.get(), from.item.name, from.path},
-                     {toFolder, partialItem, to.path}) != Outcome::Done)
+                     {toFolder, partialItem, to.path}, status) != Outcome::Done)
             return false;
         std::optional<std::string> partialSidecar;
         std::string fromSidecar = SidecarName(from.item.name);
@@ -204,7 +205,7 @@ bool CopyItem(Observer& observer, const std::string& source, const std::string& 
         return false;
     if (S_ISDIR(status.st_mode) && folderIsWithin(to.folder.get(), status))
         return operation.fail(source, destination, EINVAL);
-    return operation.copyIntoPlace(from, to, false);
+    return operation.copyIntoPlace(from, to, status, false);
 }
 
 bool MoveItem(Observer& observer, const std::string& source, const std::string& destination) {
@@ -233,7 +234,7 @@ bool MoveItem(Observer& observer, const std::string& source, const std::string& 
         return operation.fail(source, destination, EINVAL);
     // Across volumes the source goes only once its complete copy is in place and on disk; what
     // the move takes away it may make writable first, as its copy keeps the permissions.
-    return operation.copyIntoPlace(from, to, true) &&
+    return operation.copyIntoPlace(from, to, status, true) &&
            operation.removeItem(from, {.makeFoldersWritable = true});
 }
 

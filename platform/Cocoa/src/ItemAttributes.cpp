@@ -42,6 +42,11 @@ template <typename Read> int readSized(Read read, std::vector<char>& out) {
         ssize_t size = read(nullptr, 0);
         if (size < 0)
             return errno;
+        // Nothing to read, and a read of no bytes would only ask for the size again.
+        if (size == 0) {
+            out.clear();
+            return 0;
+        }
         out.resize(size_t(size));
         ssize_t got = read(out.data(), out.size());
         if (got >= 0) {

@@ -101,6 +101,10 @@ class TreeCopier {
         struct stat status;
         if (fstatat(from.folderFd, from.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
             return fail(from, to, errno);
+        return copy(from, to, status);
+    }
+
+    Outcome copy(const Place& from, const Place& to, const struct stat& status) {
         int error = 0;
         switch (status.st_mode & S_IFMT) {
         case S_IFDIR:
@@ -183,6 +187,11 @@ class TreeCopier {
 
 Outcome CopyTree(Observer& observer, const Place& from, const Place& to) {
     return TreeCopier(observer).copy(from, to);
+}
+
+Outcome CopyTree(Observer& observer, const Place& from, const Place& to,
+                 const struct stat& status) {
+    return TreeCopier(observer).copy(from, to, status);
 }
 
 } // namespace FileOperations

@@ -5,6 +5,7 @@
 #include "FileOperationObserver.h"
 
 #include <string>
+#include <sys/stat.h>
 
 namespace FileOperations {
 
@@ -22,5 +23,8 @@ struct Place {
 // `to` is removed: nothing is left but a complete copy, or one without the items the observer
 // chose to skip.
 Outcome CopyTree(Observer& observer, const Place& from, const Place& to);
+// The same, for a caller that has just looked at `from` (fstatat without following) and found
+// `status`: `from` is not looked at again before it is copied as what it was found to be.
+Outcome CopyTree(Observer& observer, const Place& from, const Place& to, const struct stat& status);
 
 } // namespace FileOperations

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <unistd.h>
+#include <utility>
 
 using PasteboardFolder::Lock;
 using Access = PasteboardStoreFile::Access;
@@ -92,6 +93,21 @@ OSStatus PasteboardObject::openStore(PasteboardStoreFile& store, Header& header,
     return noErr;
 }
 
+OSStatus PasteboardObject::refreshKeptStore(Header& header, const char*& why) {
+    if (mKeptStore.isStillNamed(mFolderFD, mFileName)) {
+        header = mKeptStoreHeader;
+        return noErr;
+    }
+    PasteboardStoreFile store;
+    if (OSStatus status = openStore(store, header, why)) {
+        mKeptStore = PasteboardStoreFile();
+        return status;
+    }
+    mKeptStore = std::move(store);
+    mKeptStoreHeader = header;
+    return noErr;
+}
+
 OSStatus PasteboardObject::catchUp(const PasteboardStoreFile& file, const Header& header,
                                    const char*& why) {
     if (header == mParsedHeader)
@@ -133,16 +149,16 @@ OSStatus PasteboardObject::currentContents(const PasteboardContents*& outContent
     Lock lock;
     if (OSStatus status = Lock::take(mFolderFD, Lock::Kind::Shared, lock))
         return status;
-    PasteboardStoreFile pending, store;
+    PasteboardStoreFile pending;
     Header header = readPendingHeader(pending);
     const char* why = nullptr;
     OSStatus status;
     if (ownsPending(header)) {
         status = catchUp(pending, header, why);
     } else {
-        status = openStore(store, header, why);
+        status = refreshKeptStore(header, why);
         if (status == noErr)
-            status = catchUp(store, header, why);
+            status = catchUp(mKeptStore, header, why);
     }
     if (status != noErr)
         return why ? unreadable(why) : status;

@@ -11,7 +11,11 @@
 //
 // Every call takes the folder's lock, checks the header of the file it reads and parses only
 // what was added since, so reading or writing n items one call at a time costs time linear in
-// n, and nothing it answers is ever stale.
+// n, and nothing it answers is ever stale. A reference keeps the store it read last open: a
+// store is never written once it has its name, only replaced by a rename, so while one stat of
+// the name finds that same file unchanged, what was parsed from it is still the store's, and
+// the next call neither opens nor reads it again. (A store replaced since keeps its room until
+// that reference reads again or is released.)
 #pragma once
 
 #include "CoreFoundation/CFCppSupport.h"
@@ -58,6 +62,9 @@ class PasteboardObject final : public CF::Object {
     bool ownsPending(const Header& pendingHeader) const;
     // Opens the store and reads its header; why says what is wrong when that fails.
     OSStatus openStore(PasteboardStoreFile& store, Header& header, const char*& why) const;
+    // The store's header, from mKeptStore while the store's name still holds that file,
+    // else from the store opened afresh (and kept); why as for openStore.
+    OSStatus refreshKeptStore(Header& header, const char*& why);
     // Brings the parsed contents up to the state that header names, reading from file; why
     // says what is wrong when the file cannot be parsed.
     OSStatus catchUp(const PasteboardStoreFile& file, const Header& header, const char*& why);
@@ -82,5 +89,8 @@ class PasteboardObject final : public CF::Object {
     bool mReportedUnreadable{false};
     Header mParsedHeader;
     PasteboardContents mContents;
+    // The store as this reference last opened it to read, and its header then.
+    PasteboardStoreFile mKeptStore;
+    Header mKeptStoreHeader;
     Header mSynchronizedHeader;
 };

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -86,7 +87,36 @@ OSStatus PasteboardStoreFile::adopt(int fd) {
         close(mFd);
     mFd = fd;
     mSize = static_cast<UInt64>(info.st_size);
+    mIdentity = identityOf(info);
     return noErr;
+}
+
+PasteboardStoreFile::Identity PasteboardStoreFile::identityOf(const struct stat& info) {
+    return {info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
+}
+
+bool PasteboardStoreFile::isStillNamed(int folderFD, const std::string& fileName) const {
+    struct stat info;
+    if (mFd < 0 || fstatat(folderFD, fileName.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
+    Identity now = identityOf(info);
+    auto same = [](const timespec& a, const timespec& b) {
+        return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+    };
+    return now.device == mIdentity.device && now.inode == mIdentity.inode &&
+           now.size == mIdentity.size && same(now.modified, mIdentity.modified) &&
+           same(now.changed, mIdentity.changed);
+}
+
+PasteboardStoreFile& PasteboardStoreFile::operator=(PasteboardStoreFile&& other) noexcept {
+    if (this == &other)
+        return *this;
+    if (mFd >= 0)
+        close(mFd);
+    mFd = std::exchange(other.mFd, -1);
+    mSize = std::exchange(other.mSize, 0);
+    mIdentity = std::exchange(other.mIdentity, {});
+    return *this;
 }
 
 PasteboardStoreFile::~PasteboardStoreFile() {

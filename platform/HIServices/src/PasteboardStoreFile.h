@@ -1,11 +1,14 @@
-// One file of a pasteboard, open for the length of one call under the folder's lock: the store
-// that every reference reads, or the pending file in which the reference that cleared the
-// pasteboard last puts its flavors until it publishes them (see PasteboardObject.h).
+// One file of a pasteboard: the store that every reference reads, or the pending file in which
+// the reference that cleared the pasteboard last puts its flavors until it publishes them (see
+// PasteboardObject.h). A pending file is open for the length of one call under the folder's
+// lock; a store may be kept open from one call to the next, since no one writes a store once
+// it has its name: it is only ever replaced, by a rename.
 #pragma once
 
 #include "PasteboardFormat.h"
 
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 class PasteboardStoreFile {
@@ -29,9 +32,16 @@ class PasteboardStoreFile {
     PasteboardStoreFile() = default;
     PasteboardStoreFile(const PasteboardStoreFile&) = delete;
     PasteboardStoreFile& operator=(const PasteboardStoreFile&) = delete;
+    PasteboardStoreFile& operator=(PasteboardStoreFile&& other) noexcept;
     ~PasteboardStoreFile();
 
     UInt64 size() const { return mSize; }
+
+    // Whether the file of that name in the folder is still this open file, unchanged since it
+    // was opened: the same device and inode (which no other file can take while this one is
+    // open), size, modification and change times. One stat of the name; false when this
+    // object holds no open file.
+    bool isStillNamed(int folderFD, const std::string& fileName) const;
 
     // An all-zero header for a file never written; badPasteboardSyncErr when the header is
     // damaged or counts more records than the file holds.
@@ -47,6 +57,16 @@ class PasteboardStoreFile {
     // else closes it.
     OSStatus adopt(int fd);
 
+    struct Identity {
+        dev_t device;
+        ino_t inode;
+        off_t size;
+        timespec modified;
+        timespec changed;
+    };
+    static Identity identityOf(const struct stat& info);
+
     int mFd{-1};
     UInt64 mSize{0};
+    Identity mIdentity{};
 };

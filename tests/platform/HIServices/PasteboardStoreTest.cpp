@@ -427,4 +427,70 @@ TEST_F(PasteboardTest, RandomDamageNeverCrashesAReader) {
     }
 }
 
+// A reference keeps the store it read open and reads it again only when another file has its
+// name: every way the store changes under a reader that has read it is seen at its next call.
+TEST_F(PasteboardTest, AReaderSeesEveryChangeToTheStoreItReadBefore) {
+    const std::string name = "watched";
+    const std::vector<ItemContents> kOtherItems = {{7, {{"public.data", 0, {7, 7, 7}}}}};
+    // The same lengths as kTwoItems, other bytes: a store of the same size.
+    std::vector<ItemContents> sameSize = kTwoItems;
+    sameSize[0].flavors[0].data = {9, 9, 9};
+    auto fillInChild = [&](const std::vector<ItemContents>& items) {
+        ASSERT_EQ(inChild([&] {
+                      Fill(OpenPasteboard(name).get(), items);
+                      return ::testing::Test::HasFailure() ? 1 : 0;
+                  }),
+                  0);
+    };
+    // A file put in the store's place by a rename, as a publication puts it.
+    auto plant = [&](const Bytes& bytes) {
+        WriteBytes(storeFolder() + "/planted", bytes);
+        fs::rename(storeFolder() + "/planted", storeFile(name));
+    };
+    const Bytes planted = recordBytes(5, "public.data", {5});
+    struct Case {
+        const char* what;
+        std::function<void(PasteboardRef reader)> change;
+        OSStatus status;
+        std::vector<ItemContents> items;
+    } cases[] = {
+        {"another process published", [&](PasteboardRef) { fillInChild(kOtherItems); }, noErr,
+         kOtherItems},
+        {"another process published a store of the same size",
+         [&](PasteboardRef) { fillInChild(sameSize); }, noErr, sameSize},
+        {"the reader cleared and put",
+         [&](PasteboardRef reader) {
+             ASSERT_EQ(PasteboardClear(reader), noErr);
+             ASSERT_EQ(Put(reader, 7, "public.data", {7, 7, 7}), noErr);
+         },
+         noErr, kOtherItems},
+        {"another store renamed into its place",
+         [&](PasteboardRef) { plant(storeBytes(planted)); },
+         noErr,
+         {{5, {{"public.data", 0, {5}}}}}},
+        {"a damaged store renamed into its place",
+         [&](PasteboardRef) { plant(Bytes(10, 0)); },
+         badPasteboardSyncErr,
+         {}},
+        {"the store removed", [&](PasteboardRef) { fs::remove(storeFile(name)); }, noErr, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fill(OpenPasteboard(name).get(), kTwoItems);
+        CFRef<PasteboardRef> reader = OpenPasteboard(name);
+        ASSERT_EQ(ReadAll(reader.get()), kTwoItems);
+        c.change(reader.get());
+        testing::internal::CaptureStderr();
+        std::vector<ItemContents> items;
+        EXPECT_EQ(ReadAll(reader.get(), items), c.status);
+        EXPECT_EQ(items, c.items);
+        // And again once the reader is synchronized, which publishes what it put.
+        PasteboardSynchronize(reader.get());
+        items.clear();
+        EXPECT_EQ(ReadAll(reader.get(), items), c.status);
+        EXPECT_EQ(items, c.items);
+        testing::internal::GetCapturedStderr();
+    }
+}
+
 } // namespace

@@ -170,19 +170,22 @@ UInt64 FileSystemIDOfVolume(const Volume& volume) {
 }
 
 std::optional<statx_timestamp> BirthTimeOfVolume(const Volume& volume) {
-    auto read = [&]() -> std::optional<statx_timestamp> {
-        struct statx status {};
-        if (statx(AT_FDCWD, volume.mountPoint.c_str(), 0, STATX_BTIME, &status) != 0 ||
-            !(status.stx_mask & STATX_BTIME))
-            return std::nullopt;
-        return status.stx_btime;
-    };
-    if (!volume.mounted)
-        return read();
-    std::lock_guard locked(volume.mounted->lock);
-    if (!volume.mounted->birthTimeRead) {
-        volume.mounted->birthTime = read();
+    std::unique_lock<std::mutex> locked;
+    if (volume.mounted) {
+        locked = std::unique_lock(volume.mounted->lock);
+        if (volume.mounted->birthTimeRead)
+            return volume.mounted->birthTime;
+    }
+    struct statx status {};
+    if (statx(AT_FDCWD, volume.mountPoint.c_str(), 0, STATX_BTIME, &status) != 0)
+        return std::nullopt;
+    std::optional<statx_timestamp> birthTime;
+    if (status.stx_mask & STATX_BTIME)
+        birthTime = status.stx_btime;
+    // A file system that records no birth time is known as such; a failed reading is not kept.
+    if (volume.mounted) {
+        volume.mounted->birthTime = birthTime;
         volume.mounted->birthTimeRead = true;
     }
-    return volume.mounted->birthTime;
+    return birthTime;
 }

@@ -2,6 +2,7 @@
 #include "CarbonCore/MacErrors.h"
 #include "PasteboardFolder.h"
 #include "PasteboardRandom.h"
+#include "Support/ForkGeneration.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -39,7 +40,8 @@ PasteboardObject::PasteboardObject(CFRef<CFStringRef> name, std::string folderPa
                                    std::string fileName, int folderFD, bool removeWhenReleased)
     : mName(std::move(name)), mFolderPath(std::move(folderPath)), mFileName(std::move(fileName)),
       mPendingFileName(PasteboardFolder::pendingFileName(mFileName)), mFolderFD(folderFD),
-      mRemoveWhenReleased(removeWhenReleased), mOwnerToken(PasteboardRandomIdentity()) {
+      mRemoveWhenReleased(removeWhenReleased), mOwnerToken(PasteboardRandomIdentity()),
+      mForkGeneration(Support::forkGeneration()) {
     Lock lock;
     PasteboardStoreFile store;
     const char* why = nullptr;
@@ -145,20 +147,28 @@ OSStatus PasteboardObject::unreadable(const char* why) {
     return badPasteboardSyncErr;
 }
 
+bool PasteboardObject::ownsNoPending() const {
+    return !mHasChanged && mForkGeneration == Support::forkGeneration();
+}
+
+OSStatus PasteboardObject::readStore(const char*& why) {
+    Header header;
+    OSStatus status = refreshKeptStore(header, why);
+    return status == noErr ? catchUp(mKeptStore, header, why) : status;
+}
+
 OSStatus PasteboardObject::currentContents(const PasteboardContents*& outContents) {
-    Lock lock;
-    if (OSStatus status = Lock::take(mFolderFD, Lock::Kind::Shared, lock))
-        return status;
-    PasteboardStoreFile pending;
-    Header header = readPendingHeader(pending);
     const char* why = nullptr;
     OSStatus status;
-    if (ownsPending(header)) {
-        status = catchUp(pending, header, why);
+    if (ownsNoPending()) {
+        status = readStore(why);
     } else {
-        status = refreshKeptStore(header, why);
-        if (status == noErr)
-            status = catchUp(mKeptStore, header, why);
+        Lock lock;
+        if ((status = Lock::take(mFolderFD, Lock::Kind::Shared, lock)))
+            return status;
+        PasteboardStoreFile pending;
+        Header header = readPendingHeader(pending);
+        status = ownsPending(header) ? catchUp(pending, header, why) : readStore(why);
     }
     if (status != noErr)
         return why ? unreadable(why) : status;

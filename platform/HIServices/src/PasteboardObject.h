@@ -9,13 +9,16 @@
 // leaves the store as it was. A clear replaces any pending file, so the last to clear owns the
 // pasteboard, as before.
 //
-// Every call takes the folder's lock, checks the header of the file it reads and parses only
-// what was added since, so reading or writing n items one call at a time costs time linear in
-// n, and nothing it answers is ever stale. A reference keeps the store it read last open: a
-// store is never written once it has its name, only replaced by a rename, so while one stat of
-// the name finds that same file unchanged, what was parsed from it is still the store's, and
-// the next call neither opens nor reads it again. (A store replaced since keeps its room until
-// that reference reads again or is released.)
+// Every call checks the header of the file it reads and parses only what was added since, so
+// reading or writing n items one call at a time costs time linear in n, and nothing it answers
+// is ever stale. A reference keeps the store it read last open: a store is never written once
+// it has its name, only replaced by a rename, so while one stat of the name finds that same
+// file unchanged, what was parsed from it is still the store's, and the next call neither opens
+// nor reads it again. (A store replaced since keeps its room until that reference reads again
+// or is released.) Writing, and reading a pending file, take the folder's lock. A reference
+// that has never cleared or put, in a process that has not forked since it was made, owns no
+// pending file (none carries its owner identity), so it reads the store alone, and without
+// the lock: a rename swaps one whole store for another.
 #pragma once
 
 #include "CoreFoundation/CFCppSupport.h"
@@ -76,6 +79,11 @@ class PasteboardObject final : public CF::Object {
     void publish();
     // Says once on standard error why the store cannot be read; answers badPasteboardSyncErr.
     OSStatus unreadable(const char* why);
+    // Whether no pending file can be this reference's: it never cleared or put, and no process
+    // forked from this one (or this one's parent, sharing the reference) may have.
+    bool ownsNoPending() const;
+    // The store's contents for a reference that owns no pending file; why as for openStore.
+    OSStatus readStore(const char*& why);
 
     CFRef<CFStringRef> mName;
     std::string mFolderPath;
@@ -87,6 +95,7 @@ class PasteboardObject final : public CF::Object {
     // Whether this reference cleared or put, and so may have changes to publish.
     bool mHasChanged{false};
     bool mReportedUnreadable{false};
+    UInt64 mForkGeneration;
     Header mParsedHeader;
     PasteboardContents mContents;
     // The store as this reference last opened it to read, and its header then.

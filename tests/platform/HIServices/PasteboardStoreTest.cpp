@@ -427,6 +427,24 @@ TEST_F(PasteboardTest, RandomDamageNeverCrashesAReader) {
     }
 }
 
+// A reference forked into a child is the child's too: what the child clears and puts with it,
+// still unpublished, the parent reads, as the owner of that pending file.
+TEST_F(PasteboardTest, AReferenceSharedWithAForkedChildReadsWhatTheChildPut) {
+    Fill(OpenPasteboard("shared-reference").get(), kTwoItems);
+    CFRef<PasteboardRef> shared = OpenPasteboard("shared-reference");
+    ASSERT_EQ(ReadAll(shared.get()), kTwoItems);
+    // Neither synchronized nor released (_exit), the child's changes stay pending.
+    ASSERT_EQ(inChild([&] {
+                  return PasteboardClear(shared.get()) == noErr &&
+                                 Put(shared.get(), 4, "public.data", {4}) == noErr
+                             ? 0
+                             : 1;
+              }),
+              0);
+    EXPECT_EQ(ReadAll(shared.get()), (std::vector<ItemContents>{{4, {{"public.data", 0, {4}}}}}));
+    EXPECT_EQ(ReadAll(OpenPasteboard("shared-reference").get()), kTwoItems);
+}
+
 // A reference keeps the store it read open and reads it again only when another file has its
 // name: every way the store changes under a reader that has read it is seen at its next call.
 TEST_F(PasteboardTest, AReaderSeesEveryChangeToTheStoreItReadBefore) {
@@ -458,6 +476,9 @@ TEST_F(PasteboardTest, AReaderSeesEveryChangeToTheStoreItReadBefore) {
          kOtherItems},
         {"another process published a store of the same size",
          [&](PasteboardRef) { fillInChild(sameSize); }, noErr, sameSize},
+        // No fork since the reader was made: it reads the store without the lock.
+        {"another reference of this process published",
+         [&](PasteboardRef) { Fill(OpenPasteboard(name).get(), kOtherItems); }, noErr, kOtherItems},
         {"the reader cleared and put",
          [&](PasteboardRef reader) {
              ASSERT_EQ(PasteboardClear(reader), noErr);

@@ -6,6 +6,10 @@
 #include "CarbonCore/Aliases.h"
 #include "CarbonCore/MacMemory.h"
 #include "Cocoa/NSPathUtilities.h"
+#include "Support/UTF.h"
+
+#include <climits>
+#include <vector>
 
 namespace {
 
@@ -40,14 +44,17 @@ std::optional<FSRef> aliasInDataToFSRef(const NSData& aliasData) {
     return resolve(aliasData, 0);
 }
 
+// Straight from the File Manager: a file URL in between would ask for the item's kind only to
+// drop the slash it gives a folder. A path that is not UTF-8 cannot be told as a string.
 std::optional<NSString> pathOfFSRef(const FSRef& item) {
-    CFRef<CFURLRef> url(CFURLCreateFromFSRef(nullptr, &item));
-    if (!url)
+    std::vector<UInt8> path(PATH_MAX * 4);
+    if (FSRefMakePath(&item, path.data(), static_cast<UInt32>(path.size())) != noErr)
         return std::nullopt;
-    CFRef<CFStringRef> path(CFURLCopyFileSystemPath(url.get(), kCFURLPOSIXPathStyle));
-    if (!path)
+    std::optional<std::u16string> text = Support::utf16FromUTF8(
+        reinterpret_cast<const char*>(path.data()), Support::MalformedText::Refuse);
+    if (!text)
         return std::nullopt;
-    return NSStringFromCFString(path.get());
+    return QString::fromStdU16String(*text);
 }
 
 std::optional<NSData> pathToAliasInData(const NSString& path) {

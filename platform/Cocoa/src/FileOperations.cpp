@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <optional>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -63,6 +64,32 @@ int renameNoReplace(int fromFolder, const std::string& fromName, int toFolder,
     return renameat(fromFolder, fromName.c_str(), toFolder, toName.c_str()) == 0 ? 0 : errno;
 }
 
+// A copy before it takes its name: a regular file without a name, or an item under a partial
+// name beside the destination.
+struct BuiltCopy {
+    ScopedFd unnamed;
+    std::string partialName;
+
+    // Takes the name, never replacing anything.
+    int place(int folder, const std::string& name) const {
+        if (unnamed.isValid())
+            return LinkUnnamed(unnamed.get(), folder, name);
+        return renameNoReplace(folder, partialName, folder, name);
+    }
+    // Gives the name up again, as it was before place().
+    void unplace(int folder, const std::string& name) const {
+        if (unnamed.isValid())
+            (void)unlinkat(folder, name.c_str(), 0);
+        else
+            (void)renameNoReplace(folder, name, folder, partialName);
+    }
+    // Removes what was built.
+    void discard(int folder) const {
+        if (!unnamed.isValid())
+            DiscardTree(folder, partialName);
+    }
+};
+
 // One operation's view of its two ends: each path split, its folder open.
 struct End {
     std::string path;
@@ -104,17 +131,28 @@ class Operation {
         return true;
     }
 
-    // The copy of `from` and of its sidecar are built under hidden names beside the
-    // destination, then renamed into place (a rename in one folder: a read-only folder moves
-    // too), the item without replacing anything, its sidecar after it. With `durable`, the copy
-    // is on disk before it is renamed, and the renames before this answers. `status` is what
-    // openEnds found at `from`.
+    // The copy of `from` is built without a name when it is a regular file and the file
+    // system allows, else under a hidden name beside the destination, as its sidecar is; then
+    // each takes its name (a rename in one folder: a read-only folder moves too), the item
+    // without replacing anything, its sidecar after it. With `durable`, the copy is on disk
+    // before it takes its name, and the names before this answers. `status` is what openEnds
+    // found at `from`.
     bool copyIntoPlace(const End& from, const End& to, const struct stat& status, bool durable) {
         int toFolder = to.folder.get();
-        std::string partialItem = UnusedPartialName(toFolder);
-        if (CopyTree(mObserver, {from.folder.get(), from.item.name, from.path},
-                     {toFolder, partialItem, to.path}, status) != Outcome::Done)
+        BuiltCopy item;
+        Place source{from.folder.get(), from.item.name, from.path};
+        std::optional<Outcome> unnamed =
+            S_ISREG(status.st_mode)
+                ? CopyFileUnnamed(mObserver, source, toFolder, to.path, item.unnamed)
+                : std::nullopt;
+        if (unnamed && *unnamed != Outcome::Done)
             return false;
+        if (!unnamed) {
+            item.partialName = UnusedPartialName(toFolder);
+            if (CopyTree(mObserver, source, {toFolder, item.partialName, to.path}, status) !=
+                Outcome::Done)
+                return false;
+        }
         std::optional<std::string> partialSidecar;
         std::string fromSidecar = SidecarName(from.item.name);
         if (probeEntry(from.folder.get(), fromSidecar) == 0) {
@@ -123,14 +161,14 @@ class Operation {
                 CopyTree(mObserver, {from.folder.get(), fromSidecar, from.item.sidecarPath()},
                          {toFolder, name, to.item.sidecarPath()});
             if (outcome == Outcome::Abandoned) {
-                DiscardTree(toFolder, partialItem);
+                item.discard(toFolder);
                 return false;
             }
             if (outcome == Outcome::Done)
                 partialSidecar = name;
         }
-        if (!place(from, to, partialItem, partialSidecar, durable)) {
-            DiscardTree(toFolder, partialItem);
+        if (!place(from, to, item, partialSidecar, durable)) {
+            item.discard(toFolder);
             if (partialSidecar)
                 DiscardTree(toFolder, *partialSidecar);
             return false;
@@ -170,18 +208,18 @@ class Operation {
     }
 
   private:
-    bool place(const End& from, const End& to, const std::string& partialItem,
+    bool place(const End& from, const End& to, const BuiltCopy& item,
                const std::optional<std::string>& partialSidecar, bool durable) {
         int toFolder = to.folder.get();
         // One flush of the destination volume makes every file and folder of the copy durable,
-        // far cheaper than flushing each file of a large tree.
+        // a file without a name included, far cheaper than flushing each file of a large tree.
         if (durable && syncfs(toFolder) != 0)
             return fail(from.path, to.path, errno);
-        if (int error = renameNoReplace(toFolder, partialItem, toFolder, to.item.name))
+        if (int error = item.place(toFolder, to.item.name))
             return fail(from.path, to.path, error);
         if (!placeSidecar(toFolder, partialSidecar, to)) {
             int error = errno;
-            (void)renameNoReplace(toFolder, to.item.name, toFolder, partialItem);
+            item.unplace(toFolder, to.item.name);
             return fail(from.item.sidecarPath(), to.item.sidecarPath(), error);
         }
         if (durable && fsync(toFolder) != 0)

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -25,18 +26,25 @@ int copyFileContents(int in, int out, const struct stat& status, const CopiedPie
     return CopyAttributes(in, out, status);
 }
 
-// ECANCELED when `piece` stopped it; the partial file is removed then too.
-int copyFile(const Place& from, const Place& to, const CopiedPiece& piece) {
+// Opens the regular file at `from` to copy it, and looks at it as opened; ENOENT when it is no
+// longer a regular file.
+int openFileToCopy(const Place& from, ScopedFd& in, struct stat& status) {
     // Never blocks, should the entry have turned into a FIFO since it was looked at.
-    ScopedFd in(openat(from.folderFd, from.name.c_str(),
-                       O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    in.reset(openat(from.folderFd, from.name.c_str(),
+                    O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!in.isValid())
         return errno;
-    struct stat status;
     if (fstat(in.get(), &status) != 0)
         return errno;
-    if (!S_ISREG(status.st_mode))
-        return ENOENT; // the file that was listed is gone
+    return S_ISREG(status.st_mode) ? 0 : ENOENT; // the file that was listed is gone
+}
+
+// ECANCELED when `piece` stopped it; the partial file is removed then too.
+int copyFile(const Place& from, const Place& to, const CopiedPiece& piece) {
+    ScopedFd in;
+    struct stat status;
+    if (int error = openFileToCopy(from, in, status))
+        return error;
     ScopedFd out(openat(to.folderFd, to.name.c_str(),
                         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR));
     if (!out.isValid())
@@ -44,6 +52,42 @@ int copyFile(const Place& from, const Place& to, const CopiedPiece& piece) {
     int error = copyFileContents(in.get(), out.get(), status, piece);
     if (error)
         (void)unlinkat(to.folderFd, to.name.c_str(), 0);
+    return error;
+}
+
+std::string procEntryOf(int fd) {
+    return "/proc/self/fd/" + std::to_string(fd);
+}
+
+// Whether /proc/self/fd names this process's descriptors, through which a file without a name
+// is given one; a /proc that is missing, or another namespace's, does not.
+bool procNamesOwnDescriptors() {
+    static const bool names = [] {
+        ScopedFd probe(open("/", O_PATH | O_CLOEXEC));
+        struct stat viaProc, direct;
+        return probe.isValid() && stat(procEntryOf(probe.get()).c_str(), &viaProc) == 0 &&
+               fstat(probe.get(), &direct) == 0 && viaProc.st_dev == direct.st_dev &&
+               viaProc.st_ino == direct.st_ino;
+    }();
+    return names;
+}
+
+// The same into a file of the folder that has no name yet; nothing when such a file cannot be
+// made there, or not named after. Whatever stops the copy, the file goes with its descriptor.
+std::optional<int> copyFileUnnamed(const Place& from, int toFolder, const CopiedPiece& piece,
+                                   ScopedFd& out) {
+    if (!procNamesOwnDescriptors())
+        return std::nullopt;
+    out.reset(openat(toFolder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, S_IRUSR | S_IWUSR));
+    if (!out.isValid())
+        return std::nullopt;
+    ScopedFd in;
+    struct stat status;
+    int error = openFileToCopy(from, in, status);
+    if (!error)
+        error = copyFileContents(in.get(), out.get(), status, piece);
+    if (error)
+        out.reset();
     return error;
 }
 
@@ -126,6 +170,19 @@ class TreeCopier {
         return Outcome::Done;
     }
 
+    std::optional<Outcome> copyUnnamed(const Place& from, int toFolder, const std::string& toPath,
+                                       ScopedFd& copy) {
+        std::optional<int> error = copyFileUnnamed(
+            from, toFolder, [this](uint64_t bytes) { return shouldContinue(bytes); }, copy);
+        if (!error)
+            return std::nullopt;
+        if (mStopped)
+            return Outcome::Abandoned;
+        if (*error)
+            return fail(from, {toFolder, {}, toPath}, *error);
+        return Outcome::Done;
+    }
+
   private:
     // Asks the observer, and remembers a stop: it abandons the copy without a failure.
     bool shouldContinue(uint64_t bytes) {
@@ -192,6 +249,19 @@ Outcome CopyTree(Observer& observer, const Place& from, const Place& to) {
 Outcome CopyTree(Observer& observer, const Place& from, const Place& to,
                  const struct stat& status) {
     return TreeCopier(observer).copy(from, to, status);
+}
+
+// Through the file's entry in /proc/self/fd, which its owner may link; linking the descriptor
+// itself (AT_EMPTY_PATH) would ask for a capability.
+int LinkUnnamed(int fd, int toFolder, const std::string& name) {
+    return linkat(AT_FDCWD, procEntryOf(fd).c_str(), toFolder, name.c_str(), AT_SYMLINK_FOLLOW) == 0
+               ? 0
+               : errno;
+}
+
+std::optional<Outcome> CopyFileUnnamed(Observer& observer, const Place& from, int toFolder,
+                                       const std::string& toPath, ScopedFd& copy) {
+    return TreeCopier(observer).copyUnnamed(from, toFolder, toPath, copy);
 }
 
 } // namespace FileOperations

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -136,6 +138,77 @@ TEST_F(CopyItemTest, NeverReplacesAnExistingItem) {
         EXPECT_EQ(refusing.failures[0].path, source);
         EXPECT_EQ(refusing.failures[0].toPath, destination);
         EXPECT_EQ(DescribeTree(folder), before);
+    }
+}
+
+// Takes the destination's name, as another writer would, once the copy is under way, and notes
+// what the destination's folder held just before.
+class RacingObserver : public RecordingObserver {
+  public:
+    explicit RacingObserver(std::string destination) : mDestination(std::move(destination)) {}
+
+    bool shouldContinueAfterCopying(uint64_t) override {
+        if (!mRaced) {
+            mRaced = true;
+            seenDuringCopy = FolderEntries(std::filesystem::path(mDestination).parent_path());
+            WriteFile(mDestination, "the other writer's");
+        }
+        return true;
+    }
+
+    std::vector<std::string> seenDuringCopy;
+
+  private:
+    std::string mDestination;
+    bool mRaced = false;
+};
+
+bool MakesFilesWithoutNames(const std::string& folder) {
+    int file = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (file < 0)
+        return false;
+    close(file);
+    return true;
+}
+
+// A file's copy shows nothing until it is complete, where the file system makes files without
+// a name; a folder's is built under a hidden name. Either way a name another writer takes
+// meanwhile is never replaced, and the copy leaves nothing.
+TEST_F(CopyItemTest, ANameTakenDuringTheCopyIsNeverReplaced) {
+    struct Source {
+        const char* kind;
+        void (*make)(const std::string& path);
+    };
+    const Source kinds[] = {
+        {"file", [](const std::string& path) { WriteFile(path, std::string(100000, 'x')); }},
+        {"folder",
+         [](const std::string& path) {
+             mkdir(path.c_str(), 0755);
+             WriteFile(path + "/inside", "x");
+         }},
+    };
+    for (const Source& kind : kinds) {
+        SCOPED_TRACE(kind.kind);
+        std::string source = scratch.path(std::string("source-") + kind.kind);
+        kind.make(source);
+        std::string folder = scratch.path(std::string("into-") + kind.kind);
+        mkdir(folder.c_str(), 0755);
+        std::string destination = folder + "/taken";
+        RacingObserver racing(destination);
+
+        EXPECT_FALSE(CopyItem(racing, source, destination));
+
+        ASSERT_EQ(racing.failures.size(), 1u);
+        EXPECT_EQ(racing.failures[0].error, EEXIST);
+        EXPECT_EQ(ReadFile(destination), "the other writer's");
+        EXPECT_THAT(FolderEntries(folder), ElementsAre("taken"));
+        if (std::string(kind.kind) == "file" && MakesFilesWithoutNames(folder)) {
+            EXPECT_THAT(racing.seenDuringCopy, testing::IsEmpty());
+        } else {
+            ASSERT_EQ(racing.seenDuringCopy.size(), 1u);
+            EXPECT_TRUE(racing.seenDuringCopy[0].starts_with(".tondra-partial-"))
+                << racing.seenDuringCopy[0];
+        }
     }
 }
 

@@ -3,11 +3,11 @@
 // and pasting them share that one resolution.
 #pragma once
 
-#include "CarbonCore/Files.h"
 #include "Cocoa/NSData.h"
 #include "Cocoa/NSString.h"
 
 #include <optional>
+#include <sys/stat.h>
 #include <utility>
 
 class ClipboardItem {
@@ -18,6 +18,8 @@ class ClipboardItem {
     const NSData& aliasData() const { return mAliasData; }
     // Where the item was found when the paste began.
     const std::optional<NSString>& foundSource() const { return mFoundSource; }
+    // What was found there (lstat), when there is a found source.
+    const struct stat& foundStatus() const { return mFoundStatus; }
     // Where the item is now: the path found when the paste began while the same object is
     // still there, or else what the record resolves to now (nothing for an item that is gone),
     // as though it had not been resolved before.
@@ -28,5 +30,5 @@ class ClipboardItem {
 
     NSData mAliasData;
     std::optional<NSString> mFoundSource;
-    FSRef mFoundObject{};
+    struct stat mFoundStatus {};
 };

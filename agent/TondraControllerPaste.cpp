@@ -140,17 +140,15 @@ uint64_t folderBytes(int descriptor, PasteProgress& progress) {
     return bytes;
 }
 
-// The bytes of the files of the item, a folder with everything in it.
-uint64_t measureItem(const NSString& path, PasteProgress& progress) {
-    QByteArray name = fileSystemRepresentation(path);
-    struct stat status;
-    if (lstat(name.constData(), &status) != 0)
-        return 0;
+// The bytes of the files of the item, a folder with everything in it; `status` is what was
+// found at its path.
+uint64_t measureItem(const NSString& path, const struct stat& status, PasteProgress& progress) {
     if (S_ISREG(status.st_mode))
         return uint64_t(status.st_size);
     if (!S_ISDIR(status.st_mode))
         return 0;
-    int folder = openUntouched(AT_FDCWD, name.constData(), O_RDONLY | O_DIRECTORY);
+    int folder =
+        openUntouched(AT_FDCWD, fileSystemRepresentation(path).constData(), O_RDONLY | O_DIRECTORY);
     return folder < 0 ? 0 : folderBytes(folder, progress);
 }
 
@@ -161,7 +159,7 @@ std::vector<uint64_t> measureItems(const std::vector<ClipboardItem>& items,
     uint64_t total = 0;
     for (const ClipboardItem& item : items) {
         const std::optional<NSString>& source = item.foundSource();
-        sizes.push_back(source ? measureItem(*source, progress) : 0);
+        sizes.push_back(source ? measureItem(*source, item.foundStatus(), progress) : 0);
         total += sizes.back();
     }
     progress.setTotals(qint64(items.size()), total);

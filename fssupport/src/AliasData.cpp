@@ -27,23 +27,6 @@ std::optional<FSRef> resolve(const NSData& aliasData, UInt32 mountFlags) {
     return target;
 }
 
-} // namespace
-
-std::optional<NSString> aliasInDataToPath(const NSData& aliasData) {
-    return aliasInDataToPathFlags(aliasData, 0);
-}
-
-std::optional<NSString> aliasInDataToPathFlags(const NSData& aliasData, UInt32 mountFlags) {
-    std::optional<FSRef> target = resolve(aliasData, mountFlags);
-    if (!target)
-        return std::nullopt;
-    return pathOfFSRef(*target);
-}
-
-std::optional<FSRef> aliasInDataToFSRef(const NSData& aliasData) {
-    return resolve(aliasData, 0);
-}
-
 // Straight from the File Manager: a file URL in between would ask for the item's kind only to
 // drop the slash it gives a folder. A path that is not UTF-8 cannot be told as a string.
 std::optional<NSString> pathOfFSRef(const FSRef& item) {
@@ -55,6 +38,19 @@ std::optional<NSString> pathOfFSRef(const FSRef& item) {
     if (!text)
         return std::nullopt;
     return QString::fromStdU16String(*text);
+}
+
+} // namespace
+
+std::optional<NSString> aliasInDataToPath(const NSData& aliasData) {
+    return aliasInDataToPathFlags(aliasData, 0);
+}
+
+std::optional<NSString> aliasInDataToPathFlags(const NSData& aliasData, UInt32 mountFlags) {
+    std::optional<FSRef> target = resolve(aliasData, mountFlags);
+    if (!target)
+        return std::nullopt;
+    return pathOfFSRef(*target);
 }
 
 std::optional<NSData> pathToAliasInData(const NSString& path) {

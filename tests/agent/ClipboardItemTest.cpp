@@ -42,6 +42,12 @@ TEST(ClipboardItemTest, TheItemNowIsTheOneAResolutionNowFinds) {
              write(item, "another");
          },
          nullptr},
+        {"replaced under its name by a folder",
+         [](const fs::path& item) {
+             fs::remove(item);
+             fs::create_directory(item);
+         },
+         nullptr},
         {"moved aside, another file in its place",
          [](const fs::path& item) {
              fs::rename(item, item.parent_path() / "aside.txt");

@@ -18,14 +18,6 @@ std::optional<NSString> aliasInDataToPath(const NSData& aliasData);
 // kResolveAliasTryFileIDFirst) passed on unchanged; aliasInDataToPath uses 0.
 std::optional<NSString> aliasInDataToPathFlags(const NSData& aliasData, UInt32 mountFlags);
 
-// The record's item as a file reference, found as aliasInDataToPath finds it; the reference
-// follows the item when it is renamed or moved after.
-std::optional<FSRef> aliasInDataToFSRef(const NSData& aliasData);
-
-// The referenced item's current path, as aliasInDataToPath answers it; nothing once the item
-// is gone.
-std::optional<NSString> pathOfFSRef(const FSRef& item);
-
 // An absolute alias record for the existing item at the path ("~" expands to the home folder);
 // nothing when there is no such item.
 std::optional<NSData> pathToAliasInData(const NSString& path);

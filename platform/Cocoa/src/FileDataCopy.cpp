@@ -1,5 +1,6 @@
 #include "FileDataCopy.h"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <linux/fs.h>
@@ -18,6 +19,16 @@ constexpr size_t kCopyRangeChunk = size_t(8) << 20;
 constexpr size_t kBufferSize = size_t(1) << 20;
 
 enum class RangeResult { Copied, Unsupported, Failed };
+
+// A file system that cannot clone says so for every file (EOPNOTSUPP; a destination on another
+// one says EXDEV instead), so sources on the device that last said it are not asked again.
+// Should a new mount take that device number, copy_file_range still clones where it can.
+constexpr dev_t kNoDevice = ~dev_t(0);
+std::atomic<dev_t> gDeviceThatCannotClone = kNoDevice;
+
+bool mayClone(dev_t sourceDevice) {
+    return gDeviceThatCannotClone.load(std::memory_order_relaxed) != sourceDevice;
+}
 
 // Errors with which copy_file_range says it cannot serve this pair of files; the copy then goes
 // on with reads and writes from where it stopped, since it moved both file offsets as it went.
@@ -85,13 +96,14 @@ int copyWithReadWrite(int from, int to, const CopiedPiece& piece) {
 
 } // namespace
 
-int CopyFileData(int from, int to, const CopiedPiece& piece) {
+int CopyFileData(int from, const struct stat& fromStatus, int to, const CopiedPiece& piece) {
     // A clone shares the data and costs nothing whatever the size, where the file system has
     // it (Btrfs, XFS). It clones the whole file, which is what both offsets say here.
-    if (ioctl(to, FICLONE, from) == 0) {
-        struct stat status;
-        uint64_t size = fstat(from, &status) == 0 ? uint64_t(status.st_size) : 0;
-        return piece(size) ? 0 : ECANCELED;
+    if (mayClone(fromStatus.st_dev)) {
+        if (ioctl(to, FICLONE, from) == 0)
+            return piece(uint64_t(fromStatus.st_size)) ? 0 : ECANCELED;
+        if (errno == EOPNOTSUPP)
+            gDeviceThatCannotClone = fromStatus.st_dev;
     }
     int error = 0;
     switch (copyWithCopyRange(from, to, piece, error)) {

@@ -21,7 +21,7 @@ namespace {
 constexpr int kOpenFolder = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
 int copyFileContents(int in, int out, const struct stat& status, const CopiedPiece& piece) {
-    if (int error = CopyFileData(in, out, piece))
+    if (int error = CopyFileData(in, status, out, piece))
         return error;
     return CopyAttributes(in, out, status);
 }

@@ -254,8 +254,10 @@ void TondraController::pasteItem(const ClipboardItem& item, uint64_t bytes, cons
         mFailures.add(*source, PasteFailures::replacedInsideItem());
         return;
     }
+    // With nothing at the name there is nothing to ask about (okayToCreateFileNamed would look
+    // and find nothing too).
     std::optional<ReplacedItem> replaced;
-    if (!okayToCreateFileNamed(destination, replaced))
+    if (destinationRef && !okayToCreateFileNamed(destination, replaced))
         return;
     mItemError.reset();
     BOOL pasted = action(aliasData, *source, destination);

@@ -6,6 +6,7 @@
 #include "CarbonCore/HFSPaths.h"
 
 #include <climits>
+#include <sys/stat.h>
 #include <vector>
 
 CFURLRef CFURLCreateFromFSRef(CFAllocatorRef, const FSRef* fsRef) {
@@ -14,11 +15,13 @@ CFURLRef CFURLCreateFromFSRef(CFAllocatorRef, const FSRef* fsRef) {
     std::vector<UInt8> path(PATH_MAX * 4);
     if (FSRefMakePath(fsRef, path.data(), static_cast<UInt32>(path.size())) != noErr)
         return nullptr;
-    FSCatalogInfo info{};
-    if (FSGetCatalogInfo(fsRef, kFSCatInfoNodeFlags, &info, nullptr, nullptr, nullptr) != noErr)
+    // The object was found at that path just now; a look there tells its kind, as its catalog
+    // information would (a link is a link), without locating it all over again.
+    const char* found = reinterpret_cast<const char*>(path.data());
+    struct stat status;
+    if (lstat(found, &status) != 0)
         return nullptr;
-    return CF::makeFileURL(reinterpret_cast<const char*>(path.data()),
-                           info.nodeFlags & kFSNodeIsDirectoryMask);
+    return CF::makeFileURL(found, S_ISDIR(status.st_mode));
 }
 
 // A URL names the item at its path: a symbolic link there is the link, not what it points to.

@@ -2,6 +2,7 @@
 #include "CarbonCore/ErrnoStatus.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -15,20 +16,22 @@ struct StoredHandle {
 };
 
 // The kernel's file handle of the object at `path` in `folder` (with AT_EMPTY_PATH, of `folder`
-// itself); a final symbolic link is not followed.
-void captureHandle(int folder, const char* path, int flags, FSRefData& identity) {
+// itself); a final symbolic link is not followed. 0, or the error that kept the kernel from
+// telling (a handle too large to keep is told, and not kept).
+int captureHandle(int folder, const char* path, int flags, FSRefData& identity) {
     StoredHandle stored{};
     stored.header.handle_bytes = MAX_HANDLE_SZ;
     int mountID = 0;
     if (name_to_handle_at(folder, path, &stored.header, &mountID, flags) != 0)
-        return;
+        return errno;
     identity.mountID = mountID;
     if (stored.header.handle_bytes > sizeof identity.handle)
-        return;
+        return 0;
     identity.flags |= kFSRefHasHandle;
     identity.handleType = stored.header.handle_type;
     identity.handleSize = static_cast<UInt8>(stored.header.handle_bytes);
     std::memcpy(identity.handle, stored.header.f_handle, stored.header.handle_bytes);
+    return 0;
 }
 
 } // namespace
@@ -71,14 +74,25 @@ bool SameObject(const FSRefData& a, const FSRefData& b) {
 // for: an object that replaced another between the two calls gives the device and inode of one
 // with the handle of the other, which is the identity of neither.
 bool PathHoldsObject(const std::string& path, const FSRefData& identity) {
+    FSRefData found{};
+    // Without a handle of its own, the identity is compared by device and inode alone.
+    bool byHandle = identity.flags & kFSRefHasHandle;
+    if (byHandle) {
+        int error = captureHandle(AT_FDCWD, path.c_str(), 0, found);
+        if (error == ENOENT || error == ENOTDIR)
+            return false;
+        // On the identity's own mount a handle of its kind names one object, so the handle
+        // alone answers; through another mount (a bind mount of the same file system) device
+        // and inode must say it too.
+        if ((found.flags & kFSRefHasHandle) && found.mountID == identity.mountID &&
+            found.handleType == identity.handleType)
+            return found.handleSize == identity.handleSize &&
+                   std::memcmp(found.handle, identity.handle, found.handleSize) == 0;
+    }
     struct statx info {};
     if (statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_INO, &info) != 0)
         return false;
-    FSRefData found{};
     found.device = makedev(info.stx_dev_major, info.stx_dev_minor);
     found.inode = info.stx_ino;
-    // Without a handle of its own, the identity is compared by device and inode alone.
-    if (identity.flags & kFSRefHasHandle)
-        captureHandle(AT_FDCWD, path.c_str(), 0, found);
     return SameObject(found, identity);
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 std::string In(const ScratchFolder& scratch, const std::string& relative) {
     std::string root = std::filesystem::canonical(scratch.root()).string();
     return relative.empty() ? root : root + "/" + relative;
@@ -27,4 +30,17 @@ std::string PathOf(const FSRef& ref) {
     if (FSRefMakePath(&ref, path, sizeof path) != noErr)
         return {};
     return reinterpret_cast<const char*>(path);
+}
+
+void ExpectChildPasses(int (*check)(const std::string&), const std::string& root) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        _exit(check(root));
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == kCannotMount)
+        GTEST_SKIP() << "no permission to make a mount namespace";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "see the failed checks above";
 }

@@ -19,3 +19,9 @@ void MakeFolder(const std::string& path);
 FSRef RefOf(const std::string& path);
 // The current path of a reference, or the empty string when it resolves to nothing.
 std::string PathOf(const FSRef& ref);
+
+// What a check run in a forked child answers when it may make no mount namespace of its own.
+inline constexpr int kCannotMount = 77;
+// Runs check in a forked child, whose mounts stay its own; the check gives the number of its
+// failures (each reported on standard error), or kCannotMount, which skips the test.
+void ExpectChildPasses(int (*check)(const std::string&), const std::string& root);

@@ -10,12 +10,9 @@
 #include <sched.h>
 #include <set>
 #include <sys/mount.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
-
-constexpr int kCannotMount = 77;
 
 TEST(Volumes, EachVolumeListedOnceWithItsOwnNameAndNumber) {
     std::set<FSVolumeRefNum> numbers;
@@ -91,24 +88,9 @@ int checkTwoVolumesOfOneName(const std::string& root) {
     return failures;
 }
 
-// Runs check in a forked child, whose mounts stay its own; skips the test where the child may
-// make no mount namespace.
-void expectChildPasses(int (*check)(const std::string&), const std::string& root) {
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0)
-        _exit(check(root));
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == kCannotMount)
-        GTEST_SKIP() << "no permission to make a mount namespace";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "see the failed checks above";
-}
-
 TEST(Volumes, NamesStayUniqueAndAliasesStayOnTheirVolume) {
     ScratchFolder scratch;
-    expectChildPasses(checkTwoVolumesOfOneName, In(scratch));
+    ExpectChildPasses(checkTwoVolumesOfOneName, In(scratch));
 }
 
 ItemCount volumeCount() {
@@ -164,7 +146,7 @@ TEST(Volumes, KeptVolumesFollowMountsAndUnmounts) {
     std::string root = In(scratch);
     // Kept here before the fork: the child must not take this process's for its own.
     ASSERT_GT(volumeCount(), 0u);
-    expectChildPasses(checkVolumesFollowMounts, root);
+    ExpectChildPasses(checkVolumesFollowMounts, root);
 }
 
 } // namespace

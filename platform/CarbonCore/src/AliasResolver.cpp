@@ -8,8 +8,6 @@
 #include "ObjectSearch.h"
 #include "Volumes.h"
 
-#include <sys/stat.h>
-
 namespace {
 
 bool hasRecordedFileSystem(const Volume& volume, const AliasContents& contents) {
@@ -66,7 +64,7 @@ std::optional<std::string> recordedPath(const AliasContents& contents, const Vol
 }
 
 std::optional<std::string> pathFromAliasFile(const AliasContents& contents,
-                                               const std::optional<std::string>& aliasFilePath) {
+                                             const std::optional<std::string>& aliasFilePath) {
     if (!aliasFilePath || !contents.pathFromAliasFolder)
         return std::nullopt;
     return join(ParentPathOf(*aliasFilePath), "/" + *contents.pathFromAliasFolder);
@@ -87,20 +85,20 @@ class Resolution {
         }
     }
 
-    std::optional<std::string> ByPath() const {
-        for (const std::optional<std::string>& candidate :
-             {mPathFromAliasFolder, mRecordedPath}) {
-            if (candidate && HoldsItemOfRecordedKind(*candidate))
-                return candidate;
+    // Identified at once: the item of the recorded kind there is taken, whichever it is.
+    bool ByPath(std::string& foundPath, FSRefData& found) const {
+        for (const std::optional<std::string>& candidate : {mPathFromAliasFolder, mRecordedPath}) {
+            if (candidate && IdentifyItemAtPath(*candidate, found, foundPath) == noErr &&
+                bool(found.flags & kFSRefIsDirectory) == mContents.isFolder)
+                return true;
         }
-        return std::nullopt;
+        return false;
     }
 
     std::optional<std::string> ByIdentity() const {
         if (!mIdentity)
             return std::nullopt;
-        for (const std::optional<std::string>& candidate :
-             {mRecordedPath, mPathFromAliasFolder}) {
+        for (const std::optional<std::string>& candidate : {mRecordedPath, mPathFromAliasFolder}) {
             if (candidate && PathHoldsObject(*candidate, *mIdentity))
                 return candidate;
         }
@@ -114,13 +112,6 @@ class Resolution {
     }
 
   private:
-    // The item itself: a record made for a symbolic link finds the link, and a record made for
-    // a folder is not found in a link to one.
-    bool HoldsItemOfRecordedKind(const std::string& path) const {
-        struct stat info {};
-        return lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) == mContents.isFolder;
-    }
-
     const AliasContents& mContents;
     const Volume& mVolume;
     std::optional<FSRefData> mIdentity;
@@ -132,18 +123,24 @@ class Resolution {
 
 OSErr ResolveAliasContents(const AliasContents& contents,
                            const std::optional<std::string>& aliasFilePath,
-                           unsigned long mountFlags, std::string& foundPath) {
+                           unsigned long mountFlags, std::string& foundPath, FSRefData& found) {
     std::optional<Volume> volume = findVolume(contents);
     if (!volume)
         return nsvErr;
     Resolution resolution(contents, *volume, aliasFilePath);
-    bool identityFirst = mountFlags & kResolveAliasTryFileIDFirst;
-    std::optional<std::string> found =
-        identityFirst ? resolution.ByIdentity() : resolution.ByPath();
-    if (!found)
-        found = identityFirst ? resolution.ByPath() : resolution.ByIdentity();
-    if (!found)
-        return fnfErr;
-    foundPath = std::move(*found);
-    return noErr;
+    // The item itself: a record made for a symbolic link finds the link, and a record made for
+    // a folder is not found in a link to one.
+    auto byIdentity = [&]() -> std::optional<OSErr> {
+        std::optional<std::string> path = resolution.ByIdentity();
+        if (!path)
+            return std::nullopt;
+        return IdentifyItemAtPath(*path, found, foundPath);
+    };
+    if (!(mountFlags & kResolveAliasTryFileIDFirst) && resolution.ByPath(foundPath, found))
+        return noErr;
+    if (std::optional<OSErr> status = byIdentity())
+        return *status;
+    if ((mountFlags & kResolveAliasTryFileIDFirst) && resolution.ByPath(foundPath, found))
+        return noErr;
+    return fnfErr;
 }

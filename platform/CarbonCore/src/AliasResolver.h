@@ -14,10 +14,12 @@
 #pragma once
 
 #include "AliasContents.h"
+#include "FSRefData.h"
 
 #include <optional>
 #include <string>
 
+// The item found, identified at its path (IdentifyItemAtPath: the path made free of links).
 OSErr ResolveAliasContents(const AliasContents& contents,
                            const std::optional<std::string>& aliasFilePath,
-                           unsigned long mountFlags, std::string& foundPath);
+                           unsigned long mountFlags, std::string& foundPath, FSRefData& found);

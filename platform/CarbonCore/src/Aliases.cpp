@@ -128,13 +128,9 @@ OSErr FSResolveAliasWithMountFlags(const FSRef* fromFile, AliasHandle inAlias, F
     status = pathOfOptionalRef(fromFile, aliasFilePath);
     if (status != noErr)
         return status;
-    std::string foundPath;
-    status = ResolveAliasContents(contents, aliasFilePath, mountFlags, foundPath);
-    if (status != noErr)
-        return status;
-    FSRefData found;
     std::string canonicalPath;
-    status = IdentifyItemAtPath(foundPath, found, canonicalPath);
+    FSRefData found;
+    status = ResolveAliasContents(contents, aliasFilePath, mountFlags, canonicalPath, found);
     if (status != noErr)
         return status;
     *target = MakeFSRef(found);

@@ -6,6 +6,7 @@
 #include "ScopedFd.h"
 #include "TreeRemoval.h"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
@@ -251,12 +252,21 @@ Outcome CopyTree(Observer& observer, const Place& from, const Place& to,
     return TreeCopier(observer).copy(from, to, status);
 }
 
-// Through the file's entry in /proc/self/fd, which its owner may link; linking the descriptor
-// itself (AT_EMPTY_PATH) would ask for a capability.
+// The descriptor itself, which the process that opened the file may link (since Linux 6.10;
+// before, only with CAP_DAC_READ_SEARCH, and ENOENT without it), else through the file's entry
+// in /proc/self/fd, which its owner may link; once that alone worked, it alone is used.
 int LinkUnnamed(int fd, int toFolder, const std::string& name) {
-    return linkat(AT_FDCWD, procEntryOf(fd).c_str(), toFolder, name.c_str(), AT_SYMLINK_FOLLOW) == 0
-               ? 0
-               : errno;
+    static std::atomic<bool> linksDescriptors = true;
+    if (linksDescriptors.load(std::memory_order_relaxed)) {
+        if (linkat(fd, "", toFolder, name.c_str(), AT_EMPTY_PATH) == 0)
+            return 0;
+        if (errno != ENOENT && errno != EPERM)
+            return errno;
+    }
+    if (linkat(AT_FDCWD, procEntryOf(fd).c_str(), toFolder, name.c_str(), AT_SYMLINK_FOLLOW) != 0)
+        return errno;
+    linksDescriptors.store(false, std::memory_order_relaxed);
+    return 0;
 }
 
 std::optional<Outcome> CopyFileUnnamed(Observer& observer, const Place& from, int toFolder,

@@ -2,6 +2,7 @@
 
 #include "BusNames.h"
 #include "DescData.h"
+#include "NameOwners.h"
 #include "ProcessIdentity.h"
 #include "ProcessTable.h"
 #include "SenderBus.h"
@@ -9,7 +10,6 @@
 #include "AE/ProcessSerialNumber.h"
 #include "CarbonCore/MacErrors.h"
 
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -42,25 +42,16 @@ OSErr scanProcesses(const std::function<bool(const ProcessIdentity&)>& matches, 
     return procNotFound;
 }
 
-// The process that owns the identity's name on the bus: one question, which the bus keeps
-// right as processes start, quit and restart. Only one of the user's own processes counts; a
-// process the bus has not yet seen go is already not one.
+// The process that owns the identity's name on the bus, which the bus keeps right as processes
+// start, quit and restart (and tells as it changes). Only one of the user's own processes
+// counts; a process the bus has not yet seen go is already not one.
 OSErr askBusForOwner(sd_bus* bus, const std::string& name, pid_t& pid) {
-    sd_bus_creds* creds = nullptr;
-    int r = sd_bus_get_name_creds(bus, name.c_str(), SD_BUS_CREDS_PID | SD_BUS_CREDS_EUID, &creds);
-    if (r == -ENXIO)
-        return procNotFound;
-    if (r < 0)
+    std::optional<NameOwner> owner;
+    if (!currentNameOwner(bus, name, owner))
         return connectionInvalid;
-    pid_t owner = 0;
-    uid_t euid = 0;
-    bool found = sd_bus_creds_get_pid(creds, &owner) >= 0 &&
-                 sd_bus_creds_get_euid(creds, &euid) >= 0 && euid == geteuid() &&
-                 isOwnProcess(owner);
-    sd_bus_creds_unref(creds);
-    if (!found)
+    if (!owner || owner->euid != geteuid() || !isOwnProcess(owner->pid))
         return procNotFound;
-    pid = owner;
+    pid = owner->pid;
     return noErr;
 }
 

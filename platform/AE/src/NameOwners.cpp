@@ -1,0 +1,85 @@
+#include "NameOwners.h"
+
+#include <cerrno>
+#include <map>
+
+namespace AE {
+
+namespace {
+
+struct Watch {
+    sd_bus_slot* match = nullptr;
+    // Whether `owner` is the bus's last word; a new owner is asked for when next wanted.
+    bool known = false;
+    std::optional<NameOwner> owner;
+};
+
+// Per bus: a forked child opens a bus of its own, and the watches made on its parent's copy
+// stay with that copy, unused.
+std::map<sd_bus*, std::map<std::string, Watch>>& watches() {
+    static std::map<sd_bus*, std::map<std::string, Watch>> all;
+    return all;
+}
+
+int onOwnerChanged(sd_bus_message* message, void* userdata, sd_bus_error*) {
+    auto* watch = static_cast<Watch*>(userdata);
+    const char* name = nullptr;
+    const char* oldOwner = nullptr;
+    const char* newOwner = nullptr;
+    bool read = sd_bus_message_read(message, "sss", &name, &oldOwner, &newOwner) >= 0;
+    watch->owner.reset();
+    watch->known = read && !*newOwner;
+    return 0;
+}
+
+bool askForOwner(sd_bus* bus, const std::string& name, Watch& watch) {
+    sd_bus_creds* creds = nullptr;
+    int r = sd_bus_get_name_creds(bus, name.c_str(), SD_BUS_CREDS_PID | SD_BUS_CREDS_EUID, &creds);
+    if (r == -ENXIO) {
+        watch.owner.reset();
+        watch.known = true;
+        return true;
+    }
+    if (r < 0)
+        return false;
+    NameOwner owner{};
+    bool told = sd_bus_creds_get_pid(creds, &owner.pid) >= 0 &&
+                sd_bus_creds_get_euid(creds, &owner.euid) >= 0;
+    sd_bus_creds_unref(creds);
+    if (!told)
+        return false;
+    watch.owner = owner;
+    watch.known = true;
+    return true;
+}
+
+} // namespace
+
+bool currentNameOwner(sd_bus* bus, const std::string& name, std::optional<NameOwner>& owner) {
+    Watch& watch = watches()[bus][name];
+    if (watch.match) {
+        int r = 0;
+        while ((r = sd_bus_process(bus, nullptr)) > 0) {
+        }
+        if (r < 0)
+            return false;
+    } else {
+        // The watch first, then the question: a change in between is still signalled.
+        std::string rule = "type='signal',sender='org.freedesktop.DBus',"
+                           "path='/org/freedesktop/DBus',interface='org.freedesktop.DBus',"
+                           "member='NameOwnerChanged',arg0='" +
+                           name + "'";
+        if (sd_bus_add_match(bus, &watch.match, rule.c_str(), onOwnerChanged, &watch) < 0)
+            watch.match = nullptr;
+        watch.known = false;
+    }
+    if (!watch.known && !askForOwner(bus, name, watch))
+        return false;
+    owner = watch.owner;
+    // Without a watch, nothing said is kept.
+    if (!watch.match)
+        watch.known = false;
+    return true;
+}
+
+} // namespace AE

@@ -1,0 +1,22 @@
+// Who owns a well-known name on the bus: asked once, then kept right by the bus itself.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <sys/types.h>
+#include <systemd/sd-bus.h>
+
+namespace AE {
+
+struct NameOwner {
+    pid_t pid;
+    uid_t euid;
+};
+
+// The process that owns the name on the bus now, or none. The first question for a name asks
+// the bus to signal every change of its owner (NameOwnerChanged), then asks for the owner; each
+// later one reads the signals already sent, without waiting, and asks again only after the name
+// changed hands. False when the bus cannot tell.
+bool currentNameOwner(sd_bus* bus, const std::string& name, std::optional<NameOwner>& owner);
+
+} // namespace AE

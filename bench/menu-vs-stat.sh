@@ -34,10 +34,8 @@ count=${TONDRA_BENCH_MENU_FILES:-10000}
 
 work=$(mktemp -d "$build/$script.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/home" "$work/runtime" "$work/files"
-chmod 700 "$work/runtime"
-export HOME=$work/home XDG_RUNTIME_DIR=$work/runtime TONDRA_LOG_FILE=$work/log
-export QT_QPA_PLATFORM=offscreen
+own_user "$work"
+mkdir "$work/files"
 echo "making $count files..."
 python3 - "$work/files" "$count" <<'PY'
 import os, sys

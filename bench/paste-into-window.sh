@@ -14,8 +14,7 @@
 set -euo pipefail
 script=paste-into-window
 build=$(cd "${1:?usage: paste-into-window.sh BUILD_DIR}" && pwd)
-tool=$build/bench/paste-tool
-[[ -x $tool ]] || tool=$build/bin/paste-tool
+tool=$build/bin/paste-tool
 finder=$build/bin/finder
 source "$(dirname "$0")/timing.sh"
 require_built "$script" "$tool" "$finder"
@@ -32,11 +31,8 @@ stop_finder() {
 }
 trap 'stop_finder; rm -rf "$work"' EXIT
 
-# A user of its own: the clipboard lives in the runtime folder, the log goes nowhere visible.
-mkdir -p "$work/home" "$work/runtime" "$work/sources" "$work/into"
-chmod 700 "$work/runtime"
-export HOME=$work/home XDG_RUNTIME_DIR=$work/runtime TONDRA_LOG_FILE=$work/log
-export QT_QPA_PLATFORM=offscreen
+own_user "$work"
+mkdir "$work/sources" "$work/into"
 echo "making $count files..."
 python3 - "$work/sources" "$count" <<'PY'
 import os, sys

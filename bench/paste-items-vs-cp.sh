@@ -21,18 +21,14 @@
 set -euo pipefail
 script=paste-items-vs-cp
 build=$(cd "${1:?usage: paste-items-vs-cp.sh BUILD_DIR}" && pwd)
-tool=$build/bench/paste-tool
-[[ -x $tool ]] || tool=$build/bin/paste-tool
+tool=$build/bin/paste-tool
 [[ -x $tool ]] || { echo "$script: paste-tool is not built in $build" >&2; exit 1; }
 command -v gio >/dev/null || { echo "$script: gio is not installed" >&2; exit 1; }
 
 source "$(dirname "$0")/work-folders.sh"
 
-# A user of its own: the clipboard lives in the runtime folder, the log goes nowhere visible.
-mkdir -p "$work/home" "$work/runtime" "$work/into" "$elsewhere/into"
-chmod 700 "$work/runtime"
-export HOME=$work/home XDG_RUNTIME_DIR=$work/runtime TONDRA_LOG_FILE=$work/log
-export QT_QPA_PLATFORM=offscreen
+own_user "$work"
+mkdir "$work/into" "$elsewhere/into"
 
 # make_items FOLDER COUNT [EMPTY]: COUNT small files (512 bytes to 4 KiB; empty with EMPTY).
 make_items() {

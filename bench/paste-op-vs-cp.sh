@@ -16,16 +16,12 @@
 set -euo pipefail
 script=paste-op-vs-cp
 build=$(cd "${1:?usage: paste-op-vs-cp.sh BUILD_DIR}" && pwd)
-tool=$build/bench/paste-tool
-[[ -x $tool ]] || tool=$build/bin/paste-tool
+tool=$build/bin/paste-tool
 [[ -x $tool ]] || { echo "$script: paste-tool is not built in $build" >&2; exit 1; }
 source "$(dirname "$0")/against-tools.sh"
 
-# A user of its own: the clipboard lives in the runtime folder, the log goes nowhere visible.
-mkdir -p "$work/home" "$work/runtime" "$work/into" "$elsewhere/into"
-chmod 700 "$work/runtime"
-export HOME=$work/home XDG_RUNTIME_DIR=$work/runtime TONDRA_LOG_FILE=$work/log
-export QT_QPA_PLATFORM=offscreen
+own_user "$work"
+mkdir "$work/into" "$elsewhere/into"
 
 paste_into() { "$tool" copy "$2" "$1"; }
 

@@ -44,13 +44,12 @@ trap 'stop_agents; rm -rf "$work"' EXIT
 
 # A user of its own. The agent's settings show the progress window as soon as a paste starts,
 # for the agent that has one; the earlier agent reads no such setting.
-mkdir -p "$work/home/Library/Preferences" "$work/runtime" "$work/sources/small" "$work/into"
-chmod 700 "$work/runtime"
+own_user "$work"
+mkdir -p "$work/home/Library/Preferences" "$work/sources/small" "$work/into"
 # The automation folder reports the windows shown, so the run can check that the window came;
 # both agents have it.
 mkdir "$work/automation"
-export HOME=$work/home XDG_RUNTIME_DIR=$work/runtime TONDRA_LOG_FILE=$work/log
-export TONDRA_AUTOMATION_DIR=$work/automation QT_QPA_PLATFORM=offscreen
+export TONDRA_AUTOMATION_DIR=$work/automation
 cat >"$work/home/Library/Preferences/com.zindor.TondraAgent.plist" <<PLIST
 <?xml version="1.0" encoding="UTF-8"?>
 <plist version="1.0">

@@ -27,6 +27,16 @@ with_session_bus() {
     TONDRA_BENCH_OWN_BUS=1 exec dbus-run-session -- "$0" "$@"
 }
 
+# own_user WORK: a user of its own in WORK, for the processes the run starts: a home, a
+# runtime folder (the clipboard lives there), a log that goes nowhere visible, windows drawn
+# off screen.
+own_user() {
+    mkdir -p "$1/home" "$1/runtime"
+    chmod 700 "$1/runtime"
+    export HOME=$1/home XDG_RUNTIME_DIR=$1/runtime TONDRA_LOG_FILE=$1/log
+    export QT_QPA_PLATFORM=offscreen
+}
+
 milliseconds() {
     local now=${EPOCHREALTIME/[.,]/}
     echo $((now / 1000))

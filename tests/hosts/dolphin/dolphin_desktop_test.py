@@ -28,34 +28,12 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 
 import scratch_user  # noqa: E402
 from scratch_user import ScratchUser, eventually  # noqa: E402
+from desktop import walk, xdotool  # noqa: E402
 
 PLUGIN = os.path.join("hosts", "dolphin", "plugins", "kf5", "kfileitemaction",
                       "tondrafileitemaction.so")
 
 user = None
-
-
-def xdotool(*arguments):
-    done = subprocess.run(["xdotool"] + list(arguments), capture_output=True, text=True)
-    return done.stdout.split()
-
-
-def walk(node, depth=0):
-    """The accessible objects under node, node first; those that vanish meanwhile (a menu
-    closing) are passed over."""
-    if node is None or depth > 40:
-        return
-    yield node
-    try:
-        count = node.childCount
-    except Exception:
-        return
-    for index in range(count):
-        try:
-            child = node.getChildAtIndex(index)
-        except Exception:
-            continue
-        yield from walk(child, depth + 1)
 
 
 def children(node):

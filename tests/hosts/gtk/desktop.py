@@ -87,7 +87,7 @@ class FileManager:
         nothing to select."""
 
         def listed():
-            for node in _walk(self.application()):
+            for node in walk(self.application()):
                 try:
                     if node.name == name:
                         return True
@@ -103,7 +103,7 @@ class FileManager:
         """Where on the display the item of that name is shown: (x, y)."""
         import pyatspi
 
-        for node in _walk(self.application()):
+        for node in walk(self.application()):
             try:
                 if node.name == name:
                     box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
@@ -121,7 +121,7 @@ class FileManager:
         selected = '"%s"' % name
 
         def named():
-            for node in _walk(self.application()):
+            for node in walk(self.application()):
                 try:
                     if node.getRole() == pyatspi.ROLE_STATUS_BAR and selected in node.name:
                         return True
@@ -198,7 +198,7 @@ class FileManager:
 
     def menu_entry_names(self):
         names = []
-        for node in _walk(self.application()):
+        for node in walk(self.application()):
             try:
                 if node.getRoleName() in ("menu item", "menu"):
                     names.append(node.name)
@@ -222,7 +222,9 @@ class FileManager:
         self.log.close()
 
 
-def _walk(node, depth=0):
+def walk(node, depth=0):
+    """The accessible objects under node, node first; those that vanish meanwhile (a menu
+    closing) are passed over."""
     if node is None or depth > 60:
         return
     yield node
@@ -235,7 +237,7 @@ def _walk(node, depth=0):
             child = node.getChildAtIndex(index)
         except Exception:
             continue
-        yield from _walk(child, depth + 1)
+        yield from walk(child, depth + 1)
 
 
 def _menu_entries(root, label):
@@ -243,7 +245,7 @@ def _menu_entries(root, label):
     import pyatspi
 
     entries = []
-    for node in _walk(root):
+    for node in walk(root):
         try:
             if node.name == label and node.getRoleName() in ("menu item", "menu"):
                 entries.append(node)

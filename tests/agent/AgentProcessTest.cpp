@@ -224,7 +224,7 @@ TEST(AgentProcessTest, ANewAgentShowsNoWindowWhileNoPasteIsSlow) {
     ASSERT_TRUE(agent.putOnClipboard({source}, kTondraCmdCopy));
     post("CopyFiles", destination);
 
-    // The copy comes under a partial name and takes its own once complete.
+    // The copy takes its name once it is complete.
     QElapsedTimer clock;
     clock.start();
     while (!QFile::exists(destination + "/Report.txt") && clock.elapsed() < 20000)

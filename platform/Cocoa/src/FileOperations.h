@@ -12,8 +12,9 @@
 namespace FileOperations {
 
 // Copies the item at `source` (a folder with everything in it) to the new path `destination`.
-// The copy is built under a hidden name in the destination's folder and appears there only
-// once complete; a copy that fails leaves nothing behind. An existing item at the destination
+// The copy is built without a name (a regular file, where its file system allows) or under a
+// hidden name in the destination's folder, and appears there only once complete; a copy that
+// fails leaves nothing behind. An existing item at the destination
 // is never replaced (EEXIST).
 bool CopyItem(Observer& observer, const std::string& source, const std::string& destination);
 

@@ -65,9 +65,10 @@ class NSFileManager : public NSObject {
     // link goes itself, never what it points to.
     BOOL removeFileAtPath(const NSString& path, NSFileManagerHandler* handler);
 
-    // Not in Cocoa: copies are built under hidden partial names (".tondra-partial-…") that
-    // say which run of which process makes them, and a process killed midway leaves its
-    // partial items behind. Removes those in the folder whose maker has ended, on this machine
+    // Not in Cocoa: copies of folders (and of files where the file system makes no files
+    // without a name) are built under hidden partial names (".tondra-partial-…") that say
+    // which run of which process makes them, and a process killed midway leaves its partial
+    // items behind. Removes those in the folder whose maker has ended, on this machine
     // and of this user; one still being made, by this process or another, stays, and nothing
     // else is touched. Answers how many were removed (0 when the folder cannot be read).
     NSInteger removeAbandonedPartialItemsInDirectory(const NSString& path);

@@ -85,7 +85,9 @@ class Resolution {
         }
     }
 
-    // Identified at once: the item of the recorded kind there is taken, whichever it is.
+    // Identified at once: the item of the recorded kind there is taken, whichever it is. The
+    // item itself: a record made for a symbolic link finds the link, and a record made for a
+    // folder is not found in a link to one.
     bool ByPath(std::string& foundPath, FSRefData& found) const {
         for (const std::optional<std::string>& candidate : {mPathFromAliasFolder, mRecordedPath}) {
             if (candidate && IdentifyItemAtPath(*candidate, found, foundPath) == noErr &&
@@ -128,19 +130,12 @@ OSErr ResolveAliasContents(const AliasContents& contents,
     if (!volume)
         return nsvErr;
     Resolution resolution(contents, *volume, aliasFilePath);
-    // The item itself: a record made for a symbolic link finds the link, and a record made for
-    // a folder is not found in a link to one.
-    auto byIdentity = [&]() -> std::optional<OSErr> {
-        std::optional<std::string> path = resolution.ByIdentity();
-        if (!path)
-            return std::nullopt;
-        return IdentifyItemAtPath(*path, found, foundPath);
-    };
-    if (!(mountFlags & kResolveAliasTryFileIDFirst) && resolution.ByPath(foundPath, found))
+    bool identityFirst = mountFlags & kResolveAliasTryFileIDFirst;
+    if (!identityFirst && resolution.ByPath(foundPath, found))
         return noErr;
-    if (std::optional<OSErr> status = byIdentity())
-        return *status;
-    if ((mountFlags & kResolveAliasTryFileIDFirst) && resolution.ByPath(foundPath, found))
+    if (std::optional<std::string> path = resolution.ByIdentity())
+        return IdentifyItemAtPath(*path, found, foundPath);
+    if (identityFirst && resolution.ByPath(foundPath, found))
         return noErr;
     return fnfErr;
 }

@@ -55,4 +55,10 @@ std::string signatureServiceName(OSType signature) {
     return std::string("org.tondra.AppleEvents.Signature.x") + code;
 }
 
+std::string ownerChangedRule(const std::string& name) {
+    return "type='signal',sender='org.freedesktop.DBus',path='/org/freedesktop/DBus',"
+           "interface='org.freedesktop.DBus',member='NameOwnerChanged',arg0='" +
+           name + "'";
+}
+
 } // namespace AE

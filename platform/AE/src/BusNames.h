@@ -27,4 +27,7 @@ inline std::string eventServiceName(pid_t pid) {
 std::optional<std::string> bundleServiceName(const std::string& identifier);
 std::string signatureServiceName(OSType signature);
 
+// The match rule for the bus's signals that the name changed hands (NameOwnerChanged).
+std::string ownerChangedRule(const std::string& name);
+
 } // namespace AE

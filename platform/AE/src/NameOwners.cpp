@@ -1,5 +1,7 @@
 #include "NameOwners.h"
 
+#include "BusNames.h"
+
 #include <cerrno>
 #include <map>
 
@@ -65,11 +67,8 @@ bool currentNameOwner(sd_bus* bus, const std::string& name, std::optional<NameOw
             return false;
     } else {
         // The watch first, then the question: a change in between is still signalled.
-        std::string rule = "type='signal',sender='org.freedesktop.DBus',"
-                           "path='/org/freedesktop/DBus',interface='org.freedesktop.DBus',"
-                           "member='NameOwnerChanged',arg0='" +
-                           name + "'";
-        if (sd_bus_add_match(bus, &watch.match, rule.c_str(), onOwnerChanged, &watch) < 0)
+        if (sd_bus_add_match(bus, &watch.match, ownerChangedRule(name).c_str(), onOwnerChanged,
+                             &watch) < 0)
             watch.match = nullptr;
         watch.known = false;
     }

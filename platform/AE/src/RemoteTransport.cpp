@@ -172,11 +172,8 @@ OSErr sendAndWait(sd_bus* bus, const std::string& name, const AppleEvent& event,
                   AppleEvent& reply, SInt32 timeOutInTicks, AEIdleUPP idleProc) {
     PendingReply pending;
     pending.serviceName = name;
-    std::string rule = "type='signal',sender='org.freedesktop.DBus',member='NameOwnerChanged',"
-                       "arg0='" +
-                       name + "'";
     sd_bus_slot* watch = nullptr;
-    if (sd_bus_add_match(bus, &watch, rule.c_str(), onOwnerChanged, &pending) < 0)
+    if (sd_bus_add_match(bus, &watch, ownerChangedRule(name).c_str(), onOwnerChanged, &pending) < 0)
         return connectionInvalid;
     // Asked after the watch is in place, so that a target leaving in between is still seen.
     if (!hasOwner(bus, name)) {

@@ -228,9 +228,7 @@ def main():
                                % (kind, ours - without, (ours - without) / 50))
         status = 0
     finally:
-        user.stop()
-        sys.stdout.flush()
-        os._exit(status)
+        user.stop_and_exit(status)
 
 
 if __name__ == "__main__":

@@ -121,9 +121,7 @@ def main():
         result = unittest.main(exit=False, verbosity=2).result
         status = 0 if result.wasSuccessful() else 1
     finally:
-        user.stop()
-        sys.stdout.flush()
-        os._exit(status)
+        user.stop_and_exit(status)
 
 
 if __name__ == "__main__":

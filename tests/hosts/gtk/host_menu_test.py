@@ -386,11 +386,7 @@ def main():
         result = unittest.main(exit=False, verbosity=2).result
         status = 0 if result.wasSuccessful() else 1
     finally:
-        user.stop()
-        sys.stdout.flush()
-        sys.stderr.flush()
-        # The loaders' objects cannot outlive the interpreter's end: leave without it.
-        os._exit(status)
+        user.stop_and_exit(status)
 
 
 if __name__ == "__main__":

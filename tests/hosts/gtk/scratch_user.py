@@ -200,6 +200,15 @@ class ScratchUser:
             self.display.stop()
         shutil.rmtree(self.root, ignore_errors=True)
 
+    def stop_and_exit(self, status):
+        """Stops the user, then leaves the process at once with status: the objects of the
+        file managers' loaded extensions and of the accessibility connections cannot outlive the
+        interpreter's end."""
+        self.stop()
+        sys.stdout.flush()
+        sys.stderr.flush()
+        os._exit(status)
+
 
 def eventually(condition, seconds=30, between=None):
     """Asks condition until it holds or the time is up; its last answer. between() runs while

@@ -35,14 +35,7 @@ count=${TONDRA_BENCH_MENU_FILES:-10000}
 work=$(mktemp -d "$build/$script.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 own_user "$work"
-mkdir "$work/files"
-echo "making $count files..."
-python3 - "$work/files" "$count" <<'PY'
-import os, sys
-for item in range(int(sys.argv[2])):
-    with open(os.path.join(sys.argv[1], f"file-{item:05}.txt"), "wb") as f:
-        f.write(os.urandom(512))
-PY
+make_files "$work/files" "$count"
 files=("$work/files"/*)
 one=("${files[0]}")
 

@@ -32,14 +32,8 @@ stop_finder() {
 trap 'stop_finder; rm -rf "$work"' EXIT
 
 own_user "$work"
-mkdir "$work/sources" "$work/into"
-echo "making $count files..."
-python3 - "$work/sources" "$count" <<'PY'
-import os, sys
-for item in range(int(sys.argv[2])):
-    with open(os.path.join(sys.argv[1], f"file-{item:05}.txt"), "wb") as f:
-        f.write(os.urandom(512))
-PY
+mkdir "$work/into"
+make_files "$work/sources" "$count"
 sources=("$work/sources"/*)
 sync
 

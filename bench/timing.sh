@@ -37,6 +37,19 @@ own_user() {
     export QT_QPA_PLATFORM=offscreen
 }
 
+# make_files FOLDER COUNT: makes the folder with COUNT files of 512 random bytes,
+# file-00000.txt onwards.
+make_files() {
+    echo "making $2 files..."
+    mkdir -p "$1"
+    python3 - "$1" "$2" <<'PY'
+import os, sys
+for item in range(int(sys.argv[2])):
+    with open(os.path.join(sys.argv[1], f"file-{item:05}.txt"), "wb") as f:
+        f.write(os.urandom(512))
+PY
+}
+
 milliseconds() {
     local now=${EPOCHREALTIME/[.,]/}
     echo $((now / 1000))

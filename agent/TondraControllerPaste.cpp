@@ -202,9 +202,14 @@ void TondraController::pasteEachItem(const NSString& folder, PasteOperation oper
     std::vector<ClipboardItem> items = findClipboardItems();
     std::vector<uint64_t> sizes = measureItems(items, progress);
     size_t index = 0;
-    for (; index < items.size() && !operationStopped(); ++index) {
-        pasteItem(items[index], sizes[index], folder, operation, action);
-        progress.endItem();
+    {
+        // The items' folders and the destination stay open from one item to the next, and
+        // are closed before the paste reports: they hold their volumes busy.
+        NSFileManager::Batch batch(NSFileManager::defaultManager());
+        for (; index < items.size() && !operationStopped(); ++index) {
+            pasteItem(items[index], sizes[index], folder, operation, action);
+            progress.endItem();
+        }
     }
     mProgress = nullptr;
     progress.end();

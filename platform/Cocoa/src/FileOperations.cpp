@@ -90,16 +90,18 @@ struct BuiltCopy {
     }
 };
 
-// One operation's view of its two ends: each path split, its folder open.
+// One operation's view of its two ends: each path split, its folder open (kept for the batch,
+// or owned by the end).
 struct End {
     std::string path;
     ItemPath item;
-    ScopedFd folder;
+    int folder = -1;
+    ScopedFd ownedFolder;
 };
 
 class Operation {
   public:
-    explicit Operation(Observer& observer) : mObserver(observer) {}
+    Operation(Observer& observer, KeptFolders* kept) : mObserver(observer), mKept(kept) {}
 
     bool fail(const std::string& path, const std::string& toPath, int error) {
         (void)ReportFailure(mObserver, {path, toPath, error});
@@ -113,8 +115,13 @@ class Operation {
         if (!item)
             return fail(path, toPath, EINVAL);
         end.item = *item;
-        end.folder.reset(::open(end.item.folder.c_str(), kOpenFolder));
-        if (!end.folder.isValid())
+        if (mKept) {
+            end.folder = mKept->folderAt(end.item.folder);
+        } else {
+            end.ownedFolder.reset(::open(end.item.folder.c_str(), kOpenFolder));
+            end.folder = end.ownedFolder.get();
+        }
+        if (end.folder < 0)
             return fail(path, toPath, errno);
         return true;
     }
@@ -123,9 +130,9 @@ class Operation {
     bool openEnds(End& from, End& to, struct stat& status) {
         if (!open(from, from.path, to.path) || !open(to, to.path, from.path))
             return false;
-        if (fstatat(from.folder.get(), from.item.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+        if (fstatat(from.folder, from.item.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
             return fail(from.path, to.path, errno);
-        int probe = probeEntry(to.folder.get(), to.item.name);
+        int probe = probeEntry(to.folder, to.item.name);
         if (probe != ENOENT)
             return fail(from.path, to.path, probe == 0 ? EEXIST : probe);
         return true;
@@ -138,9 +145,9 @@ class Operation {
     // before it takes its name, and the names before this answers. `status` is what openEnds
     // found at `from`.
     bool copyIntoPlace(const End& from, const End& to, const struct stat& status, bool durable) {
-        int toFolder = to.folder.get();
+        int toFolder = to.folder;
         BuiltCopy item;
-        Place source{from.folder.get(), from.item.name, from.path};
+        Place source{from.folder, from.item.name, from.path};
         std::optional<Outcome> unnamed =
             S_ISREG(status.st_mode)
                 ? CopyFileUnnamed(mObserver, source, toFolder, to.path, item.unnamed)
@@ -155,10 +162,10 @@ class Operation {
         }
         std::optional<std::string> partialSidecar;
         std::string fromSidecar = SidecarName(from.item.name);
-        if (probeEntry(from.folder.get(), fromSidecar) == 0) {
+        if (probeEntry(from.folder, fromSidecar) == 0) {
             std::string name = UnusedPartialName(toFolder);
             Outcome outcome =
-                CopyTree(mObserver, {from.folder.get(), fromSidecar, from.item.sidecarPath()},
+                CopyTree(mObserver, {from.folder, fromSidecar, from.item.sidecarPath()},
                          {toFolder, name, to.item.sidecarPath()});
             if (outcome == Outcome::Abandoned) {
                 item.discard(toFolder);
@@ -183,34 +190,33 @@ class Operation {
     bool placeSidecar(int folderFd, const std::optional<std::string>& sidecar, const End& to) {
         std::string placed = SidecarName(to.item.name);
         if (sidecar)
-            return renameat(folderFd, sidecar->c_str(), to.folder.get(), placed.c_str()) == 0;
+            return renameat(folderFd, sidecar->c_str(), to.folder, placed.c_str()) == 0;
         struct stat status;
-        if (fstatat(to.folder.get(), placed.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+        if (fstatat(to.folder, placed.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
             !S_ISREG(status.st_mode))
             return true;
-        return unlinkat(to.folder.get(), placed.c_str(), 0) == 0 || errno == ENOENT;
+        return unlinkat(to.folder, placed.c_str(), 0) == 0 || errno == ENOENT;
     }
 
     // Removes the item, then its sidecar.
     bool removeItem(const End& from, RemovalOptions options) {
-        if (RemoveTree(mObserver, from.folder.get(), from.item.name, from.path, options) !=
-            Outcome::Done)
+        if (RemoveTree(mObserver, from.folder, from.item.name, from.path, options) != Outcome::Done)
             return false;
         std::string sidecar = SidecarName(from.item.name);
         // An item whose name is within two bytes of the longest one has no sidecar: the
         // sidecar's name would be too long to exist.
-        int probe = probeEntry(from.folder.get(), sidecar);
+        int probe = probeEntry(from.folder, sidecar);
         if (probe == ENOENT || probe == ENAMETOOLONG)
             return true;
         options.announce = false;
-        return RemoveTree(mObserver, from.folder.get(), sidecar, from.item.sidecarPath(),
-                          options) == Outcome::Done;
+        return RemoveTree(mObserver, from.folder, sidecar, from.item.sidecarPath(), options) ==
+               Outcome::Done;
     }
 
   private:
     bool place(const End& from, const End& to, const BuiltCopy& item,
                const std::optional<std::string>& partialSidecar, bool durable) {
-        int toFolder = to.folder.get();
+        int toFolder = to.folder;
         // One flush of the destination volume makes every file and folder of the copy durable,
         // a file without a name included, far cheaper than flushing each file of a large tree.
         if (durable && syncfs(toFolder) != 0)
@@ -228,47 +234,50 @@ class Operation {
     }
 
     Observer& mObserver;
+    KeptFolders* mKept;
 };
 
 } // namespace
 
-bool CopyItem(Observer& observer, const std::string& source, const std::string& destination) {
+bool CopyItem(Observer& observer, const std::string& source, const std::string& destination,
+              KeptFolders* kept) {
     observer.willProcessPath(source);
-    Operation operation(observer);
+    Operation operation(observer, kept);
     End from, to;
     from.path = source;
     to.path = destination;
     struct stat status;
     if (!operation.openEnds(from, to, status))
         return false;
-    if (S_ISDIR(status.st_mode) && folderIsWithin(to.folder.get(), status))
+    if (S_ISDIR(status.st_mode) && folderIsWithin(to.folder, status))
         return operation.fail(source, destination, EINVAL);
     return operation.copyIntoPlace(from, to, status, false);
 }
 
-bool MoveItem(Observer& observer, const std::string& source, const std::string& destination) {
+bool MoveItem(Observer& observer, const std::string& source, const std::string& destination,
+              KeptFolders* kept) {
     observer.willProcessPath(source);
-    Operation operation(observer);
+    Operation operation(observer, kept);
     End from, to;
     from.path = source;
     to.path = destination;
     struct stat status;
     if (!operation.openEnds(from, to, status))
         return false;
-    int error = renameNoReplace(from.folder.get(), from.item.name, to.folder.get(), to.item.name);
+    int error = renameNoReplace(from.folder, from.item.name, to.folder, to.item.name);
     if (error == 0) {
         std::string sidecar = SidecarName(from.item.name);
-        bool hasSidecar = probeEntry(from.folder.get(), sidecar) == 0;
-        if (operation.placeSidecar(from.folder.get(),
-                                   hasSidecar ? std::optional(sidecar) : std::nullopt, to))
+        bool hasSidecar = probeEntry(from.folder, sidecar) == 0;
+        if (operation.placeSidecar(from.folder, hasSidecar ? std::optional(sidecar) : std::nullopt,
+                                   to))
             return true;
         error = errno;
-        (void)renameNoReplace(to.folder.get(), to.item.name, from.folder.get(), from.item.name);
+        (void)renameNoReplace(to.folder, to.item.name, from.folder, from.item.name);
         return operation.fail(from.item.sidecarPath(), to.item.sidecarPath(), error);
     }
     if (error != EXDEV)
         return operation.fail(source, destination, error);
-    if (S_ISDIR(status.st_mode) && folderIsWithin(to.folder.get(), status))
+    if (S_ISDIR(status.st_mode) && folderIsWithin(to.folder, status))
         return operation.fail(source, destination, EINVAL);
     // Across volumes the source goes only once its complete copy is in place and on disk; what
     // the move takes away it may make writable first, as its copy keeps the permissions.
@@ -276,9 +285,9 @@ bool MoveItem(Observer& observer, const std::string& source, const std::string& 
            operation.removeItem(from, {.makeFoldersWritable = true});
 }
 
-bool RemoveItem(Observer& observer, const std::string& path) {
+bool RemoveItem(Observer& observer, const std::string& path, KeptFolders* kept) {
     observer.willProcessPath(path);
-    Operation operation(observer);
+    Operation operation(observer, kept);
     End item;
     if (!operation.open(item, path, {}))
         return false;

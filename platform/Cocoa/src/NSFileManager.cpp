@@ -62,23 +62,35 @@ NSFileManager& NSFileManager::defaultManager() {
     return *manager;
 }
 
+NSFileManager::Batch::Batch(NSFileManager& manager) : mManager(manager) {
+    if (mManager.mKeptFolders)
+        return;
+    mKeptFolders = std::make_unique<FileOperations::KeptFolders>();
+    mManager.mKeptFolders = mKeptFolders.get();
+}
+
+NSFileManager::Batch::~Batch() {
+    if (mKeptFolders)
+        mManager.mKeptFolders = nullptr;
+}
+
 BOOL NSFileManager::copyPath(const NSString& source, const NSString& destination,
                              NSFileManagerHandler* handler) {
     HandlerBridge bridge(*this, handler);
     return FileOperations::CopyItem(bridge, fileSystemPath(source).toStdString(),
-                                    fileSystemPath(destination).toStdString());
+                                    fileSystemPath(destination).toStdString(), mKeptFolders);
 }
 
 BOOL NSFileManager::movePath(const NSString& source, const NSString& destination,
                              NSFileManagerHandler* handler) {
     HandlerBridge bridge(*this, handler);
     return FileOperations::MoveItem(bridge, fileSystemPath(source).toStdString(),
-                                    fileSystemPath(destination).toStdString());
+                                    fileSystemPath(destination).toStdString(), mKeptFolders);
 }
 
 BOOL NSFileManager::removeFileAtPath(const NSString& path, NSFileManagerHandler* handler) {
     HandlerBridge bridge(*this, handler);
-    return FileOperations::RemoveItem(bridge, fileSystemPath(path).toStdString());
+    return FileOperations::RemoveItem(bridge, fileSystemPath(path).toStdString(), mKeptFolders);
 }
 
 NSInteger NSFileManager::removeAbandonedPartialItemsInDirectory(const NSString& path) {

@@ -13,6 +13,8 @@
 
 #include <QVariantMap>
 
+#include <memory>
+
 using NSDictionary = QVariantMap;
 
 // Keys of the error information a handler receives: the item being worked on, the text of the
@@ -25,6 +27,10 @@ inline const NSString NSFileManagerErrorToPathKey = QStringLiteral("ToPath");
 inline const NSString NSFilePosixPermissions = QStringLiteral("NSFilePosixPermissions");
 
 class NSFileManager;
+
+namespace FileOperations {
+class KeptFolders;
+}
 
 // The handler of copyPath, movePath and removeFileAtPath.
 class NSFileManagerHandler {
@@ -54,6 +60,23 @@ class NSFileManager : public NSObject {
   public:
     // The process's one file manager; it lives as long as the process.
     static NSFileManager& defaultManager();
+
+    // Not in Cocoa: while a batch lives, copyPath, movePath and removeFileAtPath keep the
+    // folders they work in open for the next call, as a paste of many items from one folder
+    // into another wants; a folder is used again only while its path still leads to it. The
+    // kept folders hold their volumes busy until the batch ends. A batch begun inside another
+    // adds nothing to it.
+    class Batch {
+      public:
+        explicit Batch(NSFileManager& manager);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+      private:
+        NSFileManager& mManager;
+        std::unique_ptr<FileOperations::KeptFolders> mKeptFolders;
+    };
 
     // Each answers YES when the item (with whatever the handler chose to skip inside it) was
     // copied, moved or removed. Without a handler, the first failure abandons the call.
@@ -85,4 +108,7 @@ class NSFileManager : public NSObject {
 
   private:
     NSFileManager() = default;
+
+    // The folders of the batch that lives, if any.
+    FileOperations::KeptFolders* mKeptFolders = nullptr;
 };

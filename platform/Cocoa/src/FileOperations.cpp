@@ -126,12 +126,16 @@ class Operation {
         return true;
     }
 
-    // Checks the ends of a copy or a move: the source is there, the destination is not.
+    // Checks the ends of a copy or a move: the source is there, and for a folder the
+    // destination is not. Whatever the item, its name is taken without replacing anything (a
+    // file's link or a rename fails with EEXIST); only a folder's tree would be built in vain.
     bool openEnds(End& from, End& to, struct stat& status) {
         if (!open(from, from.path, to.path) || !open(to, to.path, from.path))
             return false;
         if (fstatat(from.folder, from.item.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
             return fail(from.path, to.path, errno);
+        if (!S_ISDIR(status.st_mode))
+            return true;
         int probe = probeEntry(to.folder, to.item.name);
         if (probe != ENOENT)
             return fail(from.path, to.path, probe == 0 ? EEXIST : probe);

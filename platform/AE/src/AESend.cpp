@@ -42,6 +42,13 @@ OSErr sendToCurrentProcess(const AppleEvent& event, AppleEvent& reply, AESendMod
 
 } // namespace
 
+OSErr AEFindTarget(const AEAddressDesc* target) {
+    if (!target)
+        return paramErr;
+    pid_t pid = 0;
+    return resolveTarget(*target, pid);
+}
+
 OSErr AESend(const AppleEvent* event, AppleEvent* reply, AESendMode sendMode, AESendPriority,
              SInt32 timeOutInTicks, AEIdleUPP idleProc, AEFilterUPP) {
     if (!event || !reply)

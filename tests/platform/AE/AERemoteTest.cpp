@@ -1,6 +1,7 @@
 #include "AEPeerProcess.h"
 
 #include "AE/AEBuild.h"
+#include "AE/AECppSupport.h"
 #include "AE/AETransport.h"
 #include "AE/AppleEvents.h"
 #include "AE/ProcessSerialNumber.h"
@@ -216,7 +217,7 @@ TEST_F(AERemoteTest, QueuedReplyArrivesThroughTheEventLoop) {
 
 // The process an identity names follows processes as they come and go: found the moment it
 // handles events, not found the moment it quit, and the one that replaced it found under its
-// own pid, by signature and by bundle identifier alike.
+// own pid, by signature and by bundle identifier alike, by a send and by AEFindTarget.
 TEST_F(AERemoteTest, IdentityNamesTheProcessRunningNowAsItStartsQuitsAndRestarts) {
     std::string signatureText = uniqueSignature();
     signatureText[0] = 'r'; // not the signature another test of this process uses
@@ -224,13 +225,17 @@ TEST_F(AERemoteTest, IdentityNamesTheProcessRunningNowAsItStartsQuitsAndRestarts
     OSType signature = 0;
     for (char c : signatureText)
         signature = signature << 8 | static_cast<std::uint8_t>(c);
+    // Looked for without an event first (AEFindTarget), which must agree with the send.
     auto reachedPid = [&](bool bySignature) {
-        if (bySignature)
-            build('mpid', "", typeApplSignature, &signature, sizeof signature);
-        else
-            build('mpid', "", typeApplicationBundleID, bundleID.data(),
-                  static_cast<Size>(bundleID.size()));
+        DescType type = bySignature ? typeApplSignature : typeApplicationBundleID;
+        const void* data = bySignature ? static_cast<const void*>(&signature) : bundleID.data();
+        Size size = bySignature ? Size(sizeof signature) : static_cast<Size>(bundleID.size());
+        ScopedAEDesc address;
+        EXPECT_EQ(AECreateDesc(type, data, size, address.get()), noErr);
+        OSErr found = AEFindTarget(address.get());
+        build('mpid', "", type, data, size);
         OSErr status = send(kAEWaitReply, 600);
+        EXPECT_EQ(found, status);
         SInt32 pid = status;
         if (status != noErr)
             return pid;

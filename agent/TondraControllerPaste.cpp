@@ -46,8 +46,11 @@ std::optional<FSRef> referenceForPath(const NSString& path) {
     return ref;
 }
 
-// The item's Finder comment, when the Finder gives one.
+// The item's Finder comment, when the Finder gives one. With no Finder running none can be
+// given: the item is not named for it, nor the event built, which would find no one.
 CFRef<CFStringRef> copyFinderComment(const NSString& path) {
+    if (!RVFinderIsRunning())
+        return CFRef<CFStringRef>();
     std::optional<FSRef> item = referenceForPath(path);
     CFStringRef comment = nullptr;
     if (item)

@@ -22,5 +22,11 @@ OSErr RVCopyFinderComment(const FSRef* item, CFStringRef* comment);
 // not whether the Finder stored the comment.
 OSErr RVSetFinderComment(const FSRef* item, CFStringRef comment);
 
+// Whether a Finder runs now to answer the comment events; yes when that cannot be told. With
+// none, a read's send finds no one (procNotFound) and a write goes nowhere, so a caller may
+// leave both out: naming the item and building the event cost more than the rest of a move of
+// a small file.
+Boolean RVFinderIsRunning();
+
 // Called while a read waits: sleep half a second, keep waiting.
 Boolean TrivialIdleFunction(EventRecord* event, SInt32* sleepTime, RgnHandle* mouseRgn);

@@ -69,12 +69,6 @@ OSErr AEPutAttributeDesc(AppleEvent* event, AEKeyword keyword, const AEDesc* des
 
 // Handlers, keyed by event class and ID; typeWildCard in either matches any. Application
 // handlers are consulted before system handlers. Installing a pair again replaces it.
-// Not in the Apple Event Manager: noErr when an event addressed to `target` would reach a
-// process now, found as AESend finds it (the caller itself included), else the status AESend
-// would give it (procNotFound when no such process runs). Nothing is sent, and the answer may
-// change the next moment, as processes start and quit.
-OSErr AEFindTarget(const AEAddressDesc* target);
-
 OSErr AEInstallEventHandler(AEEventClass eventClass, AEEventID eventID, AEEventHandlerUPP handler,
                             SRefCon handlerRefcon, Boolean isSysHandler);
 // Removes the pair's handler when it is `handler` (or any handler, when null).
@@ -82,6 +76,12 @@ OSErr AERemoveEventHandler(AEEventClass eventClass, AEEventID eventID, AEEventHa
                            Boolean isSysHandler);
 OSErr AEGetEventHandler(AEEventClass eventClass, AEEventID eventID, AEEventHandlerUPP* handler,
                         SRefCon* handlerRefcon, Boolean isSysHandler);
+
+// Not in the Apple Event Manager: noErr when an event addressed to `target` would reach a
+// process now, found as AESend finds it (the caller itself included), else the status AESend
+// would give it (procNotFound when no such process runs). Nothing is sent, and the answer may
+// change the next moment, as processes start and quit.
+OSErr AEFindTarget(const AEAddressDesc* target);
 
 // Sends an event. The reply starts as the null descriptor; with kAEWaitReply it becomes an
 // 'aevt'/'ansr' event holding the handler's '----', and 'errn' when the handler failed. An

@@ -2,6 +2,7 @@
 
 #include "FolderListing.h"
 #include "ItemPath.h"
+#include "KeptFolders.h"
 #include "PartialNames.h"
 #include "ScopedFd.h"
 #include "TreeCopy.h"

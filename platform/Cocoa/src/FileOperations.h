@@ -7,11 +7,12 @@
 #pragma once
 
 #include "FileOperationObserver.h"
-#include "KeptFolders.h"
 
 #include <string>
 
 namespace FileOperations {
+
+class KeptFolders;
 
 // Copies the item at `source` (a folder with everything in it) to the new path `destination`.
 // The copy is built without a name (a regular file, where its file system allows) or under a

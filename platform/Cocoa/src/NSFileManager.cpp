@@ -2,6 +2,7 @@
 
 #include "AbandonedPartials.h"
 #include "FileOperations.h"
+#include "KeptFolders.h"
 #include "PosixPermissionsAttribute.h"
 #include "ScopedFd.h"
 

@@ -153,10 +153,10 @@ class Operation {
         int toFolder = to.folder;
         BuiltCopy item;
         Place source{from.folder, from.item.name, from.path};
-        std::optional<Outcome> unnamed =
-            S_ISREG(status.st_mode)
-                ? CopyFileUnnamed(mObserver, source, toFolder, to.path, item.unnamed)
-                : std::nullopt;
+        std::optional<Outcome> unnamed = S_ISREG(status.st_mode)
+                                             ? CopyFileUnnamed(mObserver, source, status.st_mode,
+                                                               toFolder, to.path, item.unnamed)
+                                             : std::nullopt;
         if (unnamed && *unnamed != Outcome::Done)
             return false;
         if (!unnamed) {

@@ -66,7 +66,10 @@ bool mayBeDropped(int error) {
     return error == ENOTSUP || error == EPERM;
 }
 
-int copyExtendedAttributes(const AttributeAccess& from, const AttributeAccess& to) {
+// `copiedAny` tells whether any was set on `to`.
+int copyExtendedAttributes(const AttributeAccess& from, const AttributeAccess& to,
+                           bool& copiedAny) {
+    copiedAny = false;
     std::vector<char> names;
     if (int error = readSized([&](char* b, size_t n) { return from.list(b, n); }, names))
         return mayBeDropped(error) ? 0 : error;
@@ -79,7 +82,9 @@ int copyExtendedAttributes(const AttributeAccess& from, const AttributeAccess& t
             continue; // removed since the list was read
         if (error)
             return error;
-        if (to.set(name, value.data(), value.size()) != 0 && !mayBeDropped(errno))
+        if (to.set(name, value.data(), value.size()) == 0)
+            copiedAny = true;
+        else if (!mayBeDropped(errno))
             return errno;
     }
     return 0;
@@ -93,15 +98,23 @@ struct timespec const* timesOf(const struct stat& from, struct timespec (&times)
 
 } // namespace
 
-int CopyAttributes(int fromFd, int toFd, const struct stat& from) {
+int CopyAttributes(int fromFd, int toFd, const struct stat& from, const struct stat* made) {
     // The owner first: changing it clears set-user-ID bits and file capabilities. Another
     // user's ownership can only be given by a privileged process; the group may still be ours.
     // Extended attributes before the permissions, which may take away our right to write them.
-    if (fchown(toFd, from.st_uid, from.st_gid) != 0)
+    // A new item without either bit or capability that already has the owner loses nothing by
+    // not being given it again.
+    bool ownerIsRight = made && made->st_uid == from.st_uid && made->st_gid == from.st_gid;
+    if (!ownerIsRight && fchown(toFd, from.st_uid, from.st_gid) != 0)
         (void)fchown(toFd, uid_t(-1), from.st_gid);
-    if (int error = copyExtendedAttributes(AttributeAccess(fromFd), AttributeAccess(toFd)))
+    bool copiedAttributes = false;
+    if (int error = copyExtendedAttributes(AttributeAccess(fromFd), AttributeAccess(toFd),
+                                           copiedAttributes))
         return error;
-    if (fchmod(toFd, from.st_mode & 07777) != 0)
+    // An access ACL among the attributes moves the permissions; they are set again then.
+    bool permissionsAreRight =
+        made && !copiedAttributes && (made->st_mode & 07777) == (from.st_mode & 07777);
+    if (!permissionsAreRight && fchmod(toFd, from.st_mode & 07777) != 0)
         return errno;
     struct timespec times[2];
     if (futimens(toFd, timesOf(from, times)) != 0)
@@ -113,8 +126,9 @@ int CopyAttributesOfNamedItem(int fromFolderFd, const char* fromName, int toFold
                               const char* toName, const struct stat& from) {
     if (fchownat(toFolderFd, toName, from.st_uid, from.st_gid, AT_SYMLINK_NOFOLLOW) != 0)
         (void)fchownat(toFolderFd, toName, uid_t(-1), from.st_gid, AT_SYMLINK_NOFOLLOW);
+    bool copiedAttributes = false;
     if (int error = copyExtendedAttributes(AttributeAccess(fromFolderFd, fromName),
-                                           AttributeAccess(toFolderFd, toName)))
+                                           AttributeAccess(toFolderFd, toName), copiedAttributes))
         return error;
     // A link has no permissions of its own; a special file's are set like any file's.
     if (!S_ISLNK(from.st_mode) && fchmodat(toFolderFd, toName, from.st_mode & 07777, 0) != 0)

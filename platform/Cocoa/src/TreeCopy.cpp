@@ -21,10 +21,12 @@ namespace {
 
 constexpr int kOpenFolder = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
-int copyFileContents(int in, int out, const struct stat& status, const CopiedPiece& piece) {
+// `made`: how `out` was found when it was made, if it was looked at.
+int copyFileContents(int in, int out, const struct stat& status, const CopiedPiece& piece,
+                     const struct stat* made = nullptr) {
     if (int error = CopyFileData(in, status, out, piece))
         return error;
-    return CopyAttributes(in, out, status);
+    return CopyAttributes(in, out, status, made);
 }
 
 // Opens the regular file at `from` to copy it, and looks at it as opened; ENOENT when it is no
@@ -75,18 +77,24 @@ bool procNamesOwnDescriptors() {
 
 // The same into a file of the folder that has no name yet; nothing when such a file cannot be
 // made there, or not named after. Whatever stops the copy, the file goes with its descriptor.
-std::optional<int> copyFileUnnamed(const Place& from, int toFolder, const CopiedPiece& piece,
-                                   ScopedFd& out) {
+// No one can open a file without a name, so it is made with the permissions the source was
+// last seen with; where the umask and the folder leave them, and the owner is already the
+// source's, they need not be set again.
+std::optional<int> copyFileUnnamed(const Place& from, mode_t permissions, int toFolder,
+                                   const CopiedPiece& piece, ScopedFd& out) {
     if (!procNamesOwnDescriptors())
         return std::nullopt;
-    out.reset(openat(toFolder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, S_IRUSR | S_IWUSR));
+    out.reset(openat(toFolder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, permissions & 0777));
     if (!out.isValid())
         return std::nullopt;
+    struct stat made;
+    bool lookedAtMade = fstat(out.get(), &made) == 0;
     ScopedFd in;
     struct stat status;
     int error = openFileToCopy(from, in, status);
     if (!error)
-        error = copyFileContents(in.get(), out.get(), status, piece);
+        error =
+            copyFileContents(in.get(), out.get(), status, piece, lookedAtMade ? &made : nullptr);
     if (error)
         out.reset();
     return error;
@@ -171,10 +179,11 @@ class TreeCopier {
         return Outcome::Done;
     }
 
-    std::optional<Outcome> copyUnnamed(const Place& from, int toFolder, const std::string& toPath,
-                                       ScopedFd& copy) {
+    std::optional<Outcome> copyUnnamed(const Place& from, mode_t permissions, int toFolder,
+                                       const std::string& toPath, ScopedFd& copy) {
         std::optional<int> error = copyFileUnnamed(
-            from, toFolder, [this](uint64_t bytes) { return shouldContinue(bytes); }, copy);
+            from, permissions, toFolder, [this](uint64_t bytes) { return shouldContinue(bytes); },
+            copy);
         if (!error)
             return std::nullopt;
         if (mStopped)
@@ -269,9 +278,9 @@ int LinkUnnamed(int fd, int toFolder, const std::string& name) {
     return 0;
 }
 
-std::optional<Outcome> CopyFileUnnamed(Observer& observer, const Place& from, int toFolder,
-                                       const std::string& toPath, ScopedFd& copy) {
-    return TreeCopier(observer).copyUnnamed(from, toFolder, toPath, copy);
+std::optional<Outcome> CopyFileUnnamed(Observer& observer, const Place& from, mode_t permissions,
+                                       int toFolder, const std::string& toPath, ScopedFd& copy) {
+    return TreeCopier(observer).copyUnnamed(from, permissions, toFolder, toPath, copy);
 }
 
 } // namespace FileOperations

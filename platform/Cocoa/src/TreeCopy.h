@@ -29,12 +29,13 @@ Outcome CopyTree(Observer& observer, const Place& from, const Place& to);
 // `status`: `from` is not looked at again before it is copied as what it was found to be.
 Outcome CopyTree(Observer& observer, const Place& from, const Place& to, const struct stat& status);
 
-// Copies the regular file `from` into a new file of `toFolder` that has no name yet (O_TMPFILE),
-// to be given one once complete (`copy`, open for writing); failures are reported as `toPath`.
-// A copy that fails or is stopped leaves nothing, and neither does a process that dies during
-// it. Nothing, and nothing done, when the folder's file system makes no files without a name.
-std::optional<Outcome> CopyFileUnnamed(Observer& observer, const Place& from, int toFolder,
-                                       const std::string& toPath, ScopedFd& copy);
+// Copies the regular file `from`, last seen with `permissions`, into a new file of `toFolder`
+// that has no name yet (O_TMPFILE), to be given one once complete (`copy`, open for writing);
+// failures are reported as `toPath`. A copy that fails or is stopped leaves nothing, and neither
+// does a process that dies during it. Nothing, and nothing done, when the folder's file system
+// makes no files without a name.
+std::optional<Outcome> CopyFileUnnamed(Observer& observer, const Place& from, mode_t permissions,
+                                       int toFolder, const std::string& toPath, ScopedFd& copy);
 // Gives such a copy its name in the folder, never replacing anything: 0, or the error (EEXIST
 // when the name is taken).
 int LinkUnnamed(int fd, int toFolder, const std::string& name);

@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <fcntl.h>
 #include <filesystem>
+#include <iostream>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 using FileOperations::CopyItem;
@@ -210,6 +213,79 @@ TEST_F(CopyItemTest, ANameTakenDuringTheCopyIsNeverReplaced) {
                 << racing.seenDuringCopy[0];
         }
     }
+}
+
+// A folder whose default ACL gives new files no more than user::rwx group::r-x other::---, in
+// the layout the kernel reads (version 2, then tag, permissions and id of each entry).
+bool GiveDefaultAcl(const std::string& folder) {
+    struct [[gnu::packed]] Entry {
+        uint16_t tag, permissions;
+        uint32_t id;
+    };
+    struct [[gnu::packed]] {
+        uint32_t version = 2;
+        Entry entries[3] = {{0x01, 7, ~0u}, {0x04, 5, ~0u}, {0x20, 0, ~0u}};
+    } acl;
+    return setxattr(folder.c_str(), "system.posix_acl_default", &acl, sizeof acl, 0) == 0;
+}
+
+// Whatever the umask, the destination folder and the owner give a new file, its copy ends with
+// the source's owner, group and permissions, special bits included.
+TEST_F(CopyItemTest, AFileCopyHasTheSourcesOwnerAndPermissions) {
+    enum class Folder { Plain, SetGroupIDOfAnotherGroup, DefaultAcl };
+    struct Case {
+        const char* name;
+        mode_t mode;
+        mode_t umask;
+        Folder folder = Folder::Plain;
+        bool anotherOwner = false;
+    };
+    const Case cases[] = {
+        {"plain", 0644, 022},
+        {"group-writable", 0664, 022},
+        {"read-only", 0444, 022},
+        {"all-masked", 0755, 0777},
+        {"set-user-ID", 04755, 022},
+        {"set-group-ID-folder", 0644, 022, Folder::SetGroupIDOfAnotherGroup},
+        {"default-ACL", 0644, 022, Folder::DefaultAcl},
+        {"another-owner", 0640, 022, Folder::Plain, true},
+    };
+    constexpr gid_t kAnotherGroup = 4321;
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        std::string source = scratch.path(std::string("source-") + test.name);
+        std::string folder = scratch.path(std::string("into-") + test.name);
+        WriteFile(source, test.name, test.mode);
+        ASSERT_EQ(chmod(source.c_str(), test.mode), 0); // past the umask of the writing
+        mkdir(folder.c_str(), 0755);
+        bool prepared = true;
+        if (test.anotherOwner)
+            prepared = chown(source.c_str(), 4321, kAnotherGroup) == 0;
+        if (test.folder == Folder::SetGroupIDOfAnotherGroup)
+            prepared = chown(folder.c_str(), uid_t(-1), kAnotherGroup) == 0 &&
+                       chmod(folder.c_str(), 02755) == 0;
+        if (test.folder == Folder::DefaultAcl)
+            prepared = GiveDefaultAcl(folder);
+        if (!prepared) {
+            std::cout << "skipped: this user or file system cannot prepare " << test.name << "\n";
+            continue;
+        }
+        struct stat from;
+        ASSERT_EQ(stat(source.c_str(), &from), 0);
+
+        mode_t previousUmask = umask(test.umask);
+        bool copied = CopyItem(observer, source, folder + "/copy");
+        umask(previousUmask);
+
+        ASSERT_TRUE(copied);
+        struct stat to;
+        ASSERT_EQ(stat((folder + "/copy").c_str(), &to), 0);
+        EXPECT_EQ(to.st_mode & 07777, from.st_mode & 07777);
+        EXPECT_EQ(to.st_uid, from.st_uid);
+        EXPECT_EQ(to.st_gid, from.st_gid);
+        EXPECT_EQ(ReadFile(folder + "/copy"), test.name);
+    }
+    EXPECT_TRUE(observer.failures.empty());
 }
 
 TEST_F(CopyItemTest, RefusesToCopyAFolderIntoItself) {

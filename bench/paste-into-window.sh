@@ -2,10 +2,13 @@
 # Times the agent's Paste (copy) of n separate files into a folder shown in an open Finder
 # window against the same paste with no Finder running, side by side in one run: each paste
 # asks the Finder to refresh the folder once per item, and the window should not make the
-# paste slower than 1.2 times. n is 2,000 unless TONDRA_BENCH_WINDOW_FILES says otherwise. Each
-# case runs three times in alternating order (TONDRA_BENCH_REPETITIONS); the medians are printed
-# with their ratio (with the window / without). The window is drawn off screen; the run uses a
-# clipboard, home and (unless one runs) session bus of its own, and removes what it makes.
+# paste slower than 1.2 times. Then the same for Cut then Paste (a move within the volume), for
+# which the agent also asks the running Finder for each item's comment and gives it to the
+# moved item: an event and its reply, and another event, per item. n is 2,000 unless
+# TONDRA_BENCH_WINDOW_FILES says otherwise. Each case runs three times in alternating order
+# (TONDRA_BENCH_REPETITIONS); the medians are printed with their ratio (with the window /
+# without). The window is drawn off screen; the run uses a clipboard, home and (unless one
+# runs) session bus of its own, and removes what it makes.
 #
 #     bench/paste-into-window.sh BUILD_DIR
 #
@@ -53,15 +56,23 @@ start_finder() {
     exit 1
 }
 
-# paste_run WHO: the paste with the window open (ours) or with no Finder running (theirs).
+# paste_run WHO OPERATION: the paste (copy or move) with the window open (ours) or with no
+# Finder running (theirs). A move takes the sources away: they are made again before the next.
 paste_run() {
     [[ $1 == ours ]] && start_finder
-    elapsed=$(timed "$tool" copy "$work/into" "${sources[@]}")
+    elapsed=$(timed "$tool" "$2" "$work/into" "${sources[@]}")
     stop_finder
     [[ $(find "$work/into" -mindepth 1 | wc -l) == "$count" ]]
     find "$work/into" -mindepth 1 -delete
+    if [[ $2 == move ]]; then
+        rm -rf "$work/sources"
+        make_files "$work/sources" "$count" >/dev/null
+        sync
+    fi
 }
 
 echo
-alternate paste_run
+alternate paste_run copy
 report "paste of $count files into a window" "$ours_ms" "$theirs_ms" "no window"
+alternate paste_run move
+report "cut, paste of $count into a window" "$ours_ms" "$theirs_ms" "no window"

@@ -12,6 +12,7 @@
 #include "CarbonCore/MacErrors.h"
 
 #include <atomic>
+#include <deque>
 #include <optional>
 #include <string>
 #include <unistd.h>
@@ -21,10 +22,24 @@ namespace AE {
 
 namespace {
 
+// What the bus said of a sender. A connection's credentials are those it connected with, and
+// its unique name is never given to another connection while the bus runs: asked once, they
+// stay true for as long as it sends.
+struct Sender {
+    std::string uniqueName;
+    uid_t euid;
+    pid_t pid;
+};
+
+// The last senders asked about, for the service's connection: one asks the Finder for an item's
+// comment again and again during a paste.
+constexpr size_t kRememberedSenders = 16;
+
 struct Service {
     sd_bus* bus = nullptr;
     pid_t owner = 0; // a forked child must not use its parent's connection
     bool unavailable = false;
+    std::deque<Sender> senders;
 };
 
 Service& service() {
@@ -34,16 +49,43 @@ Service& service() {
 
 std::atomic<bool> stopRequested{false};
 
-// Only processes of the same user may send events here.
-bool senderIsSameUser(sd_bus_message* message, pid_t& senderPID) {
+// The sender's user and process, as the bus tells them; nothing when it cannot.
+std::optional<Sender> askForSender(sd_bus_message* message, const char* uniqueName) {
     sd_bus_creds* creds = nullptr;
     if (sd_bus_query_sender_creds(message, SD_BUS_CREDS_EUID | SD_BUS_CREDS_PID, &creds) < 0)
-        return false;
-    uid_t euid = 0;
-    bool same = sd_bus_creds_get_euid(creds, &euid) >= 0 && euid == geteuid() &&
-                sd_bus_creds_get_pid(creds, &senderPID) >= 0;
+        return std::nullopt;
+    Sender sender{uniqueName, 0, 0};
+    bool told = sd_bus_creds_get_euid(creds, &sender.euid) >= 0 &&
+                sd_bus_creds_get_pid(creds, &sender.pid) >= 0;
     sd_bus_creds_unref(creds);
-    return same;
+    return told ? std::optional(sender) : std::nullopt;
+}
+
+std::optional<Sender> senderOf(sd_bus_message* message) {
+    const char* uniqueName = sd_bus_message_get_sender(message);
+    if (!uniqueName)
+        return std::nullopt;
+    std::deque<Sender>& senders = service().senders;
+    for (const Sender& sender : senders) {
+        if (sender.uniqueName == uniqueName)
+            return sender;
+    }
+    std::optional<Sender> sender = askForSender(message, uniqueName);
+    if (!sender)
+        return std::nullopt;
+    senders.push_front(*sender);
+    if (senders.size() > kRememberedSenders)
+        senders.pop_back();
+    return sender;
+}
+
+// Only processes of the same user may send events here.
+bool senderIsSameUser(sd_bus_message* message, pid_t& senderPID) {
+    std::optional<Sender> sender = senderOf(message);
+    if (!sender || sender->euid != geteuid())
+        return false;
+    senderPID = sender->pid;
+    return true;
 }
 
 void markSender(AppleEvent& event, pid_t senderPID) {
@@ -149,7 +191,7 @@ sd_bus* openService() {
 sd_bus* eventServiceBus() {
     Service& s = service();
     if (s.owner != getpid()) {
-        s = Service{nullptr, getpid(), false};
+        s = Service{nullptr, getpid(), false, {}};
     }
     if (!s.bus && !s.unavailable) {
         s.bus = openService();

@@ -14,6 +14,8 @@ struct Watch {
     // Whether `owner` is the bus's last word; a new owner is asked for when next wanted.
     bool known = false;
     std::optional<NameOwner> owner;
+    // The changes of owner signalled since the watch was made.
+    uint64_t changes = 0;
 };
 
 // Per bus: a forked child opens a bus of its own, and the watches made on its parent's copy
@@ -29,6 +31,7 @@ int onOwnerChanged(sd_bus_message* message, void* userdata, sd_bus_error*) {
     const char* oldOwner = nullptr;
     const char* newOwner = nullptr;
     bool read = sd_bus_message_read(message, "sss", &name, &oldOwner, &newOwner) >= 0;
+    ++watch->changes;
     watch->owner.reset();
     watch->known = read && !*newOwner;
     return 0;
@@ -55,16 +58,34 @@ bool askForOwner(sd_bus* bus, const std::string& name, Watch& watch) {
     return true;
 }
 
+// Gives up the watches of names whose owner has since gone, but `asked`'s. A process's own
+// name goes for good when it quits, and a long-lived sender talks to many in turn; a name
+// asked about again is watched afresh.
+void forgetVacatedNames(std::map<std::string, Watch>& busWatches, const std::string& asked) {
+    for (auto entry = busWatches.begin(); entry != busWatches.end();) {
+        const Watch& watch = entry->second;
+        bool vacated = watch.match && watch.known && !watch.owner && watch.changes > 0;
+        if (entry->first == asked || !vacated) {
+            ++entry;
+            continue;
+        }
+        sd_bus_slot_unref(watch.match);
+        entry = busWatches.erase(entry);
+    }
+}
+
 } // namespace
 
 bool currentNameOwner(sd_bus* bus, const std::string& name, std::optional<NameOwner>& owner) {
-    Watch& watch = watches()[bus][name];
+    std::map<std::string, Watch>& busWatches = watches()[bus];
+    Watch& watch = busWatches[name];
     if (watch.match) {
         int r = 0;
         while ((r = sd_bus_process(bus, nullptr)) > 0) {
         }
         if (r < 0)
             return false;
+        forgetVacatedNames(busWatches, name);
     } else {
         // The watch first, then the question: a change in between is still signalled.
         if (sd_bus_add_match(bus, &watch.match, ownerChangedRule(name).c_str(), onOwnerChanged,
@@ -79,6 +100,16 @@ bool currentNameOwner(sd_bus* bus, const std::string& name, std::optional<NameOw
     if (!watch.match)
         watch.known = false;
     return true;
+}
+
+std::optional<uint64_t> ownerChangesOf(sd_bus* bus, const std::string& name) {
+    auto busWatches = watches().find(bus);
+    if (busWatches == watches().end())
+        return std::nullopt;
+    auto watch = busWatches->second.find(name);
+    if (watch == busWatches->second.end() || !watch->second.match)
+        return std::nullopt;
+    return watch->second.changes;
 }
 
 } // namespace AE

@@ -1,6 +1,7 @@
 // Who owns a well-known name on the bus: asked once, then kept right by the bus itself.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <sys/types.h>
@@ -18,5 +19,10 @@ struct NameOwner {
 // later one reads the signals already sent, without waiting, and asks again only after the name
 // changed hands. False when the bus cannot tell.
 bool currentNameOwner(sd_bus* bus, const std::string& name, std::optional<NameOwner>& owner);
+
+// How many times the name has changed hands since currentNameOwner first asked about it, as
+// far as the signals read so far tell (none are read here); none when the bus is not
+// signalling its changes, so that a change could go unseen.
+std::optional<uint64_t> ownerChangesOf(sd_bus* bus, const std::string& name);
 
 } // namespace AE

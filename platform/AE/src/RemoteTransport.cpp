@@ -6,6 +6,7 @@
 #include "DescData.h"
 #include "Dispatch.h"
 #include "EventService.h"
+#include "NameOwners.h"
 #include "ProcessTable.h"
 #include "SenderBus.h"
 
@@ -46,8 +47,9 @@ OSErr statusOfBusError(const sd_bus_error* error) {
 
 struct PendingReply {
     std::string serviceName;
+    // The changes of the service name's owner seen when the event was sent.
+    uint64_t ownerChangesAtSend = 0;
     bool done = false;
-    bool targetGone = false;
     OSErr status = noErr;
     std::vector<std::uint8_t> flatReply;
 };
@@ -77,17 +79,8 @@ int onReply(sd_bus_message* message, void* userdata, sd_bus_error*) {
     return 0;
 }
 
-int onOwnerChanged(sd_bus_message* message, void* userdata, sd_bus_error*) {
-    auto* pending = static_cast<PendingReply*>(userdata);
-    const char* name = nullptr;
-    const char* oldOwner = nullptr;
-    const char* newOwner = nullptr;
-    if (sd_bus_message_read(message, "sss", &name, &oldOwner, &newOwner) >= 0 && name &&
-        pending->serviceName == name && (!newOwner || !*newOwner))
-        pending->targetGone = true;
-    return 0;
-}
-
+// Asked of the bus each time, for the event service's connection: only its own loop reads what
+// arrives there, so the signals that keep an owner known are not read from it here.
 bool hasOwner(sd_bus* bus, const std::string& name) {
     sd_bus_error error = SD_BUS_ERROR_NULL;
     sd_bus_message* answer = nullptr;
@@ -131,6 +124,12 @@ std::optional<Clock::time_point> deadlineOf(SInt32 timeOutInTicks) {
     return Clock::now() + ticks(count);
 }
 
+// Whether the name the event went to has changed hands since: a process's own name only ever
+// goes when the process does.
+bool targetLeft(sd_bus* bus, const PendingReply& pending) {
+    return ownerChangesOf(bus, pending.serviceName) != pending.ownerChangesAtSend;
+}
+
 // Runs the sender's connection until the reply arrives, the target goes away, the time is up
 // or the idle function cancels.
 OSErr waitForReply(sd_bus* bus, PendingReply& pending, SInt32 timeOutInTicks, AEIdleUPP idleProc) {
@@ -143,7 +142,7 @@ OSErr waitForReply(sd_bus* bus, PendingReply& pending, SInt32 timeOutInTicks, AE
         }
         if (pending.done)
             return noErr;
-        if (r < 0 || pending.targetGone)
+        if (r < 0 || targetLeft(bus, pending))
             return connectionInvalid;
         Clock::time_point now = Clock::now();
         if (deadline && now >= *deadline)
@@ -170,16 +169,17 @@ OSErr waitForReply(sd_bus* bus, PendingReply& pending, SInt32 timeOutInTicks, AE
 
 OSErr sendAndWait(sd_bus* bus, const std::string& name, const AppleEvent& event, AESendMode mode,
                   AppleEvent& reply, SInt32 timeOutInTicks, AEIdleUPP idleProc) {
+    // The bus signals every change of the name's owner from before it is first asked for, so
+    // that a target leaving at any time after is seen while the reply is awaited.
+    std::optional<NameOwner> owner;
+    if (!currentNameOwner(bus, name, owner) || !owner)
+        return errAEEventNotHandled;
+    std::optional<uint64_t> ownerChanges = ownerChangesOf(bus, name);
+    if (!ownerChanges)
+        return connectionInvalid;
     PendingReply pending;
     pending.serviceName = name;
-    sd_bus_slot* watch = nullptr;
-    if (sd_bus_add_match(bus, &watch, ownerChangedRule(name).c_str(), onOwnerChanged, &pending) < 0)
-        return connectionInvalid;
-    // Asked after the watch is in place, so that a target leaving in between is still seen.
-    if (!hasOwner(bus, name)) {
-        sd_bus_slot_unref(watch);
-        return errAEEventNotHandled;
-    }
+    pending.ownerChangesAtSend = *ownerChanges;
     sd_bus_message* message = nullptr;
     OSErr status = newSendMessage(bus, name, event, mode, message);
     sd_bus_slot* call = nullptr;
@@ -189,7 +189,6 @@ OSErr sendAndWait(sd_bus* bus, const std::string& name, const AppleEvent& event,
     if (!status)
         status = waitForReply(bus, pending, timeOutInTicks, idleProc);
     sd_bus_slot_unref(call);
-    sd_bus_slot_unref(watch);
     if (status)
         return status;
     if (pending.status && pending.flatReply.empty())
@@ -202,7 +201,8 @@ OSErr sendAndWait(sd_bus* bus, const std::string& name, const AppleEvent& event,
 
 OSErr sendWithoutReply(sd_bus* bus, const std::string& name, const AppleEvent& event,
                        AESendMode mode) {
-    if (!hasOwner(bus, name))
+    std::optional<NameOwner> owner;
+    if (!currentNameOwner(bus, name, owner) || !owner)
         return errAEEventNotHandled;
     sd_bus_message* message = nullptr;
     if (OSErr status = newSendMessage(bus, name, event, mode, message))

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <poll.h>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -109,6 +110,32 @@ TEST_F(AERemoteTest, ReceiverLearnsTheSender) {
     EXPECT_EQ(pid, getpid());
 }
 
+// The receiver tells each sender by its own connection, however many have sent before and in
+// whatever order: more senders than it remembers, each sending twice, between sends of this
+// process.
+TEST_F(AERemoteTest, EverySenderIsToldAsItself) {
+    auto sentFromHere = [&] {
+        buildForPeer('spid');
+        SInt32 pid = 0;
+        return send(kAEWaitReply) == noErr &&
+               AEGetParamPtr(&reply, keyDirectObject, typeSInt32, nullptr, &pid, 4, nullptr) ==
+                   noErr &&
+               pid == getpid();
+    };
+    ASSERT_TRUE(sentFromHere());
+    for (int sender = 0; sender < 40; ++sender) {
+        SCOPED_TRACE(sender);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+            _exit(sentFromHere() && sentFromHere() ? 0 : 1);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        EXPECT_TRUE(sentFromHere());
+    }
+}
+
 TEST_F(AERemoteTest, FailuresComeBackInTheReply) {
     buildForPeer('fail');
     ASSERT_EQ(send(kAEWaitReply), noErr);
@@ -164,7 +191,11 @@ TEST_F(AERemoteTest, TimeOutEndsTheWait) {
     EXPECT_LT(waited, std::chrono::seconds(2));
 }
 
+// Also after earlier sends to the same target, whose owner the sender already knows.
 TEST_F(AERemoteTest, TargetThatDiesEndsAWaitWithoutTimeOut) {
+    buildForPeer('echo', "'----':\"before\"");
+    ASSERT_EQ(send(kAEWaitReply), noErr);
+    EXPECT_EQ(directText(), "before");
     buildForPeer('exit');
     alarm(30); // a hang fails the test instead of blocking the run
     EXPECT_EQ(send(kAEWaitReply, kNoTimeOut), connectionInvalid);

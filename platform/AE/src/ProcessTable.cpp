@@ -97,6 +97,10 @@ bool isOwnProcess(pid_t pid) {
     return ownProcessExecutable(pid).has_value();
 }
 
+bool stillRunsExecutable(pid_t pid, const std::string& executable) {
+    return executablePath(pid) == executable;
+}
+
 std::optional<pid_t> nextOwnProcess(pid_t after) {
     for (pid_t pid : runningProcesses()) {
         if (pid > after && isOwnProcess(pid))

@@ -22,4 +22,8 @@ bool isOwnProcess(pid_t pid);
 // processes of this session.
 std::optional<std::string> ownProcessExecutable(pid_t pid);
 
+// Whether a process already found to be one of the user's own processes still runs, as the
+// user's, the executable it was found with: the session it was started in cannot change.
+bool stillRunsExecutable(pid_t pid, const std::string& executable);
+
 } // namespace AE

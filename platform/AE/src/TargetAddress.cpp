@@ -13,9 +13,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <unistd.h>
+#include <utility>
 
 namespace AE {
 
@@ -42,6 +44,37 @@ OSErr scanProcesses(const std::function<bool(const ProcessIdentity&)>& matches, 
     return procNotFound;
 }
 
+// An owner of a name found to be one of the user's own processes: the name's count of changes
+// of owner then, and the executable the process ran.
+struct OwnOwner {
+    uint64_t ownerChanges;
+    pid_t pid;
+    std::string executable;
+};
+
+// Per bus, as the counts are: a forked child's bus counts afresh.
+std::map<std::pair<sd_bus*, std::string>, OwnOwner>& ownOwners() {
+    static std::map<std::pair<sd_bus*, std::string>, OwnOwner> all;
+    return all;
+}
+
+// Whether the name's owner, `pid`, is one of the user's own processes. While the name has not
+// changed hands its owner is the process found before, whose session was read then; only
+// whether it still runs is looked at again, as it keeps its name until the bus sees it gone.
+bool ownerIsOwnProcess(sd_bus* bus, const std::string& name, pid_t pid) {
+    std::optional<uint64_t> changes = ownerChangesOf(bus, name);
+    auto known = ownOwners().find({bus, name});
+    if (changes && known != ownOwners().end() && known->second.ownerChanges == *changes &&
+        known->second.pid == pid)
+        return stillRunsExecutable(pid, known->second.executable);
+    std::optional<std::string> executable = ownProcessExecutable(pid);
+    if (!executable)
+        return false;
+    if (changes)
+        ownOwners()[{bus, name}] = {*changes, pid, *executable};
+    return true;
+}
+
 // The process that owns the identity's name on the bus, which the bus keeps right as processes
 // start, quit and restart (and tells as it changes). Only one of the user's own processes
 // counts; a process the bus has not yet seen go is already not one.
@@ -49,7 +82,7 @@ OSErr askBusForOwner(sd_bus* bus, const std::string& name, pid_t& pid) {
     std::optional<NameOwner> owner;
     if (!currentNameOwner(bus, name, owner))
         return connectionInvalid;
-    if (!owner || owner->euid != geteuid() || !isOwnProcess(owner->pid))
+    if (!owner || owner->euid != geteuid() || !ownerIsOwnProcess(bus, name, owner->pid))
         return procNotFound;
     pid = owner->pid;
     return noErr;

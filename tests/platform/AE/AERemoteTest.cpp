@@ -296,6 +296,31 @@ TEST_F(AERemoteTest, IdentityNamesTheProcessRunningNowAsItStartsQuitsAndRestarts
     }
 }
 
+// A process that has quit is not found, even while the bus still gives it its name: here a
+// child keeps its connection open, as the bus may for a moment after any process quits.
+TEST_F(AERemoteTest, AProcessThatQuitIsNotFoundWhileItsNameOutlivesIt) {
+    std::string signatureText = uniqueSignature();
+    signatureText[0] = 'o'; // not the signature another test of this process uses
+    OSType signature = 0;
+    for (char c : signatureText)
+        signature = signature << 8 | static_cast<std::uint8_t>(c);
+    AEPeerProcess leaving("org.tondra.test.AEOrphan." + std::to_string(getpid()), signatureText);
+    ASSERT_TRUE(leaving.ready());
+    ScopedAEDesc address;
+    ASSERT_EQ(AECreateDesc(typeApplSignature, &signature, sizeof signature, address.get()), noErr);
+    // Found, and sent to, first: whatever is kept of the owner is kept by now.
+    EXPECT_EQ(AEFindTarget(address.get()), noErr);
+    build('mpid', "", typeApplSignature, &signature, sizeof signature);
+    ASSERT_EQ(send(kAEWaitReply, 600), noErr);
+    build('orph', "", typeApplSignature, &signature, sizeof signature);
+    ASSERT_EQ(send(kAENoReply), noErr);
+    ASSERT_EQ(leaving.wait(), 0);
+
+    EXPECT_EQ(AEFindTarget(address.get()), procNotFound);
+    build('mpid', "", typeApplSignature, &signature, sizeof signature);
+    EXPECT_EQ(send(kAEWaitReply, 60), procNotFound);
+}
+
 // Identifiers whose bytes are not those of a bus name still name their process, and only it.
 TEST_F(AERemoteTest, IdentifiersOfAnyCharactersReachTheirOwnProcess) {
     std::string suffix = std::to_string(getpid());

@@ -5,6 +5,7 @@
 #include "CarbonCore/MacErrors.h"
 
 #include <cstdio>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -52,6 +53,20 @@ OSErr vanish(const AppleEvent*, AppleEvent*, SRefCon) {
     _exit(0);
 }
 
+// Leaves, while a child it forks keeps its connection to the bus open for a few seconds: its
+// names stay owned, by a connection whose process is gone.
+OSErr vanishLeavingConnection(const AppleEvent*, AppleEvent*, SRefCon) {
+    if (fork() == 0) {
+        // Nothing but the connection: whoever reads the peer's output sees it end now.
+        int nothing = open("/dev/null", O_RDWR);
+        for (int standard = 0; standard <= 2; ++standard)
+            dup2(nothing, standard);
+        sleep(2);
+        _exit(0);
+    }
+    _exit(0);
+}
+
 OSErr quit(const AppleEvent*, AppleEvent*, SRefCon) {
     AEStopEventLoop();
     return noErr;
@@ -66,6 +81,7 @@ int main() {
     AEInstallEventHandler(kTestClass, 'spid', sender, nullptr, false);
     AEInstallEventHandler(kTestClass, 'mpid', self, nullptr, false);
     AEInstallEventHandler(kTestClass, 'exit', vanish, nullptr, false);
+    AEInstallEventHandler(kTestClass, 'orph', vanishLeavingConnection, nullptr, false);
     AEInstallEventHandler(kTestClass, 'quit', quit, nullptr, false);
     if (AEGetTransportFileDescriptor() < 0)
         return 2;

@@ -14,9 +14,17 @@ struct Watch {
     // Whether `owner` is the bus's last word; a new owner is asked for when next wanted.
     bool known = false;
     std::optional<NameOwner> owner;
-    // The changes of owner signalled since the watch was made.
-    uint64_t changes = 0;
+    // Which owner the name has had since the bus last signalled a change (or since the watch was
+    // made): never the same number for two owners, whether the watch was made again or not.
+    uint64_t ownerStamp = 0;
+    // Whether the bus signalled a change since the watch was made.
+    bool changedHands = false;
 };
+
+uint64_t newOwnerStamp() {
+    static uint64_t last = 0;
+    return ++last;
+}
 
 // Per bus: a forked child opens a bus of its own, and the watches made on its parent's copy
 // stay with that copy, unused.
@@ -31,7 +39,8 @@ int onOwnerChanged(sd_bus_message* message, void* userdata, sd_bus_error*) {
     const char* oldOwner = nullptr;
     const char* newOwner = nullptr;
     bool read = sd_bus_message_read(message, "sss", &name, &oldOwner, &newOwner) >= 0;
-    ++watch->changes;
+    watch->ownerStamp = newOwnerStamp();
+    watch->changedHands = true;
     watch->owner.reset();
     watch->known = read && !*newOwner;
     return 0;
@@ -64,7 +73,7 @@ bool askForOwner(sd_bus* bus, const std::string& name, Watch& watch) {
 void forgetVacatedNames(std::map<std::string, Watch>& busWatches, const std::string& asked) {
     for (auto entry = busWatches.begin(); entry != busWatches.end();) {
         const Watch& watch = entry->second;
-        bool vacated = watch.match && watch.known && !watch.owner && watch.changes > 0;
+        bool vacated = watch.match && watch.known && !watch.owner && watch.changedHands;
         if (entry->first == asked || !vacated) {
             ++entry;
             continue;
@@ -92,6 +101,7 @@ bool currentNameOwner(sd_bus* bus, const std::string& name, std::optional<NameOw
                              &watch) < 0)
             watch.match = nullptr;
         watch.known = false;
+        watch.ownerStamp = newOwnerStamp();
     }
     if (!watch.known && !askForOwner(bus, name, watch))
         return false;
@@ -102,14 +112,14 @@ bool currentNameOwner(sd_bus* bus, const std::string& name, std::optional<NameOw
     return true;
 }
 
-std::optional<uint64_t> ownerChangesOf(sd_bus* bus, const std::string& name) {
+std::optional<uint64_t> ownerStampOf(sd_bus* bus, const std::string& name) {
     auto busWatches = watches().find(bus);
     if (busWatches == watches().end())
         return std::nullopt;
     auto watch = busWatches->second.find(name);
     if (watch == busWatches->second.end() || !watch->second.match)
         return std::nullopt;
-    return watch->second.changes;
+    return watch->second.ownerStamp;
 }
 
 } // namespace AE

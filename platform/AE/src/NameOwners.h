@@ -20,9 +20,10 @@ struct NameOwner {
 // changed hands. False when the bus cannot tell.
 bool currentNameOwner(sd_bus* bus, const std::string& name, std::optional<NameOwner>& owner);
 
-// How many times the name has changed hands since currentNameOwner first asked about it, as
-// far as the signals read so far tell (none are read here); none when the bus is not
-// signalling its changes, so that a change could go unseen.
-std::optional<uint64_t> ownerChangesOf(sd_bus* bus, const std::string& name);
+// A number for the owner the name has had since currentNameOwner last watched it, as far as
+// the signals read so far tell (none are read here): it changes whenever the name changes
+// hands, and is never given to another owner in this process. None when the bus is not
+// signalling the name's changes, so that a change could go unseen.
+std::optional<uint64_t> ownerStampOf(sd_bus* bus, const std::string& name);
 
 } // namespace AE

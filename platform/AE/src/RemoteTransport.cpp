@@ -47,8 +47,8 @@ OSErr statusOfBusError(const sd_bus_error* error) {
 
 struct PendingReply {
     std::string serviceName;
-    // The changes of the service name's owner seen when the event was sent.
-    uint64_t ownerChangesAtSend = 0;
+    // The stamp of the service name's owner when the event was sent (NameOwners.h).
+    uint64_t ownerStampAtSend = 0;
     bool done = false;
     OSErr status = noErr;
     std::vector<std::uint8_t> flatReply;
@@ -127,7 +127,7 @@ std::optional<Clock::time_point> deadlineOf(SInt32 timeOutInTicks) {
 // Whether the name the event went to has changed hands since: a process's own name only ever
 // goes when the process does.
 bool targetLeft(sd_bus* bus, const PendingReply& pending) {
-    return ownerChangesOf(bus, pending.serviceName) != pending.ownerChangesAtSend;
+    return ownerStampOf(bus, pending.serviceName) != pending.ownerStampAtSend;
 }
 
 // Runs the sender's connection until the reply arrives, the target goes away, the time is up
@@ -174,12 +174,12 @@ OSErr sendAndWait(sd_bus* bus, const std::string& name, const AppleEvent& event,
     std::optional<NameOwner> owner;
     if (!currentNameOwner(bus, name, owner) || !owner)
         return errAEEventNotHandled;
-    std::optional<uint64_t> ownerChanges = ownerChangesOf(bus, name);
-    if (!ownerChanges)
+    std::optional<uint64_t> ownerStamp = ownerStampOf(bus, name);
+    if (!ownerStamp)
         return connectionInvalid;
     PendingReply pending;
     pending.serviceName = name;
-    pending.ownerChangesAtSend = *ownerChanges;
+    pending.ownerStampAtSend = *ownerStamp;
     sd_bus_message* message = nullptr;
     OSErr status = newSendMessage(bus, name, event, mode, message);
     sd_bus_slot* call = nullptr;

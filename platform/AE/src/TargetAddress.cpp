@@ -44,15 +44,15 @@ OSErr scanProcesses(const std::function<bool(const ProcessIdentity&)>& matches, 
     return procNotFound;
 }
 
-// An owner of a name found to be one of the user's own processes: the name's count of changes
-// of owner then, and the executable the process ran.
+// An owner of a name found to be one of the user's own processes: its stamp (NameOwners.h),
+// and the executable the process ran.
 struct OwnOwner {
-    uint64_t ownerChanges;
+    uint64_t ownerStamp;
     pid_t pid;
     std::string executable;
 };
 
-// Per bus, as the counts are: a forked child's bus counts afresh.
+// Per bus, as the watches are: a forked child's bus watches afresh.
 std::map<std::pair<sd_bus*, std::string>, OwnOwner>& ownOwners() {
     static std::map<std::pair<sd_bus*, std::string>, OwnOwner> all;
     return all;
@@ -62,16 +62,16 @@ std::map<std::pair<sd_bus*, std::string>, OwnOwner>& ownOwners() {
 // changed hands its owner is the process found before, whose session was read then; only
 // whether it still runs is looked at again, as it keeps its name until the bus sees it gone.
 bool ownerIsOwnProcess(sd_bus* bus, const std::string& name, pid_t pid) {
-    std::optional<uint64_t> changes = ownerChangesOf(bus, name);
+    std::optional<uint64_t> stamp = ownerStampOf(bus, name);
     auto known = ownOwners().find({bus, name});
-    if (changes && known != ownOwners().end() && known->second.ownerChanges == *changes &&
+    if (stamp && known != ownOwners().end() && known->second.ownerStamp == *stamp &&
         known->second.pid == pid)
         return stillRunsExecutable(pid, known->second.executable);
     std::optional<std::string> executable = ownProcessExecutable(pid);
     if (!executable)
         return false;
-    if (changes)
-        ownOwners()[{bus, name}] = {*changes, pid, *executable};
+    if (stamp)
+        ownOwners()[{bus, name}] = {*stamp, pid, *executable};
     return true;
 }
 

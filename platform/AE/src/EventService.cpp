@@ -62,9 +62,10 @@ std::optional<Sender> askForSender(sd_bus_message* message, const char* uniqueNa
 }
 
 std::optional<Sender> senderOf(sd_bus_message* message) {
+    // Without a name (not through a bus) there is nothing to know the sender again by.
     const char* uniqueName = sd_bus_message_get_sender(message);
     if (!uniqueName)
-        return std::nullopt;
+        return askForSender(message, "");
     std::deque<Sender>& senders = service().senders;
     for (const Sender& sender : senders) {
         if (sender.uniqueName == uniqueName)

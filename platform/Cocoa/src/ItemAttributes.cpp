@@ -66,10 +66,9 @@ bool mayBeDropped(int error) {
     return error == ENOTSUP || error == EPERM;
 }
 
-// `copiedAny` tells whether any was set on `to`.
+// `copiedAny`, when given, tells whether any was set on `to`.
 int copyExtendedAttributes(const AttributeAccess& from, const AttributeAccess& to,
-                           bool& copiedAny) {
-    copiedAny = false;
+                           bool* copiedAny = nullptr) {
     std::vector<char> names;
     if (int error = readSized([&](char* b, size_t n) { return from.list(b, n); }, names))
         return mayBeDropped(error) ? 0 : error;
@@ -82,10 +81,12 @@ int copyExtendedAttributes(const AttributeAccess& from, const AttributeAccess& t
             continue; // removed since the list was read
         if (error)
             return error;
-        if (to.set(name, value.data(), value.size()) == 0)
-            copiedAny = true;
-        else if (!mayBeDropped(errno))
+        if (to.set(name, value.data(), value.size()) == 0) {
+            if (copiedAny)
+                *copiedAny = true;
+        } else if (!mayBeDropped(errno)) {
             return errno;
+        }
     }
     return 0;
 }
@@ -109,7 +110,7 @@ int CopyAttributes(int fromFd, int toFd, const struct stat& from, const struct s
         (void)fchown(toFd, uid_t(-1), from.st_gid);
     bool copiedAttributes = false;
     if (int error = copyExtendedAttributes(AttributeAccess(fromFd), AttributeAccess(toFd),
-                                           copiedAttributes))
+                                           &copiedAttributes))
         return error;
     // An access ACL among the attributes moves the permissions; they are set again then.
     bool permissionsAreRight =
@@ -126,9 +127,8 @@ int CopyAttributesOfNamedItem(int fromFolderFd, const char* fromName, int toFold
                               const char* toName, const struct stat& from) {
     if (fchownat(toFolderFd, toName, from.st_uid, from.st_gid, AT_SYMLINK_NOFOLLOW) != 0)
         (void)fchownat(toFolderFd, toName, uid_t(-1), from.st_gid, AT_SYMLINK_NOFOLLOW);
-    bool copiedAttributes = false;
     if (int error = copyExtendedAttributes(AttributeAccess(fromFolderFd, fromName),
-                                           AttributeAccess(toFolderFd, toName), copiedAttributes))
+                                           AttributeAccess(toFolderFd, toName)))
         return error;
     // A link has no permissions of its own; a special file's are set like any file's.
     if (!S_ISLNK(from.st_mode) && fchmodat(toFolderFd, toName, from.st_mode & 07777, 0) != 0)

@@ -6,8 +6,11 @@
 #include <dirent.h>
 #include <fstream>
 #include <limits.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+#include <utility>
 
 namespace AE {
 
@@ -97,8 +100,32 @@ bool isOwnProcess(pid_t pid) {
     return ownProcessExecutable(pid).has_value();
 }
 
-bool stillRunsExecutable(pid_t pid, const std::string& executable) {
-    return executablePath(pid) == executable;
+std::optional<ProcessHandle> ProcessHandle::open(pid_t pid) {
+    int fd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    if (fd < 0)
+        return std::nullopt;
+    return ProcessHandle(fd);
+}
+
+ProcessHandle::ProcessHandle(ProcessHandle&& other) noexcept : mFd(std::exchange(other.mFd, -1)) {}
+
+ProcessHandle& ProcessHandle::operator=(ProcessHandle&& other) noexcept {
+    if (this != &other) {
+        if (mFd >= 0)
+            close(mFd);
+        mFd = std::exchange(other.mFd, -1);
+    }
+    return *this;
+}
+
+ProcessHandle::~ProcessHandle() {
+    if (mFd >= 0)
+        close(mFd);
+}
+
+bool ProcessHandle::hasEnded() const {
+    pollfd ended{mFd, POLLIN, 0};
+    return poll(&ended, 1, 0) != 0;
 }
 
 std::optional<pid_t> nextOwnProcess(pid_t after) {

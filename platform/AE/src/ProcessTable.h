@@ -22,8 +22,24 @@ bool isOwnProcess(pid_t pid);
 // processes of this session.
 std::optional<std::string> ownProcessExecutable(pid_t pid);
 
-// Whether a process already found to be one of the user's own processes still runs, as the
-// user's, the executable it was found with: the session it was started in cannot change.
-bool stillRunsExecutable(pid_t pid, const std::string& executable);
+// A process held by a descriptor of its own (a pidfd): unlike its pid, never another
+// process's, and readable once the process has ended.
+class ProcessHandle {
+  public:
+    // Nothing when the process is gone or the system gives no such descriptors.
+    static std::optional<ProcessHandle> open(pid_t pid);
+    ProcessHandle(ProcessHandle&& other) noexcept;
+    ProcessHandle& operator=(ProcessHandle&& other) noexcept;
+    ProcessHandle(const ProcessHandle&) = delete;
+    ProcessHandle& operator=(const ProcessHandle&) = delete;
+    ~ProcessHandle();
+
+    // True also when that cannot be told.
+    bool hasEnded() const;
+
+  private:
+    explicit ProcessHandle(int fd) : mFd(fd) {}
+    int mFd = -1;
+};
 
 } // namespace AE

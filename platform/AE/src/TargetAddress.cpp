@@ -45,11 +45,11 @@ OSErr scanProcesses(const std::function<bool(const ProcessIdentity&)>& matches, 
 }
 
 // An owner of a name found to be one of the user's own processes: its stamp (NameOwners.h),
-// and the executable the process ran.
+// and the process itself.
 struct OwnOwner {
     uint64_t ownerStamp;
     pid_t pid;
-    std::string executable;
+    ProcessHandle process;
 };
 
 // Per bus, as the watches are: a forked child's bus watches afresh.
@@ -59,19 +59,20 @@ std::map<std::pair<sd_bus*, std::string>, OwnOwner>& ownOwners() {
 }
 
 // Whether the name's owner, `pid`, is one of the user's own processes. While the name has not
-// changed hands its owner is the process found before, whose session was read then; only
-// whether it still runs is looked at again, as it keeps its name until the bus sees it gone.
+// changed hands its owner is the process found before, whose executable and session were read
+// then; only whether it still runs is looked at again, as it keeps its name until the bus sees
+// it gone. The process is held from before it is read, so that the one read is the one held.
 bool ownerIsOwnProcess(sd_bus* bus, const std::string& name, pid_t pid) {
     std::optional<uint64_t> stamp = ownerStampOf(bus, name);
     auto known = ownOwners().find({bus, name});
     if (stamp && known != ownOwners().end() && known->second.ownerStamp == *stamp &&
         known->second.pid == pid)
-        return stillRunsExecutable(pid, known->second.executable);
-    std::optional<std::string> executable = ownProcessExecutable(pid);
-    if (!executable)
+        return !known->second.process.hasEnded();
+    std::optional<ProcessHandle> process = ProcessHandle::open(pid);
+    if (!isOwnProcess(pid))
         return false;
-    if (stamp)
-        ownOwners()[{bus, name}] = {*stamp, pid, *executable};
+    if (stamp && process && !process->hasEnded())
+        ownOwners().insert_or_assign({bus, name}, OwnOwner{*stamp, pid, std::move(*process)});
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "ProcessTable.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdlib>
 #include <dirent.h>
@@ -125,7 +126,10 @@ ProcessHandle::~ProcessHandle() {
 
 bool ProcessHandle::hasEnded() const {
     pollfd ended{mFd, POLLIN, 0};
-    return poll(&ended, 1, 0) != 0;
+    int ready = 0;
+    while ((ready = poll(&ended, 1, 0)) < 0 && errno == EINTR) {
+    }
+    return ready != 0;
 }
 
 std::optional<pid_t> nextOwnProcess(pid_t after) {

@@ -61,13 +61,14 @@ std::map<std::pair<sd_bus*, std::string>, OwnOwner>& ownOwners() {
 // Whether the name's owner, `pid`, is one of the user's own processes. While the name has not
 // changed hands its owner is the process found before, whose executable and session were read
 // then; only whether it still runs is looked at again, as it keeps its name until the bus sees
-// it gone. The process is held from before it is read, so that the one read is the one held.
+// it gone (and when that cannot be told, it is read again). The process is held from before it
+// is read, so that the one read is the one held.
 bool ownerIsOwnProcess(sd_bus* bus, const std::string& name, pid_t pid) {
     std::optional<uint64_t> stamp = ownerStampOf(bus, name);
     auto known = ownOwners().find({bus, name});
     if (stamp && known != ownOwners().end() && known->second.ownerStamp == *stamp &&
-        known->second.pid == pid)
-        return !known->second.process.hasEnded();
+        known->second.pid == pid && !known->second.process.hasEnded())
+        return true;
     std::optional<ProcessHandle> process = ProcessHandle::open(pid);
     if (!isOwnProcess(pid))
         return false;

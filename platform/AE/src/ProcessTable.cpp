@@ -11,7 +11,6 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
-#include <utility>
 
 namespace AE {
 
@@ -108,24 +107,8 @@ std::optional<ProcessHandle> ProcessHandle::open(pid_t pid) {
     return ProcessHandle(fd);
 }
 
-ProcessHandle::ProcessHandle(ProcessHandle&& other) noexcept : mFd(std::exchange(other.mFd, -1)) {}
-
-ProcessHandle& ProcessHandle::operator=(ProcessHandle&& other) noexcept {
-    if (this != &other) {
-        if (mFd >= 0)
-            close(mFd);
-        mFd = std::exchange(other.mFd, -1);
-    }
-    return *this;
-}
-
-ProcessHandle::~ProcessHandle() {
-    if (mFd >= 0)
-        close(mFd);
-}
-
 bool ProcessHandle::hasEnded() const {
-    pollfd ended{mFd, POLLIN, 0};
+    pollfd ended{mFd.get(), POLLIN, 0};
     int ready = 0;
     while ((ready = poll(&ended, 1, 0)) < 0 && errno == EINTR) {
     }

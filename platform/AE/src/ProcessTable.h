@@ -1,6 +1,8 @@
 // The user's own processes, read from /proc.
 #pragma once
 
+#include "Support/ScopedFd.h"
+
 #include <optional>
 #include <string>
 #include <sys/types.h>
@@ -28,18 +30,13 @@ class ProcessHandle {
   public:
     // Nothing when the process is gone or the system gives no such descriptors.
     static std::optional<ProcessHandle> open(pid_t pid);
-    ProcessHandle(ProcessHandle&& other) noexcept;
-    ProcessHandle& operator=(ProcessHandle&& other) noexcept;
-    ProcessHandle(const ProcessHandle&) = delete;
-    ProcessHandle& operator=(const ProcessHandle&) = delete;
-    ~ProcessHandle();
 
     // True also when that cannot be told.
     bool hasEnded() const;
 
   private:
     explicit ProcessHandle(int fd) : mFd(fd) {}
-    int mFd = -1;
+    ScopedFd mFd;
 };
 
 } // namespace AE

@@ -2,6 +2,7 @@
 #include "CarbonCore/ErrnoStatus.h"
 
 #include "CarbonCore/MacErrors.h"
+#include "Support/ScopedFd.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -40,36 +41,20 @@ std::string join(const std::string& folder, std::string_view name) {
     return folder == "/" ? "/" + std::string(name) : folder + "/" + std::string(name);
 }
 
-class FileDescriptor {
-  public:
-    explicit FileDescriptor(int fd) : mFd(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() {
-        if (mFd >= 0)
-            close(mFd);
-    }
-    int get() const { return mFd; }
-    bool valid() const { return mFd >= 0; }
-
-  private:
-    int mFd;
-};
-
 // Holds an exclusive lock on a folder for the life of the object. A folder that can't be opened
 // is simply not locked: the update still replaces the sidecar atomically.
 class FolderLock {
   public:
     explicit FolderLock(const std::string& folder)
         : mFolder(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-        if (mFolder.valid()) {
+        if (mFolder.isValid()) {
             while (flock(mFolder.get(), LOCK_EX) != 0 && errno == EINTR) {
             }
         }
     }
 
   private:
-    FileDescriptor mFolder;
+    ScopedFd mFolder;
 };
 
 OSErr readAll(int fd, std::vector<UInt8>& bytes) {
@@ -103,8 +88,8 @@ OSErr writeAll(int fd, const std::vector<UInt8>& bytes) {
 
 OSErr readSidecarFile(const std::string& sidecarPath, Sidecar& out) {
     // Non-blocking, so that a FIFO placed where a sidecar belongs can't hang the reader.
-    FileDescriptor file(open(sidecarPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (!file.valid()) {
+    ScopedFd file(open(sidecarPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!file.isValid()) {
         if (errno == ENOENT) {
             out = Sidecar{};
             return noErr;
@@ -124,16 +109,16 @@ OSErr readSidecarFile(const std::string& sidecarPath, Sidecar& out) {
 
 // Makes the rename itself durable; a folder that can't be opened is left to the kernel.
 void syncFolder(const std::string& folder) {
-    FileDescriptor handle(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (handle.valid())
+    ScopedFd handle(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (handle.isValid())
         fsync(handle.get());
 }
 
 OSErr replaceAtomically(const SplitPath& item, const std::string& sidecarPath,
                         const std::vector<UInt8>& bytes, mode_t mode) {
     std::string temporary = join(item.folder, ".tondra-sidecar-XXXXXX");
-    FileDescriptor file(mkostemp(temporary.data(), O_CLOEXEC));
-    if (!file.valid())
+    ScopedFd file(mkostemp(temporary.data(), O_CLOEXEC));
+    if (!file.isValid())
         return StatusFromErrno(errno);
     OSErr status = writeAll(file.get(), bytes);
     if (status == noErr && fchmod(file.get(), mode) != 0)

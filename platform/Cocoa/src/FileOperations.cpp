@@ -4,7 +4,7 @@
 #include "ItemPath.h"
 #include "KeptFolders.h"
 #include "PartialNames.h"
-#include "ScopedFd.h"
+#include "Support/ScopedFd.h"
 #include "TreeCopy.h"
 #include "TreeRemoval.h"
 

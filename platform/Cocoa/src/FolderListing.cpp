@@ -1,6 +1,6 @@
 #include "FolderListing.h"
 
-#include "ScopedFd.h"
+#include "Support/ScopedFd.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -5,7 +5,7 @@
 // afresh. A kept folder holds its volume busy until the batch ends.
 #pragma once
 
-#include "ScopedFd.h"
+#include "Support/ScopedFd.h"
 
 #include <string>
 #include <sys/types.h>

@@ -4,7 +4,7 @@
 #include "FileOperations.h"
 #include "KeptFolders.h"
 #include "PosixPermissionsAttribute.h"
-#include "ScopedFd.h"
+#include "Support/ScopedFd.h"
 
 #include <QFile>
 

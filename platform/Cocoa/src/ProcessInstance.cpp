@@ -1,6 +1,6 @@
 #include "ProcessInstance.h"
 
-#include "ScopedFd.h"
+#include "Support/ScopedFd.h"
 
 #include <cerrno>
 #include <charconv>

@@ -3,7 +3,7 @@
 #include "FileDataCopy.h"
 #include "FolderListing.h"
 #include "ItemAttributes.h"
-#include "ScopedFd.h"
+#include "Support/ScopedFd.h"
 #include "TreeRemoval.h"
 
 #include <atomic>

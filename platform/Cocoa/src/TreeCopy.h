@@ -3,7 +3,7 @@
 #pragma once
 
 #include "FileOperationObserver.h"
-#include "ScopedFd.h"
+#include "Support/ScopedFd.h"
 
 #include <optional>
 #include <string>

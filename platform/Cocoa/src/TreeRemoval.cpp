@@ -1,7 +1,7 @@
 #include "TreeRemoval.h"
 
 #include "FolderListing.h"
-#include "ScopedFd.h"
+#include "Support/ScopedFd.h"
 
 #include <cerrno>
 #include <fcntl.h>

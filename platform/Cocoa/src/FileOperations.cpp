@@ -19,8 +19,6 @@ namespace FileOperations {
 
 namespace {
 
-constexpr int kOpenFolder = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
-
 // 0 when the folder has an entry of that name (a dangling link counts), ENOENT when it has
 // none, or the error that kept us from knowing.
 int probeEntry(int folderFd, const std::string& name) {
@@ -119,7 +117,7 @@ class Operation {
         if (mKept) {
             end.folder = mKept->folderAt(end.item.folder);
         } else {
-            end.ownedFolder.reset(::open(end.item.folder.c_str(), kOpenFolder));
+            end.ownedFolder.reset(OpenFolder(end.item.folder));
             end.folder = end.ownedFolder.get();
         }
         if (end.folder < 0)

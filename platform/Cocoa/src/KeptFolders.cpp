@@ -14,6 +14,10 @@ constexpr size_t kMostKept = 4;
 
 } // namespace
 
+int OpenFolder(const std::string& path) {
+    return open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
 int KeptFolders::folderAt(const std::string& path) {
     auto kept = std::find_if(mFolders.begin(), mFolders.end(),
                              [&path](const Folder& folder) { return folder.path == path; });
@@ -28,7 +32,7 @@ int KeptFolders::folderAt(const std::string& path) {
         }
         mFolders.erase(kept);
     }
-    ScopedFd opened(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    ScopedFd opened(OpenFolder(path));
     if (!opened.isValid() || fstat(opened.get(), &status) != 0)
         return -1;
     if (mFolders.size() == kMostKept)

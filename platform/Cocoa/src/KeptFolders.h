@@ -13,6 +13,9 @@
 
 namespace FileOperations {
 
+// The folder at the path, opened to read (following links, as a path does); -1 with errno.
+int OpenFolder(const std::string& path);
+
 class KeptFolders {
   public:
     // The folder the path leads to now, open to read, owned here until the batch ends or, once
